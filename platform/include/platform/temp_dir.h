@@ -1,0 +1,38 @@
+#pragma once
+
+#include <filesystem>
+
+#include "platform/result.h"
+
+namespace platform {
+
+// The system's temporary directory (TMPDIR, else /tmp), made absolute.
+std::filesystem::path system_temp_dir();
+
+// An owned temporary directory named ".tmp" plus six random letters and
+// digits, created with mode 0700. Move-only; the destructor removes it and
+// everything in it, ignoring errors and never following a symbolic link out
+// of it.
+class TempDir {
+ public:
+  // In system_temp_dir().
+  static Result<TempDir> create();
+  // In `base` (made absolute against the working directory if relative).
+  static Result<TempDir> create_in(const std::filesystem::path& base);
+
+  TempDir(TempDir&& other) noexcept;
+  TempDir& operator=(TempDir&& other) noexcept;
+  TempDir(const TempDir&) = delete;
+  TempDir& operator=(const TempDir&) = delete;
+  ~TempDir();
+
+  const std::filesystem::path& path() const { return path_; }
+
+ private:
+  explicit TempDir(std::filesystem::path path) : path_(std::move(path)) {}
+  void remove() noexcept;
+
+  std::filesystem::path path_;
+};
+
+}  // namespace platform

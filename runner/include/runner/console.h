@@ -1,0 +1,52 @@
+#pragma once
+
+// Where the report goes: one object that knows about colour, flushes after
+// every piece and keeps the first write error.
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "platform/result.h"
+#include "platform/terminal.h"
+#include "runner/options.h"
+
+namespace runner {
+
+// A byte sink: standard output in a run, a string in tests.
+class Output {
+ public:
+  virtual ~Output() = default;
+  virtual platform::Result<void> write(std::string_view bytes) = 0;
+};
+
+// Standard output (file descriptor 1), written directly and unbuffered.
+std::unique_ptr<Output> standard_output();
+
+class Console {
+ public:
+  // `colours` present means colour is on.
+  Console(std::unique_ptr<Output> output, std::optional<platform::TerminalColours> colours);
+
+  // Writes one piece. After a failed write every later write is skipped.
+  void write(std::string_view text);
+  // Writes `text` in `colour` (set just before, reset just after) when
+  // colour is on, plain otherwise.
+  void write_coloured(std::string_view text, platform::Colour colour);
+
+  bool colour_on() const { return colours_.has_value(); }
+  // The first write error, if any.
+  const std::optional<platform::Error>& error() const { return error_; }
+
+ private:
+  std::unique_ptr<Output> output_;
+  std::optional<platform::TerminalColours> colours_;
+  std::optional<platform::Error> error_;
+};
+
+// Whether a run's report is coloured: always; never; or with auto, when
+// capture is on and standard output is a terminal.
+bool colour_wanted(ColorConfig config, bool no_capture, bool stdout_is_terminal);
+
+}  // namespace runner

@@ -1,0 +1,84 @@
+#pragma once
+
+// The run's settings, from the command line and the environment.
+
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <variant>
+#include <vector>
+
+#include "runner/test.h"
+
+namespace runner {
+
+enum class IgnoredSelection { exclude, include, only };
+enum class ColorConfig { auto_, always, never };
+enum class OutputFormat { pretty, terse, json, junit };
+
+struct TimeThreshold {
+  std::chrono::milliseconds warn;
+  std::chrono::milliseconds critical;
+};
+
+struct TimingOptions {
+  bool enforce_limits = false;
+  TimeThreshold unit_limits{std::chrono::milliseconds(50), std::chrono::milliseconds(100)};
+  TimeThreshold integration_limits{std::chrono::milliseconds(500), std::chrono::milliseconds(1000)};
+  TimeThreshold documentation_limits{std::chrono::milliseconds(500), std::chrono::milliseconds(1000)};
+
+  // The thresholds for a kind; unknown always uses 60 s and 120 s.
+  TimeThreshold limits_for(TestKind kind) const;
+};
+
+struct RunOptions {
+  bool list = false;
+  std::vector<std::string> filters;
+  bool exact = false;
+  std::vector<std::string> skip;
+  bool force_run_in_process = false;
+  bool exclude_expects_failure = false;
+  IgnoredSelection ignored = IgnoredSelection::exclude;
+  bool run_tests = true;
+  bool run_benchmarks = false;
+  std::optional<std::string> log_file;
+  bool no_capture = false;
+  ColorConfig color = ColorConfig::auto_;
+  OutputFormat format = OutputFormat::pretty;
+  bool shuffle = false;
+  std::optional<std::uint64_t> shuffle_seed;
+  std::optional<std::size_t> test_threads;
+  std::optional<TimingOptions> timing;
+  bool show_output = false;
+  bool fail_fast = false;
+};
+
+// Reads one environment variable; nothing when it is unset or not valid text.
+using EnvLookup = std::function<std::optional<std::string>(const std::string& name)>;
+// The process environment.
+EnvLookup process_environment();
+
+// The outcomes of parsing, besides RunOptions.
+struct HelpRequested {
+  std::string text;  // the whole help text, to print to standard output
+};
+struct OptionError {
+  std::string message;  // written as "error: {}\n"
+};
+// An environment setting that stops the executable with a raised failure
+// (the failure hook writes the message to standard error; status 101).
+struct SettingFailure {
+  std::string message;
+};
+
+using ParsedOptions = std::variant<RunOptions, HelpRequested, OptionError, SettingFailure>;
+
+// `args[0]` is the program path as invoked and is not read.
+ParsedOptions parse_run_options(const std::vector<std::string>& args, const EnvLookup& env);
+
+// The help text for the program path as invoked.
+std::string help_text(std::string_view program);
+
+}  // namespace runner

@@ -1,0 +1,139 @@
+#pragma once
+
+// Tests, their registration, and the failures that end them.
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <source_location>
+#include <span>
+#include <string>
+#include <thread>
+#include <string_view>
+#include <vector>
+
+namespace runner {
+
+enum class TestKind { unit, integration, documentation, unknown };
+
+// Whether a test passes only by raising a failure (whose message must
+// contain `text` when one is given).
+struct ExpectsFailure {
+  enum class Mode { no, yes, yes_with_text };
+  Mode mode = Mode::no;
+  std::string text;
+};
+
+// An entry returns nothing on success, or a failure message.
+using TestEntry = std::function<std::optional<std::string>()>;
+
+struct TestRecord {
+  std::string name;
+  bool ignore = false;
+  std::optional<std::string> ignore_message;
+  std::string source_path;  // relative to the project root
+  std::uint32_t start_line = 0;
+  std::uint32_t start_col = 0;
+  std::uint32_t end_line = 0;
+  std::uint32_t end_col = 0;  // just after the name's last character
+  ExpectsFailure expects_failure;
+  bool must_not_compile = false;
+  bool build_only = false;
+  TestKind kind = TestKind::unknown;
+  TestEntry entry;
+};
+
+// ---- Registration ---------------------------------------------------------
+//
+//   RUNNER_TEST(golden_setup, runner::integration) { ... body ... }
+//
+// defines a test function and registers it with the name, the attributes
+// and the position of the name in the source (the column is worked out from
+// the position of the macro, so write the name right after the parenthesis).
+// Attributes: runner::unit / integration / documentation (the kind; unknown
+// when none is given), runner::ignored("reason") or runner::ignored(),
+// runner::should_fail() or runner::should_fail("expected text").
+
+struct Attribute {
+  std::function<void(TestRecord&)> apply;
+};
+extern const Attribute unit;
+extern const Attribute integration;
+extern const Attribute documentation;
+Attribute ignored(std::optional<std::string> message = std::nullopt);
+Attribute should_fail(std::optional<std::string> expected_text = std::nullopt);
+
+// One registered test. Constructed at static-initialisation time by the
+// macro; records the test in the process-wide list.
+class Registration {
+ public:
+  Registration(std::string_view name, void (*body)(), std::uint32_t macro_name_length,
+               std::initializer_list<Attribute> attributes = {},
+               std::source_location where = std::source_location::current());
+};
+
+// Every registered test, sorted by name.
+std::vector<TestRecord> registered_tests();
+
+#define RUNNER_TEST(name, ...)                                                         \
+  static void name();                                                                  \
+  static const ::runner::Registration runner_registration_##name{#name, &name,         \
+      sizeof("RUNNER_TEST(") - 1, {__VA_ARGS__}};                                      \
+  static void name()
+
+// ---- Failures ---------------------------------------------------------------
+
+// A raised failure. Raising one first runs the process-wide failure hook
+// (which writes the "thread '...' panicked at ..." header and the message
+// into the test's captured output), then unwinds out of the test.
+class Failure {
+ public:
+  Failure(std::string message, std::source_location where)
+      : message_(std::move(message)), where_(where) {}
+  const std::string& message() const { return message_; }
+  const std::source_location& where() const { return where_; }
+
+ private:
+  std::string message_;
+  std::source_location where_;
+};
+
+// Runs the failure hook for `message` at `where`, then throws Failure.
+[[noreturn]] void fail(std::string message,
+                       std::source_location where = std::source_location::current());
+
+// Fails with `message` unless `condition` holds.
+void check(bool condition, std::string_view message,
+           std::source_location where = std::source_location::current());
+
+// The equality-failure text:
+//   assertion `left == right` failed: MESSAGE      (": MESSAGE" only with one)
+//     left: LEFT
+//    right: RIGHT
+std::string equality_failure_text(std::string_view left, std::string_view right,
+                                  std::optional<std::string_view> message);
+
+// How check_eq writes a value: integers in decimal, byte sequences as
+// "[120, 10]".
+std::string debug_value(std::int64_t value);
+std::string debug_value(std::span<const std::uint8_t> bytes);
+
+// Fails with the equality-failure text unless left == right. The left value
+// is what was produced, the right what was expected.
+void check_eq(std::int64_t left, std::int64_t right,
+              std::optional<std::string_view> message = std::nullopt,
+              std::source_location where = std::source_location::current());
+void check_eq_bytes(std::span<const std::uint8_t> left, std::span<const std::uint8_t> right,
+                    std::optional<std::string_view> message = std::nullopt,
+                    std::source_location where = std::source_location::current());
+
+// The error-result failure: "called `Result::unwrap()` on an `Err` value: "
+// followed by the error's diagnostic rendering.
+[[noreturn]] void fail_with_error(std::string_view error_debug,
+                                  std::source_location where = std::source_location::current());
+
+// Starts a thread that writes into the calling test's captured output (the
+// capture destination is handed on). Use it for threads a test starts.
+std::thread start_captured_thread(std::function<void()> body);
+
+}  // namespace runner

@@ -1,0 +1,44 @@
+#pragma once
+
+// The per-run log file: one line per result (or per listed test).
+
+#include <cstdio>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "platform/result.h"
+#include "runner/reporter.h"
+
+namespace runner {
+
+class LogFile {
+ public:
+  // Creates the file, emptying an existing one.
+  static platform::Result<LogFile> create(const std::string& path);
+
+  // "ok NAME", "failed NAME", "failed: MSG NAME", "ignored NAME",
+  // "ignored: MSG NAME", "failed (time limit exceeded) NAME" or the bench
+  // figures, then " <0.125s>" when there is a duration, then a line break.
+  platform::Result<void> write_result(const TestRecord& record, const TestOutcome& outcome,
+                                      std::optional<Duration> duration);
+  // "TYPE NAME\n" for a listed test.
+  platform::Result<void> write_listed(std::string_view type_word, const TestRecord& record);
+
+ private:
+  struct FileCloser {
+    void operator()(std::FILE* file) const { std::fclose(file); }
+  };
+  explicit LogFile(std::unique_ptr<std::FILE, FileCloser> file) : file_(std::move(file)) {}
+  platform::Result<void> write(std::string_view text);
+
+  std::unique_ptr<std::FILE, FileCloser> file_;
+};
+
+// A single test's duration: seconds with three decimals and the unit, "0.125s".
+std::string format_test_duration(Duration duration);
+// The whole run's duration: seconds with two decimals, "0.84s".
+std::string format_run_duration(Duration duration);
+
+}  // namespace runner
