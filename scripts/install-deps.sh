@@ -1,0 +1,41 @@
+#!/usr/bin/env bash
+# Makes sure the Debian packages that the build and the tests need are
+# installed. As root it installs what is missing; otherwise it names the
+# packages and the command to install them.
+set -euo pipefail
+
+packages=(
+  cmake ninja-build g++ pkg-config bash
+  libgtest-dev libgmock-dev libfmt-dev libncurses-dev
+  nlohmann-json3-dev libxml2-utils
+)
+# Extra packages for a purpose, named by the caller: sanitizers, fuzz, bench.
+for extra in "$@"; do
+  case "$extra" in
+    fuzz) packages+=(clang libclang-rt-14-dev) ;;
+    bench) packages+=(hyperfine time libbenchmark-dev) ;;
+    *) echo "install-deps: unknown extra '$extra'" >&2; exit 2 ;;
+  esac
+done
+
+missing=()
+for package in "${packages[@]}"; do
+  if ! dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed"; then
+    missing+=("$package")
+  fi
+done
+
+if [ ${#missing[@]} -eq 0 ]; then
+  exit 0
+fi
+
+if [ "$(id -u)" -eq 0 ]; then
+  echo "Installing: ${missing[*]}"
+  export DEBIAN_FRONTEND=noninteractive
+  apt-get update -qq
+  apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+else
+  echo "Missing Debian packages: ${missing[*]}" >&2
+  echo "Install them with: sudo apt-get install ${missing[*]}" >&2
+  exit 1
+fi
