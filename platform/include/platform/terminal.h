@@ -1,11 +1,26 @@
 #pragma once
 
+// Standard output as a terminal: whether it is one, writing to it, and the
+// colour sequences of the terminal it names.
+
 #include <optional>
 #include <string>
+#include <string_view>
+#include <utility>
+
+#include "platform/result.h"
 
 namespace platform {
 
 bool stdout_is_terminal();
+
+// The file descriptor of standard output.
+inline constexpr int standard_output_descriptor = 1;
+
+// Writes every byte to the file descriptor, unbuffered, going on after
+// partial writes and interrupted calls. The error is the first one the
+// system reports (a write that accepts nothing is WriteZero).
+Result<void> write_all(int descriptor, std::string_view bytes);
 
 // Standard terminal colour numbers.
 enum class Colour { Red = 1, Green = 2, Yellow = 3, Cyan = 6 };
@@ -14,7 +29,17 @@ enum class Colour { Red = 1, Green = 2, Yellow = 3, Cyan = 6 };
 // capability description.
 class TerminalColours {
  public:
-  // Nothing when TERM is unset or no capability description is found.
+  // Explicit sequences, for terminals described elsewhere and for tests.
+  TerminalColours(std::string red, std::string green, std::string yellow, std::string cyan,
+                  std::string reset)
+      : red_(std::move(red)),
+        green_(std::move(green)),
+        yellow_(std::move(yellow)),
+        cyan_(std::move(cyan)),
+        reset_(std::move(reset)) {}
+
+  // Nothing when TERM is unset, no capability description is found, or it
+  // describes no way to set the foreground colour.
   static std::optional<TerminalColours> from_environment();
 
   const std::string& foreground(Colour colour) const;
