@@ -1,12 +1,167 @@
-// Machine-readable report format: json (being filled in).
+// The json format: one line per event, "{ " members joined by ", " " }".
 
 #include <memory>
+#include <string>
+#include <string_view>
 
 #include "runner/console.h"
 #include "runner/reporter.h"
+#include "runner/text.h"
+#include "writers/json_number.h"
+#include "writers/json_string.h"
 
 namespace runner {
+namespace {
 
-std::unique_ptr<Reporter> make_json_reporter(const RunOptions&, Console&) { return nullptr; }
+// One event line, members in the order they are added.
+class JsonLine {
+ public:
+  JsonLine& text(std::string_view key, std::string_view value) {
+    return member(key, json_string(value));
+  }
+  JsonLine& count(std::string_view key, std::uint64_t value) {
+    return member(key, std::to_string(value));
+  }
+  JsonLine& flag(std::string_view key, bool value) { return member(key, value ? "true" : "false"); }
+  JsonLine& seconds(std::string_view key, Duration value) {
+    return member(key, seconds_text(value));
+  }
+
+  // The finished line, line break included.
+  std::string finish() const { return line_ + " }\n"; }
+
+ private:
+  JsonLine& member(std::string_view key, std::string_view value) {
+    line_ += line_.size() == 1 ? " " : ", ";
+    line_ += '"';
+    line_ += key;
+    line_ += "\": ";
+    line_ += value;
+    return *this;
+  }
+
+  std::string line_ = "{";
+};
+
+std::string_view event_word(TestOutcome::Kind kind) {
+  switch (kind) {
+    case TestOutcome::Kind::ok: return "ok";
+    case TestOutcome::Kind::ignored: return "ignored";
+    case TestOutcome::Kind::failed:
+    case TestOutcome::Kind::failed_with_message:
+    case TestOutcome::Kind::time_limit_failed:
+    case TestOutcome::Kind::bench: break;
+  }
+  return "failed";
+}
+
+class JsonReporter final : public Reporter {
+ public:
+  JsonReporter(const RunOptions& options, Console& console)
+      : show_output_(options.show_output), console_(console) {}
+
+  void discovery_start() override {
+    write(JsonLine().text("type", "suite").text("event", "discovery"));
+  }
+
+  void test_discovered(const TestRecord& record, std::string_view type_word) override {
+    write(JsonLine()
+              .text("type", type_word)
+              .text("event", "discovered")
+              .text("name", record.name)
+              .flag("ignore", record.ignore)
+              // Escaped like every other text: a raw quote or control
+              // character would break the line.
+              .text("ignore_message", record.ignore_message.value_or(""))
+              .text("source_path", record.source_path)
+              .count("start_line", record.start_line)
+              .count("start_col", record.start_col)
+              .count("end_line", record.end_line)
+              .count("end_col", record.end_col));
+  }
+
+  void discovery_finish(const RunTally& tally) override {
+    write(JsonLine()
+              .text("type", "suite")
+              .text("event", "completed")
+              .count("tests", tally.listed_tests)
+              .count("benchmarks", tally.listed_benchmarks)
+              .count("total", tally.listed_tests + tally.listed_benchmarks)
+              .count("ignored", tally.listed_ignored));
+  }
+
+  void run_start(std::size_t count, std::optional<std::uint64_t> seed) override {
+    JsonLine line;
+    line.text("type", "suite").text("event", "started").count("test_count", count);
+    if (seed) line.count("shuffle_seed", *seed);
+    write(line);
+  }
+
+  void test_start(const TestRecord& record, const RunTally&) override {
+    write(JsonLine().text("type", "test").text("event", "started").text("name", record.name));
+  }
+
+  void timeout_warning(const TestRecord& record) override {
+    write(JsonLine().text("type", "test").text("event", "timeout").text("name", record.name));
+  }
+
+  void test_result(const TestRecord& record, const TestOutcome& outcome,
+                   std::optional<Duration> duration, std::string_view output,
+                   const RunTally&) override {
+    if (outcome.kind == TestOutcome::Kind::bench) {
+      write_bench(record, outcome.bench);
+      return;
+    }
+    JsonLine line;
+    line.text("type", "test").text("name", record.name).text("event", event_word(outcome.kind));
+    if (duration) line.seconds("exec_time", *duration);
+    if (!output.empty() && (show_output_ || outcome.kind != TestOutcome::Kind::ok)) {
+      line.text("stdout", utf8_lossy(output));
+    }
+    if (outcome.kind == TestOutcome::Kind::failed_with_message) {
+      line.text("message", outcome.message);
+    } else if (outcome.kind == TestOutcome::Kind::ignored && record.ignore_message) {
+      line.text("message", *record.ignore_message);
+    } else if (outcome.kind == TestOutcome::Kind::time_limit_failed) {
+      line.text("reason", "time limit exceeded");
+    }
+    write(line);
+  }
+
+  bool run_finish(const RunTally& tally) override {
+    write(JsonLine()
+              .text("type", "suite")
+              .text("event", tally.failed == 0 ? "ok" : "failed")
+              .count("passed", tally.passed)
+              .count("failed", tally.failed)
+              .count("ignored", tally.ignored)
+              .count("measured", tally.measured)
+              .count("filtered_out", tally.filtered_out)
+              .seconds("exec_time", tally.elapsed));
+    return tally.failed == 0;
+  }
+
+ private:
+  void write_bench(const TestRecord& record, const BenchFigures& figures) {
+    JsonLine line;
+    line.text("type", "bench")
+        .text("name", record.name)
+        .count("median", figures.median_ns)
+        .count("deviation", figures.deviation_ns);
+    if (figures.mib_per_second) line.count("mib_per_second", *figures.mib_per_second);
+    write(line);
+  }
+
+  void write(const JsonLine& line) { console_.write(line.finish()); }
+
+  bool show_output_;
+  Console& console_;
+};
+
+}  // namespace
+
+std::unique_ptr<Reporter> make_json_reporter(const RunOptions& options, Console& console) {
+  return std::make_unique<JsonReporter>(options, console);
+}
 
 }  // namespace runner

@@ -1,0 +1,18 @@
+#pragma once
+
+// JSON numbers for times.
+
+#include <chrono>
+#include <string>
+
+namespace runner {
+
+// The shortest decimal that reads back as the same double, in plain
+// notation (never an exponent), without a fraction when the value is
+// whole; zero is "0". `value` must be finite.
+std::string shortest_decimal(double value);
+
+// A duration as seconds, written as shortest_decimal.
+std::string seconds_text(std::chrono::nanoseconds duration);
+
+}  // namespace runner

@@ -1,0 +1,17 @@
+#pragma once
+
+// JSON text values.
+
+#include <string>
+#include <string_view>
+
+namespace runner {
+
+// `text` as a JSON string, quotes included. A quote, a backslash and the
+// control characters U+0000..U+001F and U+007F are escaped (the short forms
+// \b \t \n \f \r where JSON has them, else \u00xx in lowercase hex); every
+// other character is kept. Bytes that are not valid UTF-8 become U+FFFD, so
+// the result is always a valid JSON string.
+std::string json_string(std::string_view text);
+
+}  // namespace runner

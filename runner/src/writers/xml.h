@@ -1,0 +1,27 @@
+#pragma once
+
+// Text inside an XML 1.0 document.
+
+#include <string>
+#include <string_view>
+
+namespace runner {
+
+// `text` for a double-quoted attribute value: & < > " ' as entities; tab,
+// line feed, carriage return and U+007F..U+009F as character references,
+// so that a parser gives them back unchanged (a literal line break would
+// come back as a space); characters that XML 1.0 does not allow at all
+// (other C0 controls, U+FFFE, U+FFFF) and bytes that are not valid UTF-8
+// become U+FFFD. The result never holds a line break.
+std::string xml_attribute(std::string_view text);
+
+// Captured output as CDATA. The output is read as UTF-8 with replacement
+// characters, then every "]]>" becomes "]]]]><![CDATA[>", every "<?"
+// "<]]><![CDATA[?" and every line feed "]]>&#xA;<![CDATA["; the result is
+// wrapped in "<![CDATA[" and "]]>". A carriage return leaves the section
+// the same way as "]]>&#xD;<![CDATA[" (a parser would turn it into a line
+// feed otherwise), and characters that XML 1.0 does not allow become
+// U+FFFD. The result never holds a line break.
+std::string xml_cdata(std::string_view output);
+
+}  // namespace runner
