@@ -24,6 +24,8 @@ class Thread {
 
   bool joinable() const;
   void join();
+  // Lets the thread run on unobserved; the Thread is then empty.
+  void detach();
 
  private:
   struct State;
@@ -35,7 +37,8 @@ class Thread {
 // Starts a thread whose name is `name`. The OS may truncate the name it
 // shows (Linux keeps 15 bytes); current_thread_name() on the new thread
 // always gives it in full. A refusal because a thread limit is reached has
-// the kind WouldBlock.
+// the kind WouldBlock. `body` must not throw: an exception escaping it ends
+// the process (std::terminate).
 Result<Thread> start_thread(std::string name, std::function<void()> body);
 
 // The calling thread's full name: the name given to start_thread, "main" on
