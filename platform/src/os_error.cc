@@ -2,7 +2,9 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstdint>
 #include <cstring>
+#include <iterator>
 
 #include <fmt/format.h>
 
@@ -40,11 +42,35 @@ constexpr KindInfo kKinds[] = {
     {ErrorKind::ArgumentListTooLong, "ArgumentListTooLong", "argument list too long"},
     {ErrorKind::ExecutableFileBusy, "ExecutableFileBusy", "executable file busy"},
     {ErrorKind::InvalidFilename, "InvalidFilename", "invalid filename"},
+    {ErrorKind::ResourceBusy, "ResourceBusy", "resource busy"},
+    {ErrorKind::FilesystemLoop, "FilesystemLoop", "filesystem loop or indirection limit (e.g. symlink loop)"},
+    {ErrorKind::CrossesDevices, "CrossesDevices", "cross-device link or rename"},
+    {ErrorKind::TooManyLinks, "TooManyLinks", "too many links"},
+    {ErrorKind::NotSeekable, "NotSeekable", "seek on unseekable file"},
+    {ErrorKind::FileTooLarge, "FileTooLarge", "file too large"},
+    {ErrorKind::FilesystemQuotaExceeded, "FilesystemQuotaExceeded", "filesystem quota exceeded"},
+    {ErrorKind::StaleNetworkFileHandle, "StaleNetworkFileHandle", "stale network file handle"},
+    {ErrorKind::Deadlock, "Deadlock", "deadlock"},
+    {ErrorKind::ConnectionAborted, "ConnectionAborted", "connection aborted"},
+    {ErrorKind::NotConnected, "NotConnected", "not connected"},
+    {ErrorKind::AddrInUse, "AddrInUse", "address in use"},
+    {ErrorKind::AddrNotAvailable, "AddrNotAvailable", "address not available"},
+    {ErrorKind::NetworkDown, "NetworkDown", "network down"},
+    {ErrorKind::NetworkUnreachable, "NetworkUnreachable", "network unreachable"},
+    {ErrorKind::HostUnreachable, "HostUnreachable", "host unreachable"},
     {ErrorKind::Other, "Other", "other error"},
     {ErrorKind::Uncategorized, "Uncategorized", "uncategorized error"},
 };
 
-const KindInfo& info(ErrorKind kind) { return kKinds[static_cast<int>(kind)]; }
+constexpr bool kinds_in_enum_order() {
+  for (std::size_t i = 0; i < std::size(kKinds); ++i) {
+    if (static_cast<std::size_t>(kKinds[i].kind) != i) return false;
+  }
+  return std::size(kKinds) == static_cast<std::size_t>(ErrorKind::Uncategorized) + 1;
+}
+static_assert(kinds_in_enum_order(), "kKinds must list every ErrorKind in declaration order");
+
+const KindInfo& info(ErrorKind kind) { return kKinds[static_cast<std::size_t>(kind)]; }
 
 struct ErrnoKind {
   int code;
@@ -65,7 +91,7 @@ constexpr ErrnoKind kErrnoKinds[] = {
     {ENOTEMPTY, ErrorKind::DirectoryNotEmpty},
     {EROFS, ErrorKind::ReadOnlyFilesystem},
     {ENOSPC, ErrorKind::StorageFull},
-    {EDQUOT, ErrorKind::StorageFull},
+    {EDQUOT, ErrorKind::FilesystemQuotaExceeded},
     {EINVAL, ErrorKind::InvalidInput},
     {ETIMEDOUT, ErrorKind::TimedOut},
     {EINTR, ErrorKind::Interrupted},
@@ -74,7 +100,63 @@ constexpr ErrnoKind kErrnoKinds[] = {
     {E2BIG, ErrorKind::ArgumentListTooLong},
     {ETXTBSY, ErrorKind::ExecutableFileBusy},
     {ENAMETOOLONG, ErrorKind::InvalidFilename},
+    {EBUSY, ErrorKind::ResourceBusy},
+    {ELOOP, ErrorKind::FilesystemLoop},
+    {EXDEV, ErrorKind::CrossesDevices},
+    {EMLINK, ErrorKind::TooManyLinks},
+    {ESPIPE, ErrorKind::NotSeekable},
+    {EFBIG, ErrorKind::FileTooLarge},
+    {ESTALE, ErrorKind::StaleNetworkFileHandle},
+    {EDEADLK, ErrorKind::Deadlock},
+    {ECONNABORTED, ErrorKind::ConnectionAborted},
+    {ENOTCONN, ErrorKind::NotConnected},
+    {EADDRINUSE, ErrorKind::AddrInUse},
+    {EADDRNOTAVAIL, ErrorKind::AddrNotAvailable},
+    {ENETDOWN, ErrorKind::NetworkDown},
+    {ENETUNREACH, ErrorKind::NetworkUnreachable},
+    {EHOSTUNREACH, ErrorKind::HostUnreachable},
 };
+
+// strerror_r comes in two flavours: GNU returns the text (which may be a
+// static string), XSI fills the buffer and returns a status.
+[[maybe_unused]] const char* strerror_text(const char* gnu_result, const char*) { return gnu_result; }
+[[maybe_unused]] const char* strerror_text(int xsi_status, const char* buffer) {
+  return xsi_status == 0 ? buffer : "Unknown error";
+}
+
+// Length of the well-formed UTF-8 sequence at the start of `text` (with its
+// code point in `code_point`), or 0 when the first byte starts none.
+std::size_t utf8_sequence(std::string_view text, char32_t& code_point) {
+  const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
+  const unsigned char lead = byte(0);
+  std::size_t length = 0;
+  char32_t value = 0;
+  unsigned char low = 0x80, high = 0xBF;  // range of the second byte
+  if (lead < 0x80) {
+    code_point = lead;
+    return 1;
+  } else if (lead >= 0xC2 && lead <= 0xDF) {
+    length = 2, value = lead & 0x1Fu;
+  } else if (lead >= 0xE0 && lead <= 0xEF) {
+    length = 3, value = lead & 0x0Fu;
+    if (lead == 0xE0) low = 0xA0;
+    if (lead == 0xED) high = 0x9F;  // no surrogates
+  } else if (lead >= 0xF0 && lead <= 0xF4) {
+    length = 4, value = lead & 0x07u;
+    if (lead == 0xF0) low = 0x90;
+    if (lead == 0xF4) high = 0x8F;
+  } else {
+    return 0;
+  }
+  if (text.size() < length) return 0;
+  for (std::size_t i = 1; i < length; ++i) {
+    const unsigned char next = byte(i);
+    if (next < (i == 1 ? low : 0x80) || next > (i == 1 ? high : 0xBF)) return 0;
+    value = (value << 6) | (next & 0x3Fu);
+  }
+  code_point = value;
+  return length;
+}
 
 }  // namespace
 
@@ -90,10 +172,8 @@ ErrorKind kind_of_errno(int code) {
 }
 
 std::string errno_message(int code) {
-  char buffer[256];
-  // GNU strerror_r may return a static string instead of filling the buffer.
-  const char* text = strerror_r(code, buffer, sizeof buffer);
-  return text;
+  char buffer[256] = {};
+  return strerror_text(strerror_r(code, buffer, sizeof buffer), buffer);
 }
 
 Error Error::from_errno(int code) {
@@ -148,11 +228,31 @@ std::string Error::debug() const {
   return fmt::format("Kind({})", kind_name(kind_));
 }
 
+Error path_error(const Error& underlying, std::string_view path) {
+  std::string quoted = "\"";
+  for (const char c : path) {
+    if (c == '\\' || c == '"') quoted += '\\';
+    quoted += c;
+  }
+  quoted += '"';
+  return Error::custom(
+      underlying.kind(), fmt::format("{} at path {}", underlying.text(), quoted),
+      fmt::format("PathError {{ path: {}, err: {} }}", quote_literal(path), underlying.debug()));
+}
+
 std::string quote_literal(std::string_view text) {
-  std::string out = "\"";
-  for (const char c : text) {
-    const auto byte = static_cast<unsigned char>(c);
-    switch (c) {
+  std::string out;
+  out.reserve(text.size() + 2);
+  out += '"';
+  while (!text.empty()) {
+    char32_t code_point = 0;
+    const std::size_t length = utf8_sequence(text, code_point);
+    if (length == 0) {
+      out += fmt::format("\\x{:02X}", static_cast<unsigned char>(text[0]));
+      text.remove_prefix(1);
+      continue;
+    }
+    switch (code_point) {
       case '"': out += "\\\""; break;
       case '\\': out += "\\\\"; break;
       case '\n': out += "\\n"; break;
@@ -160,12 +260,13 @@ std::string quote_literal(std::string_view text) {
       case '\t': out += "\\t"; break;
       case '\0': out += "\\0"; break;
       default:
-        if (byte < 0x20 || byte == 0x7F) {
-          out += fmt::format("\\u{{{:x}}}", byte);
+        if (code_point < 0x20 || (code_point >= 0x7F && code_point <= 0x9F)) {
+          out += fmt::format("\\u{{{:x}}}", static_cast<std::uint32_t>(code_point));
         } else {
-          out += c;
+          out.append(text.substr(0, length));
         }
     }
+    text.remove_prefix(length);
   }
   out += '"';
   return out;

@@ -33,6 +33,22 @@ enum class ErrorKind {
   ArgumentListTooLong,
   ExecutableFileBusy,
   InvalidFilename,
+  ResourceBusy,
+  FilesystemLoop,
+  CrossesDevices,
+  TooManyLinks,
+  NotSeekable,
+  FileTooLarge,
+  FilesystemQuotaExceeded,
+  StaleNetworkFileHandle,
+  Deadlock,
+  ConnectionAborted,
+  NotConnected,
+  AddrInUse,
+  AddrNotAvailable,
+  NetworkDown,
+  NetworkUnreachable,
+  HostUnreachable,
   Other,
   Uncategorized,
 };
@@ -83,7 +99,14 @@ class Error {
   std::string wrapped_debug_;
 };
 
-// Quotes and escapes a text as a string literal: "a\"b\\c\n".
+// An error that happened at a path. It keeps the kind of `underlying`; its
+// text() is the underlying text, " at path " and the path in double quotes
+// (backslashes and double quotes escaped), and its debug() is
+//   Custom { kind: K, error: PathError { path: "...", err: <underlying debug> } }
+Error path_error(const Error& underlying, std::string_view path);
+
+// Quotes and escapes a text as a string literal: "a\"b\\c\n". Control
+// characters become \u{1b}; bytes that are not UTF-8 become \xFF.
 std::string quote_literal(std::string_view text);
 
 }  // namespace platform
