@@ -1,0 +1,71 @@
+#include "log_file.h"
+
+#include <cerrno>
+
+#include <fmt/format.h>
+
+#include "reporters/summary.h"
+
+namespace runner {
+namespace {
+
+std::string outcome_text(const TestRecord& record, const TestOutcome& outcome) {
+  switch (outcome.kind) {
+    case TestOutcome::Kind::ok: return "ok";
+    case TestOutcome::Kind::failed: return "failed";
+    case TestOutcome::Kind::failed_with_message: return fmt::format("failed: {}", outcome.message);
+    case TestOutcome::Kind::ignored:
+      return record.ignore_message ? fmt::format("ignored: {}", *record.ignore_message)
+                                   : std::string("ignored");
+    case TestOutcome::Kind::time_limit_failed: return "failed (time limit exceeded)";
+    case TestOutcome::Kind::bench: return format_bench_figures(outcome.bench);
+  }
+  return "failed";
+}
+
+// Seconds with a fixed number of decimals, rounded to the nearest.
+std::string format_seconds(Duration duration, int decimals) {
+  const double seconds = std::chrono::duration<double>(duration).count();
+  return fmt::format("{:.{}f}s", seconds, decimals);
+}
+
+}  // namespace
+
+platform::Result<LogFile> LogFile::create(const std::string& path) {
+  errno = 0;
+  std::unique_ptr<std::FILE, FileCloser> file(std::fopen(path.c_str(), "wb"));
+  if (!file) {
+    if (errno == 0) return platform::Error::of_kind(platform::ErrorKind::Other);
+    return platform::Error::last_os_error();
+  }
+  return LogFile(std::move(file));
+}
+
+platform::Result<void> LogFile::write_result(const TestRecord& record, const TestOutcome& outcome,
+                                             std::optional<Duration> duration) {
+  std::string line = fmt::format("{} {}", outcome_text(record, outcome), record.name);
+  if (duration) line += fmt::format(" <{}>", format_test_duration(*duration));
+  line += '\n';
+  return write(line);
+}
+
+platform::Result<void> LogFile::write_listed(std::string_view type_word, const TestRecord& record) {
+  return write(fmt::format("{} {}\n", type_word, record.name));
+}
+
+platform::Result<void> LogFile::write(std::string_view text) {
+  // Each line reaches the file at once, so a run that dies keeps its log.
+  errno = 0;
+  if (std::fwrite(text.data(), 1, text.size(), file_.get()) != text.size() ||
+      std::fflush(file_.get()) != 0) {
+    if (errno == 0) return platform::Error::of_kind(platform::ErrorKind::WriteZero);
+    return platform::Error::last_os_error();
+  }
+  return {};
+}
+
+std::string format_test_duration(Duration duration) { return format_seconds(duration, 3); }
+
+std::string format_run_duration(Duration duration) { return format_seconds(duration, 2); }
+
+}  // namespace runner

@@ -1,0 +1,108 @@
+// The pretty format: one line per test.
+
+#include <memory>
+
+#include <fmt/format.h>
+
+#include "log_file.h"
+#include "reporters/summary.h"
+#include "runner/console.h"
+#include "runner/reporter.h"
+
+namespace runner {
+namespace {
+
+using platform::Colour;
+
+class PrettyReporter final : public Reporter {
+ public:
+  PrettyReporter(const RunOptions& options, Console& console)
+      : options_(options), console_(console) {}
+
+  void discovery_start() override {}
+
+  void test_discovered(const TestRecord& record, std::string_view type_word) override {
+    write_listed_test(console_, record, type_word);
+  }
+
+  void discovery_finish(const RunTally& tally) override { write_listing_counts(console_, tally); }
+
+  void run_start(std::size_t count, std::optional<std::uint64_t> seed) override {
+    write_run_header(console_, count, seed);
+  }
+
+  // With one thread the line stays open while the test runs.
+  void test_start(const TestRecord& record, const RunTally& tally) override {
+    if (tally.concurrency == 1) console_.write(test_line_start(record));
+  }
+
+  void timeout_warning(const TestRecord& record) override {
+    write_timeout_warning(console_, record);
+  }
+
+  void test_result(const TestRecord& record, const TestOutcome& outcome,
+                   std::optional<Duration> duration, std::string_view,
+                   const RunTally& tally) override {
+    if (tally.concurrency != 1) console_.write(test_line_start(record));
+    write_outcome(record, outcome);
+    if (options_.timing && duration) write_duration(record, *duration);
+    console_.write("\n");
+  }
+
+  bool run_finish(const RunTally& tally) override {
+    write_run_summary(console_, tally, options_.show_output, ConsoleFormat::pretty);
+    return tally.failed == 0;
+  }
+
+ private:
+  void write_outcome(const TestRecord& record, const TestOutcome& outcome) {
+    switch (outcome.kind) {
+      case TestOutcome::Kind::ok:
+        console_.write_coloured("ok", Colour::Green);
+        return;
+      case TestOutcome::Kind::failed:
+      case TestOutcome::Kind::failed_with_message:
+        console_.write_coloured("FAILED", Colour::Red);
+        return;
+      case TestOutcome::Kind::time_limit_failed:
+        console_.write_coloured("FAILED (time limit exceeded)", Colour::Red);
+        return;
+      case TestOutcome::Kind::ignored:
+        if (record.ignore_message) {
+          console_.write_coloured(fmt::format("ignored, {}", *record.ignore_message),
+                                  Colour::Yellow);
+        } else {
+          console_.write_coloured("ignored", Colour::Yellow);
+        }
+        return;
+      case TestOutcome::Kind::bench:
+        console_.write_coloured("bench", Colour::Cyan);
+        console_.write(fmt::format(": {}", format_bench_figures(outcome.bench)));
+        return;
+    }
+  }
+
+  // Slow durations in yellow, too slow ones in red.
+  void write_duration(const TestRecord& record, Duration duration) {
+    const std::string text = fmt::format(" <{}>", format_test_duration(duration));
+    const TimeThreshold limits = options_.timing->limits_for(record.kind);
+    if (duration >= limits.critical) {
+      console_.write_coloured(text, Colour::Red);
+    } else if (duration >= limits.warn) {
+      console_.write_coloured(text, Colour::Yellow);
+    } else {
+      console_.write(text);
+    }
+  }
+
+  RunOptions options_;
+  Console& console_;
+};
+
+}  // namespace
+
+std::unique_ptr<Reporter> make_pretty_reporter(const RunOptions& options, Console& console) {
+  return std::make_unique<PrettyReporter>(options, console);
+}
+
+}  // namespace runner

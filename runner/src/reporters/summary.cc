@@ -1,0 +1,125 @@
+#include "reporters/summary.h"
+
+#include <algorithm>
+
+#include <fmt/format.h>
+
+#include "log_file.h"
+#include "runner/text.h"
+
+namespace runner {
+namespace {
+
+std::string_view plural(std::size_t count, std::string_view one, std::string_view many) {
+  return count == 1 ? one : many;
+}
+
+// The mode shown in a test line, if the test has one.
+std::optional<std::string_view> test_mode(const TestRecord& record) {
+  if (record.must_not_compile) return "compile fail";
+  if (record.build_only) return "compile";
+  if (record.expects_failure.mode != ExpectsFailure::Mode::no) return "should fail";
+  return std::nullopt;
+}
+
+}  // namespace
+
+void write_run_header(Console& console, std::size_t count, std::optional<std::uint64_t> seed) {
+  std::string header = fmt::format("\nrunning {} {}", count, plural(count, "test", "tests"));
+  if (seed) header += fmt::format(" (shuffle seed: {})", *seed);
+  header += '\n';
+  console.write(header);
+}
+
+void write_listed_test(Console& console, const TestRecord& record, std::string_view type_word) {
+  console.write(fmt::format("{}: {}\n", record.name, type_word));
+}
+
+void write_listing_counts(Console& console, const RunTally& tally) {
+  if (tally.listed_tests + tally.listed_benchmarks != 0) console.write("\n");
+  console.write(fmt::format("{} {}, {} {}\n", tally.listed_tests,
+                            plural(tally.listed_tests, "test", "tests"), tally.listed_benchmarks,
+                            plural(tally.listed_benchmarks, "benchmark", "benchmarks")));
+}
+
+void write_timeout_warning(Console& console, const TestRecord& record) {
+  console.write(fmt::format("test {} has been running for over {} seconds\n", record.name, 60));
+}
+
+std::string test_line_start(const TestRecord& record) {
+  if (!record.ignore) {
+    if (const auto mode = test_mode(record)) {
+      return fmt::format("test {} - {} ... ", record.name, *mode);
+    }
+  }
+  return fmt::format("test {} ... ", record.name);
+}
+
+std::string format_bench_figures(const BenchFigures& figures) {
+  std::string text =
+      fmt::format("median {} ns, deviation {} ns", figures.median_ns, figures.deviation_ns);
+  if (figures.mib_per_second) text += fmt::format(", {} MiB/s", *figures.mib_per_second);
+  return text;
+}
+
+void write_results_block(Console& console, std::string_view title,
+                         const std::vector<TestResultEntry>& entries) {
+  const std::string title_line = fmt::format("\n{}:\n", title);
+  console.write(title_line);
+
+  const bool any_output = std::any_of(entries.begin(), entries.end(),
+                                      [](const TestResultEntry& e) { return !e.output.empty(); });
+  if (any_output) {
+    console.write("\n");
+    for (const TestResultEntry& entry : entries) {
+      if (entry.output.empty()) continue;
+      console.write(fmt::format("---- {} stdout ----\n{}\n", entry.record.name,
+                                utf8_lossy(entry.output)));
+    }
+  }
+
+  console.write(title_line);
+  std::vector<std::string_view> names;
+  names.reserve(entries.size());
+  for (const TestResultEntry& entry : entries) names.push_back(entry.record.name);
+  // std::string_view compares as unsigned bytes (char_traits<char>).
+  std::sort(names.begin(), names.end());
+  std::string list;
+  for (std::string_view name : names) list += fmt::format("    {}\n", name);
+  console.write(list);
+}
+
+void write_run_summary(Console& console, const RunTally& tally, bool show_output,
+                       ConsoleFormat format) {
+  if (show_output) write_results_block(console, "successes", tally.passes);
+  if (tally.failed != 0) {
+    if (format == ConsoleFormat::terse) {
+      write_results_block(console, "failures", tally.failures);
+    } else {
+      if (!tally.failures.empty()) write_results_block(console, "failures", tally.failures);
+      if (!tally.time_failures.empty()) {
+        write_results_block(console, "failures (time limit exceeded)", tally.time_failures);
+      }
+    }
+  }
+
+  console.write("\ntest result: ");
+  if (tally.failed == 0) {
+    console.write_coloured("ok", platform::Colour::Green);
+  } else {
+    console.write_coloured("FAILED", platform::Colour::Red);
+  }
+  console.write(fmt::format(
+      ". {} passed; {} failed; {} ignored; {} measured; {} filtered out; finished in {}\n\n",
+      tally.passed, tally.failed, tally.ignored, tally.measured, tally.filtered_out,
+      format_run_duration(tally.elapsed)));
+
+  if (format == ConsoleFormat::terse && tally.total == 1 && tally.ignores.size() == 1 &&
+      tally.ignores.front().record.ignore_message) {
+    const TestRecord& record = tally.ignores.front().record;
+    console.write(fmt::format("test: {}, ignore_message: {}\n\n", record.name,
+                              *record.ignore_message));
+  }
+}
+
+}  // namespace runner

@@ -1,0 +1,103 @@
+// The terse format: one character per test, rows of at most 87.
+
+#include <memory>
+
+#include <fmt/format.h>
+
+#include "reporters/summary.h"
+#include "runner/console.h"
+#include "runner/reporter.h"
+
+namespace runner {
+namespace {
+
+using platform::Colour;
+
+constexpr std::size_t kRowPeriod = 88;
+constexpr std::size_t kRowLength = 87;
+
+class TerseReporter final : public Reporter {
+ public:
+  TerseReporter(const RunOptions& options, Console& console)
+      : show_output_(options.show_output), console_(console) {}
+
+  void discovery_start() override {}
+
+  void test_discovered(const TestRecord& record, std::string_view type_word) override {
+    write_listed_test(console_, record, type_word);
+  }
+
+  void discovery_finish(const RunTally&) override {}
+
+  void run_start(std::size_t count, std::optional<std::uint64_t> seed) override {
+    total_ = count;
+    write_run_header(console_, count, seed);
+  }
+
+  void test_start(const TestRecord&, const RunTally&) override {}
+
+  void timeout_warning(const TestRecord& record) override {
+    write_timeout_warning(console_, record);
+  }
+
+  void test_result(const TestRecord& record, const TestOutcome& outcome,
+                   std::optional<Duration>, std::string_view, const RunTally&) override {
+    switch (outcome.kind) {
+      case TestOutcome::Kind::ok:
+        write_result_character(".", Colour::Green);
+        return;
+      case TestOutcome::Kind::ignored:
+        write_result_character("i", Colour::Yellow);
+        return;
+      case TestOutcome::Kind::failed:
+      case TestOutcome::Kind::failed_with_message:
+      case TestOutcome::Kind::time_limit_failed:
+        if (column_ != 0) write_progress_mark();
+        ++reported_;
+        console_.write(fmt::format("{} --- ", record.name));
+        console_.write_coloured("FAILED", Colour::Red);
+        console_.write("\n");
+        return;
+      case TestOutcome::Kind::bench:
+        // A record does not say whether it is a benchmark, so the line's
+        // start could not be written at test_start: it comes here.
+        console_.write(test_line_start(record));
+        console_.write_coloured("bench", Colour::Cyan);
+        console_.write(fmt::format(": {}\n", format_bench_figures(outcome.bench)));
+        return;
+    }
+  }
+
+  bool run_finish(const RunTally& tally) override {
+    write_run_summary(console_, tally, show_output_, ConsoleFormat::terse);
+    return tally.failed == 0;
+  }
+
+ private:
+  void write_result_character(std::string_view character, Colour colour) {
+    console_.write_coloured(character, colour);
+    ++reported_;
+    ++column_;
+    if (column_ % kRowPeriod == kRowLength) write_progress_mark();
+  }
+
+  // Ends the row with the count so far.
+  void write_progress_mark() {
+    console_.write(fmt::format(" {}/{}\n", reported_, total_));
+    column_ = 0;
+  }
+
+  bool show_output_;
+  Console& console_;
+  std::size_t total_ = 0;
+  std::size_t reported_ = 0;
+  std::size_t column_ = 0;
+};
+
+}  // namespace
+
+std::unique_ptr<Reporter> make_terse_reporter(const RunOptions& options, Console& console) {
+  return std::make_unique<TerseReporter>(options, console);
+}
+
+}  // namespace runner
