@@ -1,0 +1,337 @@
+#include "platform/process.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/types.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstddef>
+#include <memory>
+#include <optional>
+#include <string_view>
+#include <exception>
+#include <utility>
+#include <thread>
+#include <vector>
+
+extern char** environ;
+
+namespace platform {
+namespace {
+
+// An owned file descriptor.
+class Fd {
+ public:
+  Fd() = default;
+  explicit Fd(int fd) : fd_(fd) {}
+  Fd(Fd&& other) noexcept : fd_(other.release()) {}
+  Fd& operator=(Fd&& other) noexcept {
+    if (this != &other) reset(other.release());
+    return *this;
+  }
+  Fd(const Fd&) = delete;
+  Fd& operator=(const Fd&) = delete;
+  ~Fd() { reset(); }
+
+  int get() const { return fd_; }
+  int release() { return std::exchange(fd_, -1); }
+  void reset(int fd = -1) {
+    if (fd_ >= 0) ::close(fd_);
+    fd_ = fd;
+  }
+
+ private:
+  int fd_ = -1;
+};
+
+struct Pipe {
+  Fd read;
+  Fd write;
+};
+
+// The child's standard streams are put in place with dup2 on 0, 1 and 2;
+// a pipe end that already sits on one of those (the parent runs with a
+// standard stream closed) would be overwritten first, so it is moved up.
+bool move_above_standard_streams(Fd& fd) {
+  if (fd.get() > STDERR_FILENO) return true;
+  const int moved = ::fcntl(fd.get(), F_DUPFD_CLOEXEC, STDERR_FILENO + 1);
+  if (moved < 0) return false;
+  fd.reset(moved);
+  return true;
+}
+
+// Close-on-exec, so that a child started at the same moment on another
+// thread never inherits this run's ends.
+std::optional<Error> make_pipe(Pipe& pipe) {
+  int fds[2];
+  if (::pipe2(fds, O_CLOEXEC) != 0) return Error::last_os_error();
+  pipe.read.reset(fds[0]);
+  pipe.write.reset(fds[1]);
+  if (!move_above_standard_streams(pipe.read) || !move_above_standard_streams(pipe.write)) {
+    return Error::last_os_error();
+  }
+  return std::nullopt;
+}
+
+// Bytes of one output stream, kept in fixed chunks while the child runs so
+// that a large output is never copied by a growing buffer; they are joined
+// into one string of exactly the right size at the end.
+class StreamReader {
+ public:
+  explicit StreamReader(Fd fd) : fd_(std::move(fd)) {}
+
+  // Reads until end of stream. A read error drops what was read and closes
+  // the pipe early, so that the child gets a broken pipe instead of
+  // blocking on a pipe that nobody drains.
+  void drain() {
+    try {
+      while (read_some() > 0) {
+      }
+    } catch (const std::bad_alloc&) {
+      fail();
+    }
+  }
+
+  // One read. Gives the number of bytes read, 0 at end of stream or after
+  // a failure (the reader is done then).
+  std::size_t read_some() {
+    if (chunks_.empty() || chunks_.back().used == kChunkSize) {
+      chunks_.push_back(Chunk{std::make_unique_for_overwrite<char[]>(kChunkSize), 0});
+    }
+    Chunk& chunk = chunks_.back();
+    for (;;) {
+      const ssize_t n = ::read(fd_.get(), chunk.bytes.get() + chunk.used, kChunkSize - chunk.used);
+      if (n > 0) {
+        chunk.used += static_cast<std::size_t>(n);
+        return static_cast<std::size_t>(n);
+      }
+      if (n < 0 && errno == EINTR) continue;
+      if (n < 0) fail();
+      fd_.reset();
+      return 0;
+    }
+  }
+
+  int fd() const { return fd_.get(); }
+
+  // Moves the bytes into one string, freeing each chunk once copied.
+  std::string take() {
+    std::size_t total = 0;
+    for (const Chunk& chunk : chunks_) total += chunk.used;
+    std::string bytes;
+    bytes.reserve(total);
+    for (Chunk& chunk : chunks_) {
+      bytes.append(chunk.bytes.get(), chunk.used);
+      chunk.bytes.reset();
+    }
+    chunks_.clear();
+    return bytes;
+  }
+
+ private:
+  // A pipe holds 64 KiB by default: one read can empty it.
+  static constexpr std::size_t kChunkSize = 64 * 1024;
+  struct Chunk {
+    std::unique_ptr<char[]> bytes;
+    std::size_t used;
+  };
+
+  void fail() {
+    chunks_.clear();
+    fd_.reset();
+  }
+
+  Fd fd_;
+  std::vector<Chunk> chunks_;
+};
+
+// Drains the readers that got no thread of their own, on the calling thread.
+void drain_together(const std::vector<StreamReader*>& readers) {
+  for (;;) {
+    pollfd polled[2];
+    nfds_t count = 0;
+    for (StreamReader* reader : readers) {
+      if (reader->fd() >= 0) polled[count++] = pollfd{reader->fd(), POLLIN, 0};
+    }
+    if (count == 0) return;
+    if (::poll(polled, count, -1) < 0) {
+      if (errno == EINTR) continue;
+      return;  // not expected with valid descriptors
+    }
+    for (StreamReader* reader : readers) {
+      for (nfds_t i = 0; i < count; ++i) {
+        if (polled[i].fd == reader->fd() && polled[i].revents != 0) reader->read_some();
+      }
+    }
+  }
+}
+
+// posix_spawn takes NUL-terminated strings: a NUL inside one would silently
+// cut it short.
+std::optional<Error> check_command(const Command& command) {
+  const auto has_nul = [](std::string_view text) { return text.find('\0') != text.npos; };
+  bool nul = has_nul(command.program);
+  for (const std::string& arg : command.args) nul = nul || has_nul(arg);
+  for (const auto& [key, value] : command.env) {
+    if (key.empty() || key.find('=') != key.npos) {
+      return Error::with_message(ErrorKind::InvalidInput,
+                                 "environment variable name is empty or contains '='");
+    }
+    nul = nul || has_nul(key) || has_nul(value);
+  }
+  if (nul) return Error::with_message(ErrorKind::InvalidInput, "nul byte found in provided data");
+  return std::nullopt;
+}
+
+// The inherited environment with the command's settings applied in order,
+// built fresh for the child; the process's own environment is untouched.
+class ChildEnvironment {
+ public:
+  explicit ChildEnvironment(const decltype(Command::env)& settings) {
+    const auto key_of = [](std::string_view entry) { return entry.substr(0, entry.find('=')); };
+    const auto is_set = [&](std::string_view key) {
+      for (const auto& setting : settings) {
+        if (setting.first == key) return true;
+      }
+      return false;
+    };
+    for (char** entry = environ; entry != nullptr && *entry != nullptr; ++entry) {
+      if (!is_set(key_of(*entry))) pointers_.push_back(*entry);
+    }
+    // A later setting of the same name wins.
+    for (std::size_t i = 0; i < settings.size(); ++i) {
+      bool overridden = false;
+      for (std::size_t j = i + 1; j < settings.size(); ++j) {
+        overridden = overridden || settings[j].first == settings[i].first;
+      }
+      if (!overridden) owned_.push_back(settings[i].first + '=' + settings[i].second);
+    }
+    for (std::string& entry : owned_) pointers_.push_back(entry.data());
+    pointers_.push_back(nullptr);
+  }
+
+  char* const* envp() { return pointers_.data(); }
+
+ private:
+  std::vector<std::string> owned_;
+  std::vector<char*> pointers_;
+};
+
+class SpawnSetup {
+ public:
+  SpawnSetup() {
+    ::posix_spawn_file_actions_init(&actions_);
+    ::posix_spawnattr_init(&attributes_);
+  }
+  SpawnSetup(const SpawnSetup&) = delete;
+  SpawnSetup& operator=(const SpawnSetup&) = delete;
+  ~SpawnSetup() {
+    ::posix_spawnattr_destroy(&attributes_);
+    ::posix_spawn_file_actions_destroy(&actions_);
+  }
+
+  // Gives an error number, 0 on success.
+  int prepare(int stdin_fd, int stdout_fd, int stderr_fd) {
+    int rc = 0;
+    for (const auto& [from, to] : {std::pair{stdin_fd, STDIN_FILENO}, std::pair{stdout_fd, STDOUT_FILENO},
+                                  std::pair{stderr_fd, STDERR_FILENO}}) {
+      if (rc == 0) rc = ::posix_spawn_file_actions_adddup2(&actions_, from, to);
+    }
+    // The child starts with no blocked signals and with SIGPIPE at its
+    // default, whatever the calling thread has set up for itself.
+    sigset_t signals;
+    ::sigemptyset(&signals);
+    if (rc == 0) rc = ::posix_spawnattr_setsigmask(&attributes_, &signals);
+    ::sigaddset(&signals, SIGPIPE);
+    if (rc == 0) rc = ::posix_spawnattr_setsigdefault(&attributes_, &signals);
+    if (rc == 0) {
+      rc = ::posix_spawnattr_setflags(&attributes_, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
+    }
+    return rc;
+  }
+
+  const posix_spawn_file_actions_t* actions() const { return &actions_; }
+  const posix_spawnattr_t* attributes() const { return &attributes_; }
+
+ private:
+  posix_spawn_file_actions_t actions_;
+  posix_spawnattr_t attributes_;
+};
+
+// Waits for the child to end. Gives its status, or the error of waitpid.
+Result<int> wait_for(pid_t pid) {
+  int status = 0;
+  while (::waitpid(pid, &status, 0) < 0) {
+    if (errno != EINTR) return Error::last_os_error();
+  }
+  return status;
+}
+
+}  // namespace
+
+Result<RunOutput> run(const Command& command) {
+  if (auto invalid = check_command(command)) return *invalid;
+
+  std::vector<char*> argv;
+  argv.reserve(command.args.size() + 2);
+  argv.push_back(const_cast<char*>(command.program.c_str()));
+  for (const std::string& arg : command.args) argv.push_back(const_cast<char*>(arg.c_str()));
+  argv.push_back(nullptr);
+  ChildEnvironment environment(command.env);
+  // Reserved now: once the child runs, nothing may throw before it is reaped.
+  std::vector<StreamReader*> without_thread;
+  without_thread.reserve(2);
+
+  Pipe input, output, errors;
+  for (Pipe* pipe : {&input, &output, &errors}) {
+    if (auto failed = make_pipe(*pipe)) return *failed;
+  }
+
+  SpawnSetup setup;
+  if (const int rc = setup.prepare(input.read.get(), output.write.get(), errors.write.get())) {
+    return Error::from_errno(rc);
+  }
+  pid_t pid = -1;
+  const int spawn_rc = ::posix_spawnp(&pid, command.program.c_str(), setup.actions(),
+                                      setup.attributes(), argv.data(), environment.envp());
+  // The child has its own copies now; ours would keep its streams open.
+  input.read.reset();
+  output.write.reset();
+  errors.write.reset();
+  if (spawn_rc != 0) return Error::from_errno(spawn_rc);
+
+  StreamReader stdout_reader(std::move(output.read));
+  StreamReader stderr_reader(std::move(errors.read));
+  std::jthread stdout_thread, stderr_thread;
+  for (auto [reader, thread] : {std::pair{&stdout_reader, &stdout_thread},
+                                std::pair{&stderr_reader, &stderr_thread}}) {
+    try {
+      *thread = std::jthread([reader] { reader->drain(); });
+    } catch (const std::exception&) {
+      // No thread to spare (a thread limit): drain it here instead.
+      without_thread.push_back(reader);
+    }
+  }
+
+  // Nothing is written to the child's input: it reads end of input now.
+  input.write.reset();
+  if (!without_thread.empty()) drain_together(without_thread);
+  Result<int> status = wait_for(pid);
+  // On a failed wait the readers still end: they see end of stream once the
+  // child and whatever inherited its streams have closed them.
+  if (stdout_thread.joinable()) stdout_thread.join();
+  if (stderr_thread.joinable()) stderr_thread.join();
+  if (!status) return status.error();
+
+  RunOutput result;
+  result.exit_code = WIFEXITED(status.value()) ? WEXITSTATUS(status.value()) : -1;
+  result.stdout_bytes = stdout_reader.take();
+  result.stderr_bytes = stderr_reader.take();
+  return result;
+}
+
+}  // namespace platform
