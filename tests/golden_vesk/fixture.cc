@@ -1,0 +1,82 @@
+#include "fixture.h"
+
+#include <system_error>
+#include <utility>
+
+#include "exit_code.h"
+#include "file_io.h"
+#include "quoting.h"
+#include "runner/test.h"
+#include "runner/text.h"
+
+namespace golden_vesk {
+
+namespace fs = std::filesystem;
+
+fs::path golden_dir() { return project_root() / "tests/golden/vesk"; }
+
+fs::path vesk_bin() {
+  fs::path path = project_root() / "target" / "debug" / "vesk";
+#ifdef _WIN32
+  path.replace_extension("exe");
+#endif
+  return path;
+}
+
+std::string slash_path(const fs::path& path) {
+  std::string text = runner::utf8_lossy(path.string());
+  for (char& c : text) {
+    if (c == '\\') c = '/';
+  }
+  return text;
+}
+
+std::string settings_text(std::string_view tool) {
+  // The path is escaped so that a '"' or '\' in it cannot break the JSON;
+  // an ordinary path goes in unchanged.
+  const std::string path = json_string_content(tool);
+  return "{\"env\":{\"VESK\":\"" + path + "\",\"LIVE\":\"" + path + " live\"},\"hooks\":{}}";
+}
+
+platform::TempDir setup_home() {
+  auto created = platform::TempDir::create();
+  if (!created) runner::fail_with_error(created.error().debug());
+  platform::TempDir home = std::move(created).value();
+
+  std::error_code code;
+  fs::create_directories(home.path() / ".claude", code);
+  if (code) runner::fail_with_error(error_from(code).debug());
+
+  const auto written = write_file(home.path() / ".claude" / "settings.json",
+                                  settings_text(slash_path(vesk_bin())));
+  if (!written) runner::fail_with_error(written.error().debug());
+  return home;
+}
+
+namespace {
+
+std::string read_failure(const fs::path& path, const platform::Error& error) {
+  return "Failed to read " + runner::utf8_lossy(path.string()) + ": " + error.text();
+}
+
+}  // namespace
+
+std::int32_t golden_exit_code(std::string_view case_name) {
+  const fs::path path = golden_dir() / (std::string(case_name) + ".exitcode");
+  const auto text = read_file_text(path);
+  if (!text) runner::fail(read_failure(path, text.error()));
+  const auto parsed = parse_exit_code(text.value());
+  if (const auto* error = std::get_if<ParseIntErrorKind>(&parsed)) {
+    runner::fail_with_error(parse_int_error_debug(*error));
+  }
+  return std::get<std::int32_t>(parsed);
+}
+
+std::string golden_stdout(std::string_view case_name) {
+  const fs::path path = golden_dir() / (std::string(case_name) + ".stdout");
+  auto bytes = read_file_bytes(path);
+  if (!bytes) runner::fail(read_failure(path, bytes.error()));
+  return std::move(bytes).value();
+}
+
+}  // namespace golden_vesk

@@ -1,0 +1,45 @@
+#pragma once
+
+// What every golden case starts from: the project's fixed locations, an
+// isolated home directory with the tool's settings file, and the golden
+// expectations.
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+#include "platform/temp_dir.h"
+
+namespace golden_vesk {
+
+// The project tree the suite was built from (fixed at build time).
+std::filesystem::path project_root();
+
+// project_root/tests/golden/vesk.
+std::filesystem::path golden_dir();
+
+// The tool's default build output: project_root/target/debug/vesk.
+std::filesystem::path vesk_bin();
+
+// The path's text with every backslash turned into a forward slash; parts
+// that are not UTF-8 become U+FFFD.
+std::string slash_path(const std::filesystem::path& path);
+
+// The settings file's content for a tool whose path text is `tool`.
+std::string settings_text(std::string_view tool);
+
+// A fresh home directory holding .claude/settings.json, which names the
+// default executable. Removed with everything in it when the handle ends.
+// Fails the calling test when it cannot be made.
+platform::TempDir setup_home();
+
+// The expected exit code of `case_name`, read from <case_name>.exitcode.
+// Fails the calling test when the file is unreadable or holds no number.
+std::int32_t golden_exit_code(std::string_view case_name);
+
+// The expected standard output of `case_name`: the raw bytes of
+// <case_name>.stdout. Fails the calling test when the file is unreadable.
+std::string golden_stdout(std::string_view case_name);
+
+}  // namespace golden_vesk

@@ -1,0 +1,75 @@
+#include "invocation.h"
+
+#include <cstdlib>
+#include <string>
+
+#include "fixture.h"
+#include "quoting.h"
+#include "runner/test.h"
+#include "runner/text.h"
+
+namespace golden_vesk {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// HOME, USERPROFILE, QEV_HOME, VESK, LIVE, in that order.
+void add_isolated_environment(platform::Command& command, const fs::path& home,
+                              const fs::path& tool) {
+  const std::string tool_text = slash_path(tool);
+  command.set_env("HOME", home.string())
+      .set_env("USERPROFILE", home.string())
+      .set_env("QEV_HOME", (home / ".qev").string())
+      .set_env("VESK", tool_text)
+      .set_env("LIVE", tool_text + " live");
+}
+
+}  // namespace
+
+fs::path tool_path() {
+  const char* value = std::getenv("VESK_BINARY");
+  if (value != nullptr && runner::is_valid_utf8(value)) return fs::path(value);
+  return vesk_bin();
+}
+
+platform::Command vesk_cmd(const fs::path& home) {
+  const fs::path tool = tool_path();
+  platform::Command command(tool.string());
+  add_isolated_environment(command, home, tool);
+  return command;
+}
+
+platform::Command delivery_cmd(const fs::path& home, std::string_view script_template) {
+  const fs::path tool = vesk_bin();
+  // Quoted only when needed, so that a project path with blanks or shell
+  // characters cannot change what the script runs.
+  const std::string word = shell_word(slash_path(tool));
+  std::string script(script_template);
+  const auto slot = script.find("{}");
+  if (slot != std::string::npos) script.replace(slot, 2, word);
+
+  platform::Command command("bash");
+  command.arg("-c").arg(std::move(script));
+  add_isolated_environment(command, home, tool);
+  return command;
+}
+
+platform::RunOutput run_tool(const platform::Command& command, std::string_view failure_message,
+                             std::source_location where) {
+  auto result = platform::run(command);
+  if (!result) {
+    runner::fail(std::string(failure_message) + ": " + result.error().debug(), where);
+  }
+  return std::move(result).value();
+}
+
+std::span<const std::uint8_t> bytes_of(std::string_view text) {
+  return {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()};
+}
+
+bool contains(std::string_view text, std::string_view needle) {
+  return text.find(needle) != std::string_view::npos;
+}
+
+}  // namespace golden_vesk

@@ -1,0 +1,39 @@
+#pragma once
+
+// Running the tool under test with an isolated environment.
+
+#include <cstdint>
+#include <filesystem>
+#include <source_location>
+#include <span>
+#include <string_view>
+
+#include "platform/process.h"
+
+namespace golden_vesk {
+
+// The executable of direct runs: VESK_BINARY when it is set to valid UTF-8
+// (read at every call), else vesk_bin().
+std::filesystem::path tool_path();
+
+// A direct command for the tool, without arguments, carrying the isolated
+// environment for `home`.
+platform::Command vesk_cmd(const std::filesystem::path& home);
+
+// `bash -c SCRIPT`, where SCRIPT is `script_template` with its "{}" replaced
+// by the default executable (as one shell word), and the isolated
+// environment for `home`. Always the default executable, never VESK_BINARY.
+platform::Command delivery_cmd(const std::filesystem::path& home,
+                               std::string_view script_template);
+
+// Runs the command to completion. When the run cannot be made, fails the
+// calling test with "<failure_message>: <the error's rendering>" at `where`.
+platform::RunOutput run_tool(const platform::Command& command, std::string_view failure_message,
+                             std::source_location where = std::source_location::current());
+
+// Bytes of a std::string, for the byte comparison.
+std::span<const std::uint8_t> bytes_of(std::string_view text);
+
+bool contains(std::string_view text, std::string_view needle);
+
+}  // namespace golden_vesk

@@ -1,0 +1,9 @@
+// The golden suite: every case registered in cases.cc, handed to the runner.
+
+#include "runner/runner.h"
+#include "runner/test.h"
+
+int main(int argc, char** argv) {
+  runner::runner_main(runner::arguments(argc, argv), runner::registered_tests());
+  return 0;
+}
