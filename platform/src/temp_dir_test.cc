@@ -1,0 +1,194 @@
+#include "platform/temp_dir.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <optional>
+#include <regex>
+#include <string>
+
+#include <gtest/gtest.h>
+
+namespace platform {
+namespace {
+
+namespace fs = std::filesystem;
+
+TempDir make_temp_dir() {
+  Result<TempDir> dir = TempDir::create();
+  if (!dir.ok()) throw std::runtime_error(dir.error().debug());
+  return std::move(dir).value();
+}
+
+unsigned mode_of(const fs::path& path) {
+  struct stat info {};
+  ::lstat(path.c_str(), &info);
+  return info.st_mode & 07777;
+}
+
+void write_file(const fs::path& path, const std::string& text) { std::ofstream(path) << text; }
+
+// `text` is `before`, six random name characters, then `after`.
+void expect_rendering_with_name(const std::string& text, const std::string& before,
+                                const std::string& after) {
+  ASSERT_EQ(text.size(), before.size() + 6 + after.size()) << text;
+  EXPECT_EQ(text.substr(0, before.size()), before) << text;
+  EXPECT_TRUE(std::regex_match(text.substr(before.size(), 6), std::regex("[A-Za-z0-9]{6}"))) << text;
+  EXPECT_EQ(text.substr(before.size() + 6), after) << text;
+}
+
+// Sets or unsets TMPDIR for one scope.
+class ScopedTmpdir {
+ public:
+  explicit ScopedTmpdir(const std::optional<std::string>& value) {
+    if (const char* old = std::getenv("TMPDIR")) saved_ = old;
+    if (value) {
+      ::setenv("TMPDIR", value->c_str(), 1);
+    } else {
+      ::unsetenv("TMPDIR");
+    }
+  }
+  ~ScopedTmpdir() {
+    if (saved_) {
+      ::setenv("TMPDIR", saved_->c_str(), 1);
+    } else {
+      ::unsetenv("TMPDIR");
+    }
+  }
+
+ private:
+  std::optional<std::string> saved_;
+};
+
+TEST(TempDir, CreatesPrivateUniquelyNamedDirectories) {
+  const TempDir first = make_temp_dir();
+  const TempDir second = make_temp_dir();
+  for (const TempDir* dir : {&first, &second}) {
+    EXPECT_TRUE(std::regex_match(dir->path().filename().string(), std::regex(R"(\.tmp[A-Za-z0-9]{6})")))
+        << dir->path();
+    EXPECT_EQ(dir->path().parent_path(), system_temp_dir());
+    EXPECT_TRUE(fs::is_directory(dir->path()));
+    EXPECT_EQ(mode_of(dir->path()), 0700u);
+  }
+  EXPECT_NE(first.path(), second.path());
+}
+
+TEST(TempDir, SystemTempDirFollowsTmpdir) {
+  const fs::path cwd = fs::current_path();
+  struct Case {
+    std::optional<std::string> tmpdir;
+    fs::path expected;
+  } cases[] = {
+      {std::nullopt, "/tmp"},
+      {"", "/tmp"},
+      {"/var/tmp", "/var/tmp"},
+      {"relative/base", cwd / "relative/base"},
+  };
+  for (const auto& c : cases) {
+    const ScopedTmpdir tmpdir(c.tmpdir);
+    EXPECT_EQ(system_temp_dir(), c.expected) << c.tmpdir.value_or("(unset)");
+  }
+}
+
+TEST(TempDir, RelativeTmpdirGivesAnAbsoluteDirectory) {
+  const TempDir base = make_temp_dir();
+  const ScopedTmpdir tmpdir(fs::relative(base.path()).string());
+  const TempDir dir = make_temp_dir();
+  EXPECT_TRUE(dir.path().is_absolute()) << dir.path();
+  EXPECT_TRUE(fs::equivalent(dir.path().parent_path(), base.path()));
+}
+
+TEST(TempDir, RemovesNestedContentButNothingALinkPointsTo) {
+  const TempDir outside = make_temp_dir();
+  write_file(outside.path() / "kept.txt", "keep me");
+  fs::create_directory(outside.path() / "locked");
+  write_file(outside.path() / "locked" / "kept.txt", "keep me too");
+  ::chmod((outside.path() / "locked").c_str(), 0500);
+
+  fs::path removed;
+  {
+    const TempDir dir = make_temp_dir();
+    removed = dir.path();
+    fs::create_directories(dir.path() / "a" / "b" / "c");
+    write_file(dir.path() / "a" / "b" / "c" / "deep.txt", "x");
+    write_file(dir.path() / "top.txt", "x");
+    fs::create_directory_symlink(outside.path(), dir.path() / "a" / "link-to-dir");
+    fs::create_symlink(outside.path() / "kept.txt", dir.path() / "link-to-file");
+    fs::create_directory_symlink(outside.path() / "locked", dir.path() / "link-to-locked");
+    // Directories the tool may have locked itself out of.
+    for (const auto& [name, mode] : {std::pair{"unreadable", 0000}, std::pair{"read-only", 0500}}) {
+      fs::create_directory(dir.path() / name);
+      write_file(dir.path() / name / "inner.txt", "x");
+      ::chmod((dir.path() / name).c_str(), static_cast<mode_t>(mode));
+    }
+    ::chmod(dir.path().c_str(), 0500);
+  }
+  EXPECT_FALSE(fs::exists(fs::symlink_status(removed)));
+  EXPECT_TRUE(fs::exists(outside.path() / "kept.txt"));
+  EXPECT_TRUE(fs::exists(outside.path() / "locked" / "kept.txt"));
+  EXPECT_EQ(mode_of(outside.path() / "locked"), 0500u);
+  ::chmod((outside.path() / "locked").c_str(), 0700);
+}
+
+TEST(TempDir, MovingHandsOverTheDutyToRemove) {
+  TempDir first = make_temp_dir();
+  const fs::path first_path = first.path();
+  TempDir moved(std::move(first));
+  EXPECT_EQ(moved.path(), first_path);
+  { const TempDir moved_from = std::move(first); }  // owns nothing: removes nothing
+  EXPECT_TRUE(fs::exists(first_path));
+
+  TempDir second = make_temp_dir();
+  const fs::path second_path = second.path();
+  moved = std::move(second);
+  EXPECT_FALSE(fs::exists(first_path));
+  EXPECT_EQ(moved.path(), second_path);
+  EXPECT_TRUE(fs::exists(second_path));
+}
+
+TEST(TempDir, CreationFailureNamesTheAttemptedPath) {
+  const TempDir scratch = make_temp_dir();
+  write_file(scratch.path() / "file", "");
+  fs::create_directory(scratch.path() / "unwritable");
+  ::chmod((scratch.path() / "unwritable").c_str(), 0500);
+  const bool privileged = ::geteuid() == 0;  // may write anywhere
+
+  struct Case {
+    fs::path base;
+    ErrorKind kind;
+    int code;
+    std::string message;
+  } cases[] = {
+      {scratch.path() / "missing", ErrorKind::NotFound, 2, "No such file or directory"},
+      {scratch.path() / R"(mis"sing\dir)", ErrorKind::NotFound, 2, "No such file or directory"},
+      {scratch.path() / "file", ErrorKind::NotADirectory, 20, "Not a directory"},
+      {scratch.path() / "unwritable", ErrorKind::PermissionDenied, 13, "Permission denied"},
+  };
+  for (const auto& c : cases) {
+    if (c.kind == ErrorKind::PermissionDenied && privileged) continue;
+    const Result<TempDir> result = TempDir::create_in(c.base);
+    ASSERT_FALSE(result.ok()) << c.base;
+    const Error& error = result.error();
+    EXPECT_EQ(error.kind(), c.kind);
+
+    std::string escaped_base;
+    for (const char ch : c.base.string()) {
+      if (ch == '"' || ch == '\\') escaped_base += '\\';
+      escaped_base += ch;
+    }
+    const std::string os_text = c.message + " (os error " + std::to_string(c.code) + ")";
+    const std::string os_debug = "Os { code: " + std::to_string(c.code) + ", kind: " +
+                                 std::string(kind_name(c.kind)) + ", message: \"" + c.message + "\" }";
+    expect_rendering_with_name(error.text(), os_text + " at path \"" + escaped_base + "/.tmp", "\"");
+    expect_rendering_with_name(
+        error.debug(),
+        "Custom { kind: " + std::string(kind_name(c.kind)) + ", error: PathError { path: \"" + escaped_base + "/.tmp",
+        "\", err: " + os_debug + " } }");
+  }
+  ::chmod((scratch.path() / "unwritable").c_str(), 0700);
+}
+
+}  // namespace
+}  // namespace platform
