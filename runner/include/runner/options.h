@@ -7,6 +7,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <variant>
 #include <vector>
 
@@ -62,7 +63,7 @@ EnvLookup process_environment();
 
 // The outcomes of parsing, besides RunOptions.
 struct HelpRequested {
-  std::string text;  // the whole help text, to print to standard output
+  std::string text;  // the whole help text, to print to standard output as it stands
 };
 struct OptionError {
   std::string message;  // written as "error: {}\n"
@@ -78,7 +79,11 @@ using ParsedOptions = std::variant<RunOptions, HelpRequested, OptionError, Setti
 // `args[0]` is the program path as invoked and is not read.
 ParsedOptions parse_run_options(const std::vector<std::string>& args, const EnvLookup& env);
 
-// The help text for the program path as invoked.
+// Written to standard output, without a line break, before anything else of a
+// run or listing whose options carry a `log_file`.
+inline constexpr std::string_view kLogfileDeprecationWarning = "warning: `--logfile` is deprecated";
+
+// The help text for the program path as invoked; it ends with a line break.
 std::string help_text(std::string_view program);
 
 }  // namespace runner

@@ -1,0 +1,23 @@
+#pragma once
+
+// The one reader of unsigned decimal numbers on the command line and in the
+// environment settings, with the reasons its messages quote.
+
+#include <cstdint>
+#include <limits>
+#include <string_view>
+#include <variant>
+
+namespace runner {
+
+struct NumberError {
+  std::string_view reason;  // e.g. "invalid digit found in string"
+};
+
+// Reads `text` as an unsigned decimal number no greater than `max`; a single
+// leading '+' is accepted. Digits are read from the left, so the first fault
+// met decides the reason.
+std::variant<std::uint64_t, NumberError> read_unsigned(
+    std::string_view text, std::uint64_t max = std::numeric_limits<std::uint64_t>::max());
+
+}  // namespace runner
