@@ -82,7 +82,7 @@ Status run_command_line(std::span<const CommandSpec> table,
   auto spec = std::find_if(table.begin(), table.end(),
                            [&](const CommandSpec& row) { return row.word == word; });
   if (spec == table.end()) {
-    err << "vesk: unknown command " << quoted(word) << "\n\n" << help_text(table);
+    err << "vesk: unknown command " << quote_text(word) << "\n\n" << help_text(table);
     return Status::usage;
   }
   if (rest.size() != spec->argument_count) {

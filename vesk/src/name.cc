@@ -20,7 +20,7 @@ bool is_valid_name(std::string_view name) {
   return std::all_of(name.begin(), name.end(), is_name_char);
 }
 
-std::string quoted(std::string_view text) {
+std::string quote_text(std::string_view text) {
   std::string result = "'";
   for (char c : text) {
     auto byte = static_cast<unsigned char>(c);

@@ -17,6 +17,6 @@ bool is_valid_name(std::string_view name);
 // `text` in single quotes for a message, every byte outside printable
 // ASCII (and the quote and backslash) written as \xNN, so that no argument
 // can garble the terminal or forge a line of output.
-std::string quoted(std::string_view text);
+std::string quote_text(std::string_view text);
 
 }  // namespace vesk

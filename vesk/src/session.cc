@@ -12,7 +12,7 @@ SessionName session_of(const Invocation& call) {
   const auto& session = call.env.session;
   if (!session || session->empty()) return {};
   if (!is_valid_name(*session)) {
-    call.err << "vesk: invalid VESK_SESSION " << quoted(*session)
+    call.err << "vesk: invalid VESK_SESSION " << quote_text(*session)
              << ": a session name is 1 to 64 letters, digits, '.', '_' or '-'\n";
     return {std::nullopt, Status::usage};
   }

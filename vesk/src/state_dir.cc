@@ -11,7 +11,7 @@ namespace {
 
 std::string_view checked(std::string_view name) {
   if (!is_valid_name(name)) {
-    throw std::invalid_argument("vesk: refusing to build a path from the name " + quoted(name));
+    throw std::invalid_argument("vesk: refusing to build a path from the name " + quote_text(name));
   }
   return name;
 }
