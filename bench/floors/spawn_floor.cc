@@ -1,0 +1,119 @@
+// The least a child-process runner can do: for each of N runs, make three
+// close-on-exec pipes, posix_spawn the program on them, close its input,
+// drain both output pipes with poll and wait for the exit status. `threads`
+// long-lived workers share the runs.
+//
+//   bench_spawn_floor N THREADS PROGRAM [ARGS...]
+
+#include <fcntl.h>
+#include <poll.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <thread>
+#include <vector>
+
+extern char** environ;
+
+namespace {
+
+struct Pipe {
+  int read_end = -1;
+  int write_end = -1;
+};
+
+bool make_pipe(Pipe& pipe) {
+  int ends[2];
+  if (pipe2(ends, O_CLOEXEC) != 0) return false;
+  pipe.read_end = ends[0];
+  pipe.write_end = ends[1];
+  return true;
+}
+
+// Reads both descriptors to end of stream at once, keeping the bytes as a
+// real runner must.
+void drain(int out, int err, std::string& out_bytes, std::string& err_bytes) {
+  pollfd fds[2] = {{out, POLLIN, 0}, {err, POLLIN, 0}};
+  std::string* sinks[2] = {&out_bytes, &err_bytes};
+  int open = 2;
+  char buffer[65536];
+  while (open > 0) {
+    if (poll(fds, 2, -1) < 0) continue;
+    for (int i = 0; i < 2; ++i) {
+      if (fds[i].fd < 0 || fds[i].revents == 0) continue;
+      const ssize_t got = read(fds[i].fd, buffer, sizeof buffer);
+      if (got > 0) {
+        sinks[i]->append(buffer, static_cast<std::size_t>(got));
+      } else {
+        close(fds[i].fd);
+        fds[i].fd = -1;
+        --open;
+      }
+    }
+  }
+}
+
+bool run_once(char** argv) {
+  Pipe in, out, err;
+  if (!make_pipe(in) || !make_pipe(out) || !make_pipe(err)) return false;
+
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_adddup2(&actions, in.read_end, 0);
+  posix_spawn_file_actions_adddup2(&actions, out.write_end, 1);
+  posix_spawn_file_actions_adddup2(&actions, err.write_end, 2);
+  pid_t pid = 0;
+  const int failed = posix_spawnp(&pid, argv[0], &actions, nullptr, argv, environ);
+  posix_spawn_file_actions_destroy(&actions);
+  close(in.read_end);
+  close(out.write_end);
+  close(err.write_end);
+  if (failed != 0) {
+    close(in.write_end);
+    close(out.read_end);
+    close(err.read_end);
+    return false;
+  }
+  close(in.write_end);
+
+  std::string out_bytes, err_bytes;
+  drain(out.read_end, err.read_end, out_bytes, err_bytes);
+  int status = 0;
+  while (waitpid(pid, &status, 0) < 0) {
+  }
+  return true;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc < 4) {
+    std::fprintf(stderr, "usage: %s N THREADS PROGRAM [ARGS...]\n", argv[0]);
+    return 2;
+  }
+  const std::size_t count = std::strtoull(argv[1], nullptr, 10);
+  const std::size_t workers = std::strtoull(argv[2], nullptr, 10);
+  char** child_argv = argv + 3;
+
+  std::atomic<std::size_t> next{0};
+  std::atomic<bool> all_ok{true};
+  auto work = [&] {
+    while (next.fetch_add(1) < count) {
+      if (!run_once(child_argv)) all_ok = false;
+    }
+  };
+  std::vector<std::thread> pool;
+  for (std::size_t i = 1; i < workers; ++i) pool.emplace_back(work);
+  work();
+  for (auto& thread : pool) thread.join();
+  if (!all_ok) {
+    std::perror("spawn");
+    return 1;
+  }
+  return 0;
+}

@@ -1,0 +1,101 @@
+// The least a runner can do for N trivial tests: start one named thread per
+// test, at most `threads` at once, hand each result back through a queue to
+// the main thread and join the thread that produced it. Nothing is printed.
+//
+//   bench_thread_floor N THREADS
+
+#include <pthread.h>
+
+#include <condition_variable>
+#include <cstdio>
+#include <cstdlib>
+#include <deque>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "bench_names.h"
+
+namespace {
+
+struct Finished {
+  std::size_t index;
+};
+
+class FinishedQueue {
+ public:
+  void push(Finished item) {
+    {
+      std::lock_guard lock(mutex_);
+      items_.push_back(item);
+    }
+    ready_.notify_one();
+  }
+  Finished pop() {
+    std::unique_lock lock(mutex_);
+    ready_.wait(lock, [this] { return !items_.empty(); });
+    Finished item = items_.front();
+    items_.pop_front();
+    return item;
+  }
+
+ private:
+  std::mutex mutex_;
+  std::condition_variable ready_;
+  std::deque<Finished> items_;
+};
+
+struct TestThread {
+  const std::string* name;
+  std::size_t index;
+  FinishedQueue* queue;
+};
+
+void* run_trivial_test(void* argument) {
+  auto* test = static_cast<TestThread*>(argument);
+  // Linux shows at most 15 bytes of a thread name.
+  std::string shown = test->name->substr(0, 15);
+  pthread_setname_np(pthread_self(), shown.c_str());
+  test->queue->push(Finished{test->index});
+  return nullptr;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 3) {
+    std::fprintf(stderr, "usage: %s N THREADS\n", argv[0]);
+    return 2;
+  }
+  const std::size_t count = std::strtoull(argv[1], nullptr, 10);
+  const std::size_t limit = std::strtoull(argv[2], nullptr, 10);
+  if (limit == 0) {
+    std::fprintf(stderr, "THREADS must be positive\n");
+    return 2;
+  }
+
+  const std::vector<std::string> names = bench::test_names(count);
+  std::vector<TestThread> tests(count);
+  std::vector<pthread_t> handles(count);
+  FinishedQueue queue;
+
+  std::size_t next = 0;
+  std::size_t running = 0;
+  std::size_t passed = 0;
+  while (next < count || running > 0) {
+    while (running < limit && next < count) {
+      tests[next] = TestThread{&names[next], next, &queue};
+      if (pthread_create(&handles[next], nullptr, run_trivial_test, &tests[next]) != 0) {
+        std::perror("pthread_create");
+        return 1;
+      }
+      ++next;
+      ++running;
+    }
+    const Finished done = queue.pop();
+    pthread_join(handles[done.index], nullptr);
+    --running;
+    ++passed;
+  }
+  return passed == count ? 0 : 1;
+}
