@@ -34,6 +34,7 @@ std::vector<StackFrame> current_backtrace(std::size_t skip) {
     if (dladdr(addresses[i], &info) != 0) {
       if (info.dli_sname != nullptr) frame.function = demangle(info.dli_sname);
       if (info.dli_fname != nullptr) frame.module = info.dli_fname;
+      frame.module_base = reinterpret_cast<std::uintptr_t>(info.dli_fbase);
     }
     frames.push_back(std::move(frame));
   }

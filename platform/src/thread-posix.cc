@@ -50,6 +50,7 @@ struct Thread::State {
 };
 
 Thread::Thread(std::unique_ptr<State> state) : state_(std::move(state)) {}
+Thread::Thread() noexcept = default;
 Thread::Thread(Thread&& other) noexcept = default;
 
 Thread& Thread::operator=(Thread&& other) noexcept {

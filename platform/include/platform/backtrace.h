@@ -12,6 +12,7 @@ struct StackFrame {
   std::uintptr_t address = 0;
   std::string function;  // demangled; empty when the symbol is not known
   std::string module;    // the executable or shared library; may be empty
+  std::uintptr_t module_base = 0;  // where `module` is loaded
 };
 
 // The calling thread's stack, innermost frame first, leaving out this

@@ -15,7 +15,7 @@ namespace platform {
 // still joinable when destroyed is joined.
 class Thread {
  public:
-  Thread() = default;
+  Thread() noexcept;
   Thread(Thread&& other) noexcept;
   Thread& operator=(Thread&& other) noexcept;
   Thread(const Thread&) = delete;

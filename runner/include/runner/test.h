@@ -57,9 +57,16 @@ struct TestRecord {
 struct Attribute {
   std::function<void(TestRecord&)> apply;
 };
-extern const Attribute unit;
-extern const Attribute integration;
-extern const Attribute documentation;
+namespace detail {
+void mark_unit(TestRecord& record);
+void mark_integration(TestRecord& record);
+void mark_documentation(TestRecord& record);
+}  // namespace detail
+// Inline, so that every file that registers tests has them initialised
+// before its own registrations run (static initialisation order).
+inline const Attribute unit{&detail::mark_unit};
+inline const Attribute integration{&detail::mark_integration};
+inline const Attribute documentation{&detail::mark_documentation};
 Attribute ignored(std::optional<std::string> message = std::nullopt);
 Attribute should_fail(std::optional<std::string> expected_text = std::nullopt);
 
@@ -133,7 +140,16 @@ void check_eq_bytes(std::span<const std::uint8_t> left, std::span<const std::uin
                                   std::source_location where = std::source_location::current());
 
 // Starts a thread that writes into the calling test's captured output (the
-// capture destination is handed on). Use it for threads a test starts.
+// capture destination is handed on). Use it for threads a test starts. As
+// with any std::thread, an exception escaping `body` ends the process; the
+// test's captured output is written to standard output first.
 std::thread start_captured_thread(std::function<void()> body);
+
+// Runs `handler` on the calling test's thread once the test's result has
+// been handed to the runner: for work that must not hold up the report.
+// Handlers run in reverse order of registration. A failure raised by one
+// (runner::fail, or any exception) turns a passed test into a failure with
+// the message "panicked after reporting success".
+void after_test_result(std::function<void()> handler);
 
 }  // namespace runner

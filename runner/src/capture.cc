@@ -1,0 +1,101 @@
+#include "capture.h"
+
+#include <exception>
+#include <iostream>
+#include <streambuf>
+#include <thread>
+
+#include "runner/test.h"
+#include "standard_streams.h"
+
+namespace runner::capture {
+namespace {
+
+thread_local std::shared_ptr<Sink> current;
+
+// Unbuffered, so that each write goes to the writing thread's destination
+// at once and no state is shared between threads.
+class DispatchingBuffer : public std::streambuf {
+ public:
+  explicit DispatchingBuffer(std::streambuf* real) : real_(real) {}
+
+ protected:
+  int_type overflow(int_type c) override {
+    if (traits_type::eq_int_type(c, traits_type::eof())) return traits_type::not_eof(c);
+    const char byte = traits_type::to_char_type(c);
+    return xsputn(&byte, 1) == 1 ? c : traits_type::eof();
+  }
+
+  std::streamsize xsputn(const char* bytes, std::streamsize count) override {
+    if (current) {
+      current->append({bytes, static_cast<std::size_t>(count)});
+      return count;
+    }
+    return real_->sputn(bytes, count);
+  }
+
+  int sync() override { return current ? 0 : real_->pubsync(); }
+
+ private:
+  std::streambuf* real_;
+};
+
+std::terminate_handler previous_terminate = nullptr;
+
+void flush_capture_then_terminate() {
+  if (const auto sink = std::move(current)) {
+    write_to_stdout(sink->contents());
+  }
+  if (previous_terminate != nullptr) previous_terminate();
+  std::abort();
+}
+
+}  // namespace
+
+void Sink::append(std::string_view bytes) {
+  const std::lock_guard lock(mutex_);
+  bytes_.append(bytes);
+}
+
+std::string Sink::contents() const {
+  const std::lock_guard lock(mutex_);
+  return bytes_;
+}
+
+std::shared_ptr<Sink> current_sink() { return current; }
+
+Scope::Scope(std::shared_ptr<Sink> sink) : previous_(std::move(current)) {
+  current = std::move(sink);
+}
+
+Scope::~Scope() { end(); }
+
+void Scope::end() {
+  if (!active_) return;
+  active_ = false;
+  current = std::move(previous_);
+}
+
+void install() {
+  static std::once_flag once;
+  std::call_once(once, [] {
+    // Never destroyed: threads left running at exit may still write.
+    std::cout.rdbuf(new DispatchingBuffer(std::cout.rdbuf()));
+    std::cerr.rdbuf(new DispatchingBuffer(std::cerr.rdbuf()));
+    std::clog.rdbuf(new DispatchingBuffer(std::clog.rdbuf()));
+    previous_terminate = std::set_terminate(&flush_capture_then_terminate);
+  });
+}
+
+}  // namespace runner::capture
+
+namespace runner {
+
+std::thread start_captured_thread(std::function<void()> body) {
+  return std::thread([sink = capture::current_sink(), body = std::move(body)] {
+    const capture::Scope scope(sink);
+    body();
+  });
+}
+
+}  // namespace runner

@@ -1,0 +1,55 @@
+#pragma once
+
+// Per-thread capture of standard output and standard error. A thread that
+// captures has a sink; std::cout, std::cerr and std::clog write into it
+// once install() has routed them through a dispatching stream buffer.
+// Threads without a sink write through to the real streams.
+
+#include <memory>
+#include <mutex>
+#include <string>
+#include <string_view>
+
+namespace runner::capture {
+
+// One test's captured bytes, shared with the threads the test starts.
+class Sink {
+ public:
+  void append(std::string_view bytes);
+  // A copy of everything written so far.
+  std::string contents() const;
+
+ private:
+  // A writer that fails while holding the lock leaves its bytes usable:
+  // std::mutex has no poisoned state, and append is all-or-nothing.
+  mutable std::mutex mutex_;
+  std::string bytes_;
+};
+
+// The calling thread's sink; null when the thread does not capture.
+std::shared_ptr<Sink> current_sink();
+
+// Makes `sink` the calling thread's capture destination for the scope's
+// lifetime (or until end()), then restores the one before.
+class Scope {
+ public:
+  explicit Scope(std::shared_ptr<Sink> sink);
+  ~Scope();
+  Scope(const Scope&) = delete;
+  Scope& operator=(const Scope&) = delete;
+
+  void end();
+
+ private:
+  std::shared_ptr<Sink> previous_;
+  bool active_ = true;
+};
+
+// Routes std::cout, std::cerr and std::clog through the dispatching
+// buffers and wraps the terminate handler, so that a failure that cannot
+// unwind first writes the failing thread's captured output to standard
+// output and ends its capture, then calls the handler that was in place.
+// Only the first call does anything.
+void install();
+
+}  // namespace runner::capture

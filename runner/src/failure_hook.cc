@@ -1,0 +1,94 @@
+#include "failure_hook.h"
+
+#include <cstdlib>
+
+#include <fmt/format.h>
+
+#include "capture.h"
+#include "platform/backtrace.h"
+#include "platform/thread.h"
+#include "runner/settings.h"
+#include "standard_streams.h"
+
+namespace runner {
+namespace {
+
+// Frames of the hook itself: run_failure_hook and render_backtrace.
+constexpr std::size_t kHookFrames = 2;
+
+std::string frame_text(const platform::StackFrame& frame) {
+  if (!frame.function.empty()) return frame.function;
+  if (!frame.module.empty()) {
+    return fmt::format("{}+0x{:x}", frame.module, frame.address - frame.module_base);
+  }
+  return fmt::format("0x{:x}", frame.address);
+}
+
+[[gnu::noinline]] std::string render_backtrace(BacktraceStyle style) {
+  if (style == BacktraceStyle::off) return {};
+  std::string text = "stack backtrace:\n";
+  const auto frames = platform::current_backtrace(kHookFrames);
+  for (std::size_t i = 0; i < frames.size(); ++i) {
+    text += fmt::format("{:>4}: {}\n", i, frame_text(frames[i]));
+    if (style == BacktraceStyle::full) {
+      text += fmt::format("             at 0x{:x}\n", frames[i].address);
+    }
+  }
+  if (style == BacktraceStyle::brief) {
+    text += fmt::format(
+        "note: for addresses as well, run with `{}=full` environment variable.\n",
+        settings::kBacktrace);
+  }
+  return text;
+}
+
+FailureText& process_hook() {
+  // The setting is read once per process.
+  static FailureText hook([] {
+    const char* value = std::getenv(settings::kBacktrace);
+    return backtrace_style(value ? std::optional<std::string>(value) : std::nullopt);
+  }());
+  return hook;
+}
+
+}  // namespace
+
+SourcePosition position_of(const std::source_location& where) {
+  return {where.file_name(), where.line(), where.column()};
+}
+
+BacktraceStyle backtrace_style(const std::optional<std::string>& setting) {
+  if (!setting || *setting == "0") return BacktraceStyle::off;
+  if (*setting == "full") return BacktraceStyle::full;
+  return BacktraceStyle::brief;
+}
+
+std::string FailureText::render(std::string_view thread_name, std::uint64_t thread_id,
+                                std::string_view message, const SourcePosition& where,
+                                std::string_view backtrace) {
+  std::string text = fmt::format("\nthread '{}' ({}) panicked at {}:{}:{}:\n{}\n", thread_name,
+                                 thread_id, where.file, where.line, where.column, message);
+  if (style_ != BacktraceStyle::off) {
+    text += backtrace;
+  } else if (!noted_.exchange(true)) {
+    text += fmt::format(
+        "note: run with `{}=1` environment variable to display a backtrace\n",
+        settings::kBacktrace);
+  }
+  return text;
+}
+
+[[gnu::noinline]] void run_failure_hook(std::string_view message, const SourcePosition& where) {
+  FailureText& hook = process_hook();
+  const std::string text =
+      hook.render(platform::current_thread_name().value_or("<unnamed>"),
+                  platform::current_thread_id(), message, where, render_backtrace(hook.style()));
+  // One piece, so that it never interleaves with other writers.
+  if (const auto sink = capture::current_sink()) {
+    sink->append(text);
+  } else {
+    write_to_stderr(text);
+  }
+}
+
+}  // namespace runner

@@ -1,0 +1,79 @@
+#include <algorithm>
+#include <mutex>
+
+#include "runner/test.h"
+
+namespace runner {
+namespace {
+
+struct Registry {
+  std::mutex mutex;
+  std::vector<TestRecord> tests;
+};
+
+// Function-local, so it exists before the first registration of any file.
+Registry& registry() {
+  static Registry instance;
+  return instance;
+}
+
+}  // namespace
+
+namespace detail {
+void mark_unit(TestRecord& record) { record.kind = TestKind::unit; }
+void mark_integration(TestRecord& record) { record.kind = TestKind::integration; }
+void mark_documentation(TestRecord& record) { record.kind = TestKind::documentation; }
+}  // namespace detail
+
+Attribute ignored(std::optional<std::string> message) {
+  return {[message = std::move(message)](TestRecord& record) {
+    record.ignore = true;
+    record.ignore_message = message;
+  }};
+}
+
+Attribute should_fail(std::optional<std::string> expected_text) {
+  return {[expected_text = std::move(expected_text)](TestRecord& record) {
+    if (expected_text) {
+      record.expects_failure = {ExpectsFailure::Mode::yes_with_text, *expected_text};
+    } else {
+      record.expects_failure = {ExpectsFailure::Mode::yes, {}};
+    }
+  }};
+}
+
+Registration::Registration(std::string_view name, void (*body)(), std::uint32_t macro_name_length,
+                           std::initializer_list<Attribute> attributes,
+                           std::source_location where) {
+  TestRecord record;
+  record.name = std::string(name);
+  record.source_path = where.file_name();
+  record.start_line = where.line();
+  // The location is that of the macro; the name follows its parenthesis.
+  record.start_col = where.column() + macro_name_length;
+  record.end_line = record.start_line;
+  record.end_col = record.start_col + static_cast<std::uint32_t>(name.size());
+  record.entry = [body]() -> std::optional<std::string> {
+    body();
+    return std::nullopt;
+  };
+  for (const Attribute& attribute : attributes) attribute.apply(record);
+
+  Registry& all = registry();
+  const std::lock_guard lock(all.mutex);
+  all.tests.push_back(std::move(record));
+}
+
+std::vector<TestRecord> registered_tests() {
+  Registry& all = registry();
+  std::vector<TestRecord> tests;
+  {
+    const std::lock_guard lock(all.mutex);
+    tests = all.tests;
+  }
+  std::stable_sort(tests.begin(), tests.end(),
+                   [](const TestRecord& a, const TestRecord& b) { return a.name < b.name; });
+  return tests;
+}
+
+}  // namespace runner

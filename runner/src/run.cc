@@ -1,0 +1,268 @@
+#include "run.h"
+
+#include <deque>
+#include <map>
+#include <memory>
+
+#include <fmt/format.h>
+
+#include "capture.h"
+#include "finished_queue.h"
+#include "runner/settings.h"
+#include "selection.h"
+#include "shuffle.h"
+#include "test_execution.h"
+
+namespace runner {
+namespace {
+
+using Clock = FinishedQueue::Clock;
+
+// A positive decimal integer, a leading '+' allowed; nothing else.
+std::optional<std::size_t> parse_positive(std::string_view text) {
+  if (!text.empty() && text.front() == '+') text.remove_prefix(1);
+  if (text.empty()) return std::nullopt;
+  std::size_t value = 0;
+  for (const char c : text) {
+    if (c < '0' || c > '9') return std::nullopt;
+    const auto digit = static_cast<std::size_t>(c - '0');
+    if (value > (SIZE_MAX - digit) / 10) return std::nullopt;
+    value = value * 10 + digit;
+  }
+  if (value == 0) return std::nullopt;
+  return value;
+}
+
+// A started test whose result has not been handled yet.
+struct RunningTest {
+  platform::Thread thread;  // empty when the test ran on the runner's thread
+  std::shared_ptr<std::atomic<bool>> raised_after_result;
+};
+
+// Leaves the tests still running when the run ends early to finish
+// unobserved, instead of waiting for them.
+class RunningTests {
+ public:
+  RunningTests() = default;
+  RunningTests(const RunningTests&) = delete;
+  RunningTests& operator=(const RunningTests&) = delete;
+  ~RunningTests() {
+    for (auto& [position, test] : tests_) test.thread.detach();
+  }
+
+  void add(std::size_t position, RunningTest test) { tests_.emplace(position, std::move(test)); }
+  bool contains(std::size_t position) const { return tests_.contains(position); }
+  std::size_t size() const { return tests_.size(); }
+  bool empty() const { return tests_.empty(); }
+  RunningTest take(std::size_t position) {
+    auto node = tests_.extract(position);
+    return std::move(node.mapped());
+  }
+
+ private:
+  std::map<std::size_t, RunningTest> tests_;
+};
+
+class Run {
+ public:
+  Run(const RunOptions& options, std::vector<TestRecord> tests, const ReportTargets& targets,
+      const RunSeams& seams, std::size_t filtered_out)
+      : options_(options), tests_(std::move(tests)), targets_(targets), seams_(seams) {
+    tally_.filtered_out = filtered_out;
+    tally_.total = tests_.size();
+    settings_.capture = !options.no_capture;
+    settings_.timing = options.timing;
+  }
+
+  platform::Result<bool> perform() {
+    const auto start = Clock::now();
+    std::optional<std::uint64_t> seed = options_.shuffle_seed;
+    if (!seed && options_.shuffle) seed = seams_.clock_seed();
+    targets_.reporter.run_start(tally_.total, seed);
+    if (auto error = report_error()) return *error;
+
+    concurrency_ = resolve_concurrency(options_, seams_);
+    tally_.concurrency = concurrency_;
+    if (seed) shuffle_tests(tests_, *seed);
+
+    if (auto result = run_all(); !result) return result.error();
+
+    tally_.elapsed = std::chrono::duration_cast<Duration>(Clock::now() - start);
+    const bool succeeded = targets_.reporter.run_finish(tally_);
+    if (auto error = report_error()) return *error;
+    return succeeded && tally_.failed == 0;
+  }
+
+ private:
+  std::optional<platform::Error> report_error() const {
+    return targets_.report_error ? targets_.report_error() : std::nullopt;
+  }
+
+  platform::Result<void> run_all() {
+    std::size_t next = 0;
+    while (next < tests_.size() || !running_.empty()) {
+      while (running_.size() < concurrency_ && next < tests_.size()) {
+        if (auto started = start(next++); !started) return started;
+      }
+      auto waited = wait_for_result();
+      if (!waited) return waited.error();
+      FinishedTest finished = std::move(waited.value());
+      const bool failed = finished.outcome.is_failure();
+      if (auto handled = handle(std::move(finished)); !handled) return handled;
+      if (failed && options_.fail_fast) break;
+    }
+    return {};
+  }
+
+  platform::Result<void> start(std::size_t position) {
+    const TestRecord& record = tests_[position];
+    targets_.reporter.test_start(record, tally_);
+    if (auto error = report_error()) return *error;
+
+    auto raised = std::make_shared<std::atomic<bool>>(false);
+    if (!options_.run_tests || record.ignore) {
+      queue_->push(FinishedTest{position, record, TestOutcome::ignored(), std::nullopt, {}});
+      running_.add(position, {platform::Thread(), raised});
+      return {};
+    }
+
+    auto body = [position, record, settings = settings_, queue = queue_, raised] {
+      raised->store(execute_test(position, record, settings,
+                                 [&](FinishedTest finished) { queue->push(std::move(finished)); }));
+    };
+    auto thread = seams_.start_thread(record.name, body);
+    if (thread) {
+      running_.add(position, {std::move(thread.value()), raised});
+      if (concurrency_ > 1) {
+        deadlines_.push_back({Clock::now() + seams_.warning_interval, position});
+      }
+    } else if (thread.error().kind() == platform::ErrorKind::WouldBlock) {
+      // A thread limit is reached: run the test here instead.
+      body();
+      running_.add(position, {platform::Thread(), raised});
+    } else {
+      fail(fmt::format("failed to spawn thread to run test: {}", thread.error().text()));
+    }
+    return {};
+  }
+
+  // Waits for the next result. While deadlines are pending, the wait ends
+  // at the earliest one too; every wait that ends sends the warnings due.
+  platform::Result<FinishedTest> wait_for_result() {
+    while (true) {
+      if (deadlines_.empty()) return queue_->pop();
+      auto finished = queue_->pop_until(deadlines_.front().first);
+      const auto finished_position =
+          finished ? std::optional<std::size_t>(finished->position) : std::nullopt;
+      if (auto error = warn_about_overdue_tests(finished_position)) return *error;
+      if (finished) return std::move(*finished);
+    }
+  }
+
+  // Sends timeout_warning once for every test whose deadline passed and
+  // that is still running (the one that just finished is not).
+  std::optional<platform::Error> warn_about_overdue_tests(
+      std::optional<std::size_t> just_finished) {
+    const auto now = Clock::now();
+    while (!deadlines_.empty() && deadlines_.front().first <= now) {
+      const std::size_t position = deadlines_.front().second;
+      deadlines_.pop_front();
+      if (!running_.contains(position) || position == just_finished) continue;
+      targets_.reporter.timeout_warning(tests_[position]);
+      if (auto error = report_error()) return error;
+    }
+    return std::nullopt;
+  }
+
+  platform::Result<void> handle(FinishedTest finished) {
+    RunningTest test = running_.take(finished.position);
+    test.thread.join();
+    if (test.raised_after_result->load() && finished.outcome.kind == TestOutcome::Kind::ok) {
+      finished.outcome = TestOutcome::failed_with("panicked after reporting success");
+    }
+
+    const TestRecord& record = finished.record;
+    if (targets_.log_result) {
+      if (auto logged = targets_.log_result(record, finished.outcome, finished.duration); !logged) {
+        return logged.error();
+      }
+    }
+    targets_.reporter.test_result(record, finished.outcome, finished.duration, finished.output,
+                                  tally_);
+    if (auto error = report_error()) return *error;
+    count(std::move(finished));
+    return {};
+  }
+
+  void count(FinishedTest finished) {
+    TestResultEntry entry{std::move(finished.record), std::move(finished.output)};
+    switch (finished.outcome.kind) {
+      case TestOutcome::Kind::ok:
+        ++tally_.passed;
+        tally_.passes.push_back(std::move(entry));
+        break;
+      case TestOutcome::Kind::failed:
+        ++tally_.failed;
+        tally_.failures.push_back(std::move(entry));
+        break;
+      case TestOutcome::Kind::failed_with_message:
+        ++tally_.failed;
+        entry.output += fmt::format("note: {}", finished.outcome.message);
+        tally_.failures.push_back(std::move(entry));
+        break;
+      case TestOutcome::Kind::time_limit_failed:
+        ++tally_.failed;
+        tally_.time_failures.push_back(std::move(entry));
+        break;
+      case TestOutcome::Kind::ignored:
+        ++tally_.ignored;
+        tally_.ignores.push_back(std::move(entry));
+        break;
+      case TestOutcome::Kind::bench:
+        ++tally_.measured;
+        break;
+    }
+  }
+
+  const RunOptions& options_;
+  std::vector<TestRecord> tests_;
+  const ReportTargets& targets_;
+  const RunSeams& seams_;
+  ExecutionSettings settings_;
+  std::size_t concurrency_ = 1;
+  RunTally tally_;
+  // Shared with the test threads, which may outlive the run after fail-fast.
+  std::shared_ptr<FinishedQueue> queue_ = std::make_shared<FinishedQueue>();
+  RunningTests running_;
+  std::deque<std::pair<Clock::time_point, std::size_t>> deadlines_;
+};
+
+}  // namespace
+
+std::size_t resolve_concurrency(const RunOptions& options, const RunSeams& seams) {
+  if (options.test_threads) return *options.test_threads;
+  if (seams.env) {
+    if (const auto value = seams.env(settings::kThreads)) {
+      const auto count = parse_positive(*value);
+      if (!count) {
+        fail(fmt::format("{} is `{}`, should be a positive integer.", settings::kThreads, *value));
+      }
+      return *count;
+    }
+  }
+  if (seams.available_parallelism) {
+    if (const auto count = seams.available_parallelism(); count && *count > 0) return *count;
+  }
+  return 1;
+}
+
+platform::Result<bool> run_tests(const RunOptions& options, std::vector<TestRecord> registry,
+                                 const ReportTargets& targets, const RunSeams& seams) {
+  if (!options.no_capture) capture::install();
+  const std::size_t registered = registry.size();
+  std::vector<TestRecord> selected = select_tests(options, std::move(registry));
+  const std::size_t filtered_out = registered - selected.size();
+  return Run(options, std::move(selected), targets, seams, filtered_out).perform();
+}
+
+}  // namespace runner

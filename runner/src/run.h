@@ -1,0 +1,72 @@
+#pragma once
+
+// The run loop: selection, order, scheduling, the tally and the events.
+// runner_main builds its collaborators; tests drive it with fakes.
+
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/result.h"
+#include "platform/thread.h"
+#include "runner/options.h"
+#include "runner/reporter.h"
+#include "runner/test.h"
+
+namespace runner {
+
+// Where a run's events go.
+struct ReportTargets {
+  Reporter& reporter;
+  // The first write error of the report, if any; checked after every event.
+  std::function<std::optional<platform::Error>()> report_error;
+  // The log file's line for a result; empty without a log file.
+  std::function<platform::Result<void>(const TestRecord&, const TestOutcome&,
+                                       std::optional<Duration>)>
+      log_result;
+  // The log file's line for a listed test; empty without a log file.
+  std::function<platform::Result<void>(std::string_view type_word, const TestRecord&)>
+      log_listed;
+};
+
+using ThreadStarter =
+    std::function<platform::Result<platform::Thread>(std::string name, std::function<void()> body)>;
+
+// What a run takes from its surroundings; tests replace these.
+struct RunSeams {
+  // How long a test may run before its timeout_warning.
+  std::chrono::nanoseconds warning_interval = std::chrono::seconds(60);
+  ThreadStarter start_thread = &platform::start_thread;
+  // Reads the thread-count setting; empty means it is not set.
+  EnvLookup env;
+  std::function<std::optional<std::size_t>()> available_parallelism =
+      &platform::available_parallelism;
+  // The seed of a shuffle without a given seed.
+  std::function<std::uint64_t()> clock_seed = [] {
+    const auto since_epoch = std::chrono::system_clock::now().time_since_epoch();
+    // The low 64 bits of the nanoseconds since the Unix epoch.
+    return static_cast<std::uint64_t>(
+        std::chrono::duration_cast<std::chrono::nanoseconds>(since_epoch).count());
+  };
+};
+
+// How many tests run at once: test_threads, else the thread-count setting
+// (raises a failure when it is not a positive integer), else the CPUs
+// available to the process, else 1.
+std::size_t resolve_concurrency(const RunOptions& options, const RunSeams& seams);
+
+// Selects and runs the tests of `registry`. Gives whether every selected
+// test passed or was ignored, or the I/O error that ended the run. Raises a
+// failure for an invalid thread-count setting or a thread that cannot be
+// started for another reason than a thread limit.
+platform::Result<bool> run_tests(const RunOptions& options, std::vector<TestRecord> registry,
+                                 const ReportTargets& targets, const RunSeams& seams = {});
+
+// Lists the tests that selection keeps.
+platform::Result<void> list_tests(const RunOptions& options, std::vector<TestRecord> registry,
+                                  const ReportTargets& targets);
+
+}  // namespace runner

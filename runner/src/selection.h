@@ -1,0 +1,16 @@
+#pragma once
+
+#include <vector>
+
+#include "runner/options.h"
+#include "runner/test.h"
+
+namespace runner {
+
+// The tests a run or a listing keeps, in their given order: those matching
+// a filter (all when there is none), minus those matching a skip text,
+// minus tests that expect to fail when asked, with the ignore flags
+// adjusted for the `ignored` choice.
+std::vector<TestRecord> select_tests(const RunOptions& options, std::vector<TestRecord> tests);
+
+}  // namespace runner

@@ -1,0 +1,18 @@
+#include "standard_streams.h"
+
+#include "platform/terminal.h"
+
+namespace runner {
+namespace {
+constexpr int kStandardErrorDescriptor = 2;
+}  // namespace
+
+void write_to_stdout(std::string_view bytes) {
+  (void)platform::write_all(platform::standard_output_descriptor, bytes);
+}
+
+void write_to_stderr(std::string_view bytes) {
+  (void)platform::write_all(kStandardErrorDescriptor, bytes);
+}
+
+}  // namespace runner

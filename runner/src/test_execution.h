@@ -1,0 +1,40 @@
+#pragma once
+
+// One test, run on the calling thread: the part of a run that happens on
+// the test's own thread.
+
+#include <cstddef>
+#include <functional>
+#include <optional>
+#include <string>
+
+#include "runner/options.h"
+#include "runner/reporter.h"
+#include "runner/test.h"
+
+namespace runner {
+
+struct ExecutionSettings {
+  bool capture = true;
+  std::optional<TimingOptions> timing;
+};
+
+// How the entry ended.
+struct EntryEnding {
+  enum class Kind { returned, returned_failure, raised };
+  Kind kind = Kind::returned;
+  std::string message;  // of a returned or raised failure
+};
+
+// The outcome for an entry's ending, by the record's expects_failure.
+TestOutcome outcome_for(const ExpectsFailure& expects, const EntryEnding& ending);
+
+// Captures the test's output (unless settings.capture is off), calls the
+// entry, determines the outcome and hands the FinishedTest to `deliver`;
+// then runs the after-result handlers the test registered. Returns whether
+// one of those raised a failure.
+bool execute_test(std::size_t position, const TestRecord& record,
+                  const ExecutionSettings& settings,
+                  const std::function<void(FinishedTest)>& deliver);
+
+}  // namespace runner
