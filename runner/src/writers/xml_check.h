@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <iostream>
 #include <memory>
 #include <optional>
 #include <string>
@@ -82,7 +83,11 @@ inline ::testing::AssertionResult is_valid_junit(const std::string& document) {
   XmlDoc doc = parse_xml(document, error);
   if (!doc) return ::testing::AssertionFailure() << "not well formed: " << error;
   const auto schema_path = junit_schema_path();
-  if (!schema_path) return ::testing::AssertionSuccess() << "(schema not found, not validated)";
+  if (!schema_path) {
+    std::cerr << "note: the JUnit schema junit-10.xsd was not found in the shared data folder; "
+                 "documents are checked for well-formedness only\n";
+    return ::testing::AssertionSuccess();
+  }
 
   struct ParserFree {
     void operator()(xmlSchemaParserCtxt* p) const { xmlSchemaFreeParserCtxt(p); }
@@ -105,7 +110,8 @@ inline ::testing::AssertionResult is_valid_junit(const std::string& document) {
   return ::testing::AssertionSuccess();
 #else
   (void)document;
-  return ::testing::AssertionSuccess() << "(not checked: built without libxml2)";
+  std::cerr << "note: built without libxml2; JUnit documents are not checked\n";
+  return ::testing::AssertionSuccess();
 #endif
 }
 

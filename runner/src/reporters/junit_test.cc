@@ -1,0 +1,129 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "reporters/report_fixture.h"
+#include "runner/reporter.h"
+#include "writers/xml_check.h"
+
+namespace runner {
+namespace {
+
+using testing::CollectingConsole;
+using testing::record;
+using testing::SampleResult;
+
+constexpr std::string_view declaration = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>";
+
+std::string document_of(const RunOptions& options, const std::vector<SampleResult>& results,
+                        const RunTally& tally, bool* succeeded = nullptr) {
+  CollectingConsole out;
+  const bool result = play_run(*make_junit_reporter(options, out.console), results, tally);
+  if (succeeded) *succeeded = result;
+  return out.text;
+}
+
+std::size_t count_of(const std::string& text, std::string_view piece) {
+  std::size_t count = 0;
+  for (auto at = text.find(piece); at != std::string::npos; at = text.find(piece, at + 1)) ++count;
+  return count;
+}
+
+// One line, ending in the only line break.
+void expect_single_line(const std::string& document) {
+  EXPECT_EQ(std::count(document.begin(), document.end(), '\n'), 1);
+  EXPECT_TRUE(document.ends_with("</testsuites>\n"));
+}
+
+TEST(JunitReporter, SampleRunMatchesApprovedCopyAndValidates) {
+  bool succeeded = true;
+  const std::string document =
+      document_of(RunOptions{}, testing::sample_results(), testing::sample_tally(), &succeeded);
+  EXPECT_FALSE(succeeded);
+  testing::expect_approved("junit_run.xml", document);
+  expect_single_line(document);
+  EXPECT_TRUE(testing::is_valid_junit(document));
+}
+
+TEST(JunitReporter, PassingRunWithoutTimingMatchesApprovedCopyAndValidates) {
+  const std::vector<SampleResult> results = {
+      {record("golden_setup"), TestOutcome::ok(), std::nullopt, "said <?this?> ]]> too\n"},
+      {record("golden_stop_all"), TestOutcome::ok(), std::nullopt, ""},
+      {testing::ignored_record("golden_later", "not yet"), TestOutcome::ignored(), std::nullopt,
+       ""},
+  };
+  RunTally tally;
+  tally.total = 3;
+  tally.passed = 2;
+  tally.ignored = 1;
+  RunOptions options;
+  options.show_output = true;
+  bool succeeded = false;
+  const std::string document = document_of(options, results, tally, &succeeded);
+  EXPECT_TRUE(succeeded);
+  testing::expect_approved("junit_passing.xml", document);
+  expect_single_line(document);
+  EXPECT_TRUE(testing::is_valid_junit(document));
+#ifdef RUNNER_TEST_WITH_LIBXML2
+  if (testing::junit_schema_path()) {
+    EXPECT_FALSE(testing::is_valid_junit("<testsuites><testcase/></testsuites>"))
+        << "the checker itself must reject an invalid document";
+  }
+#endif
+  EXPECT_EQ(document.find("golden_later"), std::string::npos) << "ignored tests get no element";
+  EXPECT_EQ(count_of(document, "time=\"0\""), 2u) << "without timing every time is 0";
+}
+
+TEST(JunitReporter, WritesOnlyTheDeclarationUntilTheRunFinishes) {
+  CollectingConsole out;
+  auto reporter = make_junit_reporter(RunOptions{}, out.console);
+  const TestRecord test = record("golden_deliver");
+  reporter->run_start(1, 7);
+  reporter->test_start(test, RunTally{});
+  reporter->timeout_warning(test);
+  reporter->test_result(test, TestOutcome::failed(), std::nullopt, "boom\n", RunTally{});
+  EXPECT_EQ(out.text, declaration);
+}
+
+TEST(JunitReporter, ClassAndTestNamesByKind) {
+  const struct {
+    const char* name;
+    TestKind kind;
+    const char* expected;
+  } cases[] = {
+      {"golden_setup", TestKind::integration, R"(classname="integration" name="golden_setup")"},
+      {"config::parse::rejects_empty", TestKind::unit,
+       R"(classname="config::parse" name="rejects_empty")"},
+      {"top_level", TestKind::unit, R"(classname="tests" name="top_level")"},
+      {" src/lib.md - intro (line 12) ", TestKind::documentation,
+       R"x(classname="src/lib.md" name="intro (line 12)")x"},
+      {"no separator", TestKind::documentation, R"(classname="unknown" name="no separator")"},
+      {"a&b", TestKind::unknown, R"(classname="unknown" name="a&amp;b")"},
+  };
+  for (const auto& c : cases) {
+    RunTally tally;
+    tally.total = tally.passed = 1;
+    const std::string document =
+        document_of(RunOptions{}, {{record(c.name, c.kind), TestOutcome::ok(), std::nullopt, ""}},
+                    tally);
+    EXPECT_NE(document.find(std::string("<testcase ") + c.expected + " time=\"0\"/>"),
+              std::string::npos)
+        << document;
+  }
+}
+
+TEST(JunitReporter, ListingIsThePrettyListing) {
+  CollectingConsole out;
+  auto reporter = make_junit_reporter(RunOptions{}, out.console);
+  RunTally tally;
+  tally.listed_tests = 1;
+  reporter->discovery_start();
+  reporter->test_discovered(record("golden_deliver"), "test");
+  reporter->discovery_finish(tally);
+  EXPECT_EQ(out.text, "golden_deliver: test\n\n1 test, 0 benchmarks\n");
+}
+
+}  // namespace
+}  // namespace runner
