@@ -103,9 +103,16 @@ inline ::testing::AssertionResult is_valid_junit(const std::string& document) {
   std::unique_ptr<xmlSchema, SchemaFree> schema(parser ? xmlSchemaParse(parser.get()) : nullptr);
   if (!schema) return ::testing::AssertionFailure() << "cannot read " << *schema_path;
   std::unique_ptr<xmlSchemaValidCtxt, ValidFree> validator(xmlSchemaNewValidCtxt(schema.get()));
-  xmlResetLastError();
+  // Complaints go into the assertion's message rather than to stderr.
+  std::string complaints;
+  xmlSchemaSetValidStructuredErrors(
+      validator.get(),
+      [](void* into, xmlErrorPtr complaint) {
+        if (complaint && complaint->message) static_cast<std::string*>(into)->append(complaint->message);
+      },
+      &complaints);
   if (xmlSchemaValidateDoc(validator.get(), doc.get()) != 0) {
-    return ::testing::AssertionFailure() << "not valid against the schema: " << last_xml_error();
+    return ::testing::AssertionFailure() << "not valid against the schema: " << complaints;
   }
   return ::testing::AssertionSuccess();
 #else
