@@ -1,0 +1,123 @@
+#include "log_file.h"
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include <gtest/gtest.h>
+
+namespace runner {
+namespace {
+
+using std::chrono::milliseconds;
+using std::chrono::nanoseconds;
+
+// A directory of its own for each test, removed afterwards.
+class LogFileTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+    dir_ = std::filesystem::temp_directory_path() /
+           (std::string("log_file_test_") + info->name() + "_" +
+            std::to_string(std::chrono::steady_clock::now().time_since_epoch().count()));
+    std::filesystem::create_directories(dir_);
+  }
+  void TearDown() override { std::filesystem::remove_all(dir_); }
+
+  std::string read(const std::filesystem::path& path) {
+    std::ifstream file(path, std::ios::binary);
+    std::ostringstream text;
+    text << file.rdbuf();
+    return text.str();
+  }
+
+  std::filesystem::path dir_;
+};
+
+TestRecord record(std::string name, std::optional<std::string> ignore_message = std::nullopt) {
+  TestRecord r;
+  r.name = std::move(name);
+  r.ignore_message = std::move(ignore_message);
+  return r;
+}
+
+TEST_F(LogFileTest, WritesOneLinePerResultAndPerListedTest) {
+  const auto path = dir_ / "run.log";
+  auto log = LogFile::create(path.string());
+  ASSERT_TRUE(log.ok()) << log.error().debug();
+
+  BenchFigures figures;
+  figures.median_ns = 1200;
+  figures.deviation_ns = 30;
+  TestOutcome bench;
+  bench.kind = TestOutcome::Kind::bench;
+  bench.bench = figures;
+
+  struct Line {
+    TestRecord record;
+    TestOutcome outcome;
+    std::optional<Duration> duration;
+  };
+  const Line lines[] = {
+      {record("golden_list_empty"), TestOutcome::ok(), milliseconds(125)},
+      {record("golden_setup"), TestOutcome::failed(), std::nullopt},
+      {record("golden_deliver"), TestOutcome::failed_with("panicked after reporting success"),
+       std::nullopt},
+      {record("golden_stop_all"), TestOutcome::time_limit_failed(), milliseconds(1500)},
+      {record("golden_unknown_cmd"), TestOutcome::ignored(), std::nullopt},
+      {record("golden_deliver_no_target", "needs bash"), TestOutcome::ignored(), std::nullopt},
+      {record("speed"), bench, std::nullopt},
+  };
+  for (const Line& line : lines) {
+    ASSERT_TRUE(log.value().write_result(line.record, line.outcome, line.duration).ok());
+  }
+  ASSERT_TRUE(log.value().write_listed("test", record("golden_setup")).ok());
+
+  EXPECT_EQ(read(path),
+            "ok golden_list_empty <0.125s>\n"
+            "failed golden_setup\n"
+            "failed: panicked after reporting success golden_deliver\n"
+            "failed (time limit exceeded) golden_stop_all <1.500s>\n"
+            "ignored golden_unknown_cmd\n"
+            "ignored: needs bash golden_deliver_no_target\n"
+            "median 1200 ns, deviation 30 ns speed\n"
+            "test golden_setup\n");
+}
+
+TEST_F(LogFileTest, CreateEmptiesAnExistingFile) {
+  const auto path = dir_ / "run.log";
+  std::ofstream(path) << "left over from an earlier run\n";
+  auto log = LogFile::create(path.string());
+  ASSERT_TRUE(log.ok());
+  EXPECT_EQ(read(path), "");
+}
+
+TEST_F(LogFileTest, CreateInAMissingDirectoryFails) {
+  auto log = LogFile::create((dir_ / "missing" / "run.log").string());
+  ASSERT_FALSE(log.ok());
+  EXPECT_EQ(log.error().kind(), platform::ErrorKind::NotFound);
+}
+
+TEST(DurationFormat, FixedDecimals) {
+  struct Case {
+    Duration duration;
+    std::string test;
+    std::string run;
+  };
+  const Case cases[] = {
+      {nanoseconds(0), "0.000s", "0.00s"},
+      {milliseconds(125), "0.125s", "0.12s"},
+      {milliseconds(840), "0.840s", "0.84s"},
+      {nanoseconds(1'999'600'000), "2.000s", "2.00s"},
+      {milliseconds(61'234), "61.234s", "61.23s"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(format_test_duration(c.duration), c.test) << c.duration.count();
+    EXPECT_EQ(format_run_duration(c.duration), c.run) << c.duration.count();
+  }
+}
+
+}  // namespace
+}  // namespace runner

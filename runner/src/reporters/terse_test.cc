@@ -1,0 +1,123 @@
+#include <chrono>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "reporters/console_report_fixture.h"
+#include "runner/console.h"
+#include "runner/reporter.h"
+
+namespace runner {
+namespace {
+
+using namespace console_testing;
+using std::chrono::milliseconds;
+
+TEST(TerseReporter, RunWithEveryOutcome) {
+  RunOptions options;
+  options.timing = TimingOptions{};
+  options.timing->enforce_limits = true;
+  options.show_output = true;
+  CollectedConsole out(/*colour=*/true);
+  auto reporter = make_terse_reporter(options, out.console);
+
+  RunDriver run(*reporter, 7, 4, 42);
+  run.run(make_record("golden_list_empty"), TestOutcome::ok(), "", milliseconds(125));
+  run.run(make_record("golden_setup"), TestOutcome::failed(),
+          "\nthread 'golden_setup' (4242) panicked at tests/golden_vesk/cases.cc:200:5:\n"
+          "bad bytes: \xff\xfe end\n",
+          milliseconds(300));
+  run.run(make_record("golden_deliver"), TestOutcome::failed_with("panicked after reporting success"));
+  run.run(make_record("golden_stop_all"), TestOutcome::time_limit_failed(), "", milliseconds(1500));
+  run.run(make_ignored("golden_unknown_cmd", std::nullopt), TestOutcome::ignored());
+  run.run(make_ignored("golden_deliver_no_target", "needs bash"), TestOutcome::ignored());
+  run.run(make_record("golden_stop_nonexistent"), TestOutcome::ok(), "hello from the test\n",
+          milliseconds(750));
+  EXPECT_FALSE(run.finish(milliseconds(840), 2));
+
+  expect_approved("terse_run.txt", out.text);
+}
+
+TEST(TerseReporter, FailureAfterThreePassesEndsTheRow) {
+  CollectedConsole out;
+  auto reporter = make_terse_reporter(RunOptions{}, out.console);
+  RunDriver run(*reporter, 9, 4);
+  for (const char* name : {"golden_cleanup_session_empty", "golden_deliver", "golden_list_empty"}) {
+    run.run(make_record(name), TestOutcome::ok());
+  }
+  run.run(make_record("golden_setup"), TestOutcome::failed());
+  run.run(make_record("golden_stop_all"), TestOutcome::ok());
+  run.run(make_record("golden_unknown_cmd"), TestOutcome::failed());
+  EXPECT_EQ(out.text,
+            "\nrunning 9 tests\n"
+            "... 3/9\n"
+            "golden_setup --- FAILED\n"
+            ". 5/9\n"
+            "golden_unknown_cmd --- FAILED\n");
+}
+
+TEST(TerseReporter, ProgressMarksEvery87Characters) {
+  CollectedConsole out;
+  auto reporter = make_terse_reporter(RunOptions{}, out.console);
+  RunDriver run(*reporter, 200, 4);
+  for (int i = 0; i < 200; ++i) run.run(make_record("t"), TestOutcome::ok());
+  EXPECT_TRUE(run.finish(milliseconds(10)));
+  EXPECT_EQ(out.text, "\nrunning 200 tests\n" + std::string(87, '.') + " 87/200\n" +
+                          std::string(87, '.') + " 174/200\n" + std::string(26, '.') +
+                          "\ntest result: ok. 200 passed; 0 failed; 0 ignored; 0 measured; "
+                          "0 filtered out; finished in 0.01s\n\n");
+}
+
+TEST(TerseReporter, NineColouredPassesOnOneRow) {
+  CollectedConsole out(/*colour=*/true);
+  auto reporter = make_terse_reporter(RunOptions{}, out.console);
+  RunDriver run(*reporter, 9, 4);
+  for (int i = 0; i < 8; ++i) run.run(make_record("t"), TestOutcome::ok());
+  run.run(make_ignored("u", std::nullopt), TestOutcome::ignored());
+  EXPECT_TRUE(run.finish(milliseconds(0)));
+  std::string row;
+  for (int i = 0; i < 8; ++i) row += "<green>.</>";
+  EXPECT_EQ(out.text, "\nrunning 9 tests\n" + row + "<yellow>i</>" +
+                          "\ntest result: <green>ok</>. 8 passed; 0 failed; 1 ignored; "
+                          "0 measured; 0 filtered out; finished in 0.00s\n\n");
+}
+
+TEST(TerseReporter, SingleIgnoredTestShowsItsMessage) {
+  struct Case {
+    std::optional<std::string> message;
+    std::size_t total;
+    bool shown;
+  };
+  const Case cases[] = {
+      {"needs bash", 1, true},
+      {std::nullopt, 1, false},
+      {"needs bash", 2, false},
+  };
+  for (const Case& c : cases) {
+    CollectedConsole out;
+    auto reporter = make_terse_reporter(RunOptions{}, out.console);
+    RunDriver run(*reporter, c.total, 1);
+    run.run(make_ignored("golden_deliver", c.message), TestOutcome::ignored());
+    if (c.total == 2) run.run(make_record("golden_setup"), TestOutcome::ok());
+    run.finish(milliseconds(0));
+    const std::string line = "test: golden_deliver, ignore_message: needs bash\n\n";
+    const bool ends_with_line =
+        out.text.size() >= line.size() && out.text.compare(out.text.size() - line.size(), line.size(), line) == 0;
+    EXPECT_EQ(ends_with_line, c.shown) << out.text;
+  }
+}
+
+TEST(TerseReporter, ListingPrintsNamesOnly) {
+  CollectedConsole out;
+  auto reporter = make_terse_reporter(RunOptions{}, out.console);
+  RunTally tally;
+  reporter->discovery_start();
+  reporter->test_discovered(make_record("golden_deliver"), "test");
+  reporter->test_discovered(make_record("golden_setup"), "test");
+  tally.listed_tests = 2;
+  reporter->discovery_finish(tally);
+  EXPECT_EQ(out.text, "golden_deliver: test\ngolden_setup: test\n");
+}
+
+}  // namespace
+}  // namespace runner
