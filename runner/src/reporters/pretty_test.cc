@@ -169,6 +169,18 @@ TEST(PrettyReporter, ListingEndsWithTheCounts) {
   }
 }
 
+TEST(PrettyReporter, BenchLine) {
+  CollectedConsole out(/*colour=*/true);
+  auto reporter = make_pretty_reporter(RunOptions{}, out.console);
+  TestOutcome bench;
+  bench.kind = TestOutcome::Kind::bench;
+  bench.bench = BenchFigures{1200, 30, 512};
+  RunTally tally;
+  tally.concurrency = 2;
+  reporter->test_result(make_record("speed"), bench, std::nullopt, "", tally);
+  EXPECT_EQ(out.text, "test speed ... <cyan>bench</>: median 1200 ns, deviation 30 ns, 512 MiB/s\n");
+}
+
 TEST(PrettyReporter, TimeoutWarning) {
   CollectedConsole out;
   make_pretty_reporter(RunOptions{}, out.console)->timeout_warning(make_record("golden_setup"));
