@@ -1,0 +1,230 @@
+// The suite's machine-readable reports end to end: a copy of the suite,
+// built against a sandbox tree holding the fake tool and golden files that
+// the fake meets, runs in the json and junit formats. A failing run makes
+// the fake's stop command exit with 2.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "platform/process.h"
+#include "platform/temp_dir.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using Env = std::vector<std::pair<std::string, std::string>>;
+using Json = nlohmann::ordered_json;
+
+const fs::path kSuite = REPORTS_SUITE;
+const fs::path kSandbox = REPORTS_SANDBOX_ROOT;
+const fs::path kFakeVesk = REPORTS_FAKE_VESK;
+const fs::path kSchema = REPORTS_JUNIT_SCHEMA;
+
+// Golden expectations that the fake, left alone, meets.
+const std::pair<const char*, const char*> kGolden[] = {
+    {"cleanup_session_empty.exitcode", "0\n"}, {"deliver.exitcode", "0\n"},
+    {"deliver_no_target.exitcode", "1\n"},     {"list_empty.exitcode", "0\n"},
+    {"list_empty.stdout", ""},                 {"session_resume_empty.exitcode", "0\n"},
+    {"setup.exitcode", "0\n"},                 {"stop_all.exitcode", "0\n"},
+    {"stop_nonexistent.exitcode", "0\n"},      {"unknown_cmd.exitcode", "2\n"},
+};
+
+const char* const kAllTests[] = {
+    "golden_cleanup_session_empty", "golden_deliver",          "golden_deliver_no_target",
+    "golden_list_empty",            "golden_session_resume_empty", "golden_setup",
+    "golden_stop_all",              "golden_stop_nonexistent", "golden_unknown_cmd",
+};
+
+const Env kStopFails = {{"FAKE_VESK_STOP_EXIT", "2"}};
+constexpr std::string_view kStopAllMessage =
+    "assertion `left == right` failed: exit code mismatch for stop_all\n  left: 2\n right: 0\n";
+
+void write_file(const fs::path& path, const std::string& content) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out << content;
+}
+
+std::vector<std::string> lines_of(const std::string& text) {
+  std::vector<std::string> lines;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  return lines;
+}
+
+struct SuiteRun {
+  int exit_code = -1;
+  std::string out;
+  std::string err;
+};
+
+class ReportsTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    const fs::path golden_dir = kSandbox / "tests/golden/vesk";
+    fs::remove_all(golden_dir);
+    fs::create_directories(golden_dir);
+    for (const auto& [name, content] : kGolden) write_file(golden_dir / name, content);
+    const fs::path tool = kSandbox / "target/debug/vesk";
+    fs::create_directories(tool.parent_path());
+    fs::copy_file(kFakeVesk, tool, fs::copy_options::overwrite_existing);
+  }
+
+  void SetUp() override {
+    auto created = platform::TempDir::create();
+    ASSERT_TRUE(created.ok()) << created.error().debug();
+    work_.emplace(std::move(created).value());
+    fs::create_directories(temp_dir());
+  }
+
+  fs::path temp_dir() const { return work_->path() / "tmp"; }
+
+  // The suite in the experimental mode, `format` and `args` added, with
+  // the runner's own settings pinned so that the caller's shell cannot
+  // change the run.
+  SuiteRun run_suite(const std::string& format, const std::vector<std::string>& args,
+                     const Env& env = {}) {
+    platform::Command command(kSuite.string());
+    command.arg("-Z").arg("unstable-options").arg("--format").arg(format);
+    for (const auto& arg : args) command.arg(arg);
+    command.set_env("TEST_RUNNER_EXPERIMENTAL", "1")
+        .set_env("TEST_RUNNER_NOCAPTURE", "0")
+        .set_env("TEST_RUNNER_SHUFFLE", "0")
+        .set_env("TMPDIR", temp_dir().string());
+    for (const auto& [key, value] : env) command.set_env(key, value);
+    auto result = platform::run(command);
+    EXPECT_TRUE(result.ok()) << result.error().debug();
+    if (!result.ok()) return {};
+    return {result.value().exit_code, result.value().stdout_bytes, result.value().stderr_bytes};
+  }
+
+  // Every line of a json report parsed; a line that does not parse fails.
+  static std::vector<Json> json_lines(const std::string& out) {
+    EXPECT_TRUE(out.ends_with("\n")) << out;
+    std::vector<Json> parsed;
+    for (const std::string& line : lines_of(out)) {
+      EXPECT_TRUE(line.starts_with("{ ") && line.ends_with(" }")) << line;
+      try {
+        parsed.push_back(Json::parse(line));
+      } catch (const nlohmann::json::exception& error) {
+        ADD_FAILURE() << "not JSON: " << line << "\n" << error.what();
+      }
+    }
+    return parsed;
+  }
+
+  std::optional<platform::TempDir> work_;
+};
+
+const Json* find_line(const std::vector<Json>& lines, const std::string& name,
+                      const std::string& event) {
+  for (const Json& line : lines) {
+    if (line.value("name", "") == name && line.value("event", "") == event) return &line;
+  }
+  return nullptr;
+}
+
+TEST_F(ReportsTest, JsonPassingRun) {
+  const SuiteRun run = run_suite("json", {});
+  EXPECT_EQ(run.exit_code, 0) << run.out << run.err;
+  EXPECT_EQ(run.err, "");
+  const std::vector<std::string> raw = lines_of(run.out);
+  ASSERT_EQ(raw.size(), 1u + 2 * 9 + 1) << run.out;
+  EXPECT_EQ(raw.front(), R"({ "type": "suite", "event": "started", "test_count": 9 })");
+
+  const auto lines = json_lines(run.out);
+  ASSERT_EQ(lines.size(), raw.size());
+  for (const char* name : kAllTests) {
+    const Json* started = find_line(lines, name, "started");
+    const Json* ok = find_line(lines, name, "ok");
+    ASSERT_TRUE(started && ok) << name << "\n" << run.out;
+    EXPECT_LT(started, ok) << name << " reported before it started";
+    EXPECT_EQ((*ok)["type"], "test");
+    EXPECT_FALSE(ok->contains("stdout")) << ok->dump();
+    EXPECT_FALSE(ok->contains("exec_time")) << "no timing was asked for";
+  }
+  const Json& suite = lines.back();
+  EXPECT_EQ(suite["type"], "suite");
+  EXPECT_EQ(suite["event"], "ok");
+  EXPECT_EQ(suite["passed"], 9);
+  EXPECT_EQ(suite["failed"], 0);
+  EXPECT_EQ(suite["filtered_out"], 0);
+  EXPECT_TRUE(suite["exec_time"].is_number());
+}
+
+TEST_F(ReportsTest, JsonFailedTestCarriesItsWholeCapturedOutput) {
+  const SuiteRun run = run_suite("json", {"golden_stop_all", "--exact"}, kStopFails);
+  EXPECT_EQ(run.exit_code, 101) << run.out << run.err;
+  const auto lines = json_lines(run.out);
+  ASSERT_EQ(lines.size(), 4u) << run.out;
+
+  const Json* failed = find_line(lines, "golden_stop_all", "failed");
+  ASSERT_TRUE(failed) << run.out;
+  const std::string output = (*failed)["stdout"];
+  EXPECT_TRUE(output.starts_with("\nthread 'golden_stop_all' (")) << output;
+  EXPECT_NE(output.find(") panicked at tests/golden_vesk/cases.cc:"), std::string::npos) << output;
+  EXPECT_NE(output.find(kStopAllMessage), std::string::npos) << output;
+  // On the line itself the line breaks are escaped.
+  EXPECT_NE(run.out.find(R"(mismatch for stop_all\n  left: 2\n right: 0\n)"), std::string::npos);
+
+  const Json& suite = lines.back();
+  EXPECT_EQ(suite["event"], "failed");
+  EXPECT_EQ(suite["failed"], 1);
+  EXPECT_EQ(suite["filtered_out"], 8);
+}
+
+// Whether `document` validates against the JUnit schema; skips the
+// calling test when the schema or xmllint is not at hand.
+#define EXPECT_VALID_JUNIT(document)                                                       \
+  do {                                                                                     \
+    if (!fs::exists(kSchema)) GTEST_SKIP() << "no JUnit schema at " << kSchema;            \
+    const fs::path file = work_->path() / "report.xml";                                    \
+    write_file(file, document);                                                            \
+    auto lint = platform::run(platform::Command("xmllint")                                 \
+                                  .arg("--noout").arg("--schema").arg(kSchema.string())    \
+                                  .arg(file.string()));                                    \
+    if (!lint.ok()) GTEST_SKIP() << "xmllint cannot be run: " << lint.error().debug();     \
+    EXPECT_EQ(lint.value().exit_code, 0) << lint.value().stderr_bytes << "\n" << document; \
+  } while (false)
+
+TEST_F(ReportsTest, JunitPassingRunIsOneValidDocument) {
+  const SuiteRun run = run_suite("junit", {});
+  EXPECT_EQ(run.exit_code, 0) << run.out << run.err;
+  EXPECT_TRUE(run.out.starts_with(R"(<?xml version="1.0" encoding="UTF-8"?><testsuites>)"))
+      << run.out;
+  EXPECT_EQ(std::count(run.out.begin(), run.out.end(), '\n'), 1) << run.out;
+  EXPECT_TRUE(run.out.ends_with("</testsuites>\n")) << run.out;
+  EXPECT_NE(run.out.find(R"(errors="0" failures="0" tests="9" skipped="0" >)"), std::string::npos);
+  for (const char* name : kAllTests) {
+    EXPECT_NE(run.out.find(std::string(R"(<testcase classname="integration" name=")") + name +
+                           R"(" time="0"/>)"),
+              std::string::npos)
+        << name;
+  }
+  EXPECT_VALID_JUNIT(run.out);
+}
+
+TEST_F(ReportsTest, JunitFailingRunIsOneValidDocument) {
+  const SuiteRun run = run_suite("junit", {"golden_stop"}, kStopFails);
+  EXPECT_EQ(run.exit_code, 101) << run.out << run.err;
+  EXPECT_EQ(std::count(run.out.begin(), run.out.end(), '\n'), 1) << run.out;
+  EXPECT_TRUE(run.out.ends_with("</testsuites>\n")) << run.out;
+  EXPECT_NE(run.out.find(R"(errors="0" failures="2" tests="2" skipped="0" >)"), std::string::npos)
+      << run.out;
+  EXPECT_NE(run.out.find(R"(<testcase classname="integration" name="golden_stop_all" time="0">)"
+                         R"(<failure type="assert"/><system-out><![CDATA[]]>&#xA;<![CDATA[thread 'golden_stop_all' ()"),
+            std::string::npos)
+      << run.out;
+  EXPECT_VALID_JUNIT(run.out);
+}
+
+}  // namespace
