@@ -4,12 +4,16 @@
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/mman.h>
 #include <sys/types.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <algorithm>
 #include <cstddef>
+#include <deque>
+#include <new>
 #include <memory>
 #include <optional>
 #include <string_view>
@@ -77,40 +81,76 @@ std::optional<Error> make_pipe(Pipe& pipe) {
   return std::nullopt;
 }
 
-// Bytes of one output stream, kept in fixed chunks while the child runs so
-// that a large output is never copied by a growing buffer; they are joined
-// into one string of exactly the right size at the end.
+// A block of memory straight from the kernel: freeing it gives the pages
+// back at once, where a freed heap block could stay resident and double
+// the memory that a large output costs.
+class Chunk {
+ public:
+  explicit Chunk(std::size_t capacity)
+      : bytes_(static_cast<char*>(
+            ::mmap(nullptr, capacity, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0))),
+        capacity_(capacity) {
+    if (bytes_ == MAP_FAILED) throw std::bad_alloc();
+  }
+  Chunk(Chunk&& other) noexcept
+      : bytes_(std::exchange(other.bytes_, nullptr)),
+        capacity_(other.capacity_),
+        used_(other.used_) {}
+  Chunk& operator=(Chunk&&) = delete;
+  ~Chunk() {
+    if (bytes_ != nullptr) ::munmap(bytes_, capacity_);
+  }
+
+  char* free_space() { return bytes_ + used_; }
+  std::size_t free_size() const { return capacity_ - used_; }
+  std::size_t capacity() const { return capacity_; }
+  void commit(std::size_t n) { used_ += n; }
+  std::string_view bytes() const { return {bytes_, used_}; }
+
+ private:
+  char* bytes_;
+  std::size_t capacity_;
+  std::size_t used_ = 0;
+};
+
+// Bytes of one output stream, kept in chunks while the child runs, so that
+// a growing output is never copied; they are joined into one string of the
+// exact size at the end.
 class StreamReader {
  public:
   explicit StreamReader(Fd fd) : fd_(std::move(fd)) {}
 
-  // Reads until end of stream. A read error drops what was read and closes
-  // the pipe early, so that the child gets a broken pipe instead of
-  // blocking on a pipe that nobody drains.
+  // Reads until end of stream.
   void drain() {
-    try {
-      while (read_some() > 0) {
-      }
-    } catch (const std::bad_alloc&) {
-      fail();
+    while (read_some() > 0) {
     }
   }
 
-  // One read. Gives the number of bytes read, 0 at end of stream or after
-  // a failure (the reader is done then).
-  std::size_t read_some() {
-    if (chunks_.empty() || chunks_.back().used == kChunkSize) {
-      chunks_.push_back(Chunk{std::make_unique_for_overwrite<char[]>(kChunkSize), 0});
+  // One read. Gives the number of bytes read; 0 means the reader is done,
+  // at end of stream or after a failure. A failure drops what was read and
+  // closes the pipe early, so that the child gets a broken pipe instead of
+  // blocking on a pipe that nobody drains.
+  std::size_t read_some() noexcept {
+    try {
+      if (chunks_.empty() || chunks_.back().free_size() == 0) {
+        // 64 KiB (what a pipe holds by default) first, then twice the last.
+        const std::size_t capacity =
+            chunks_.empty() ? kFirstChunk : std::min(2 * chunks_.back().capacity(), kLargestChunk);
+        chunks_.emplace_back(capacity);
+      }
+    } catch (const std::bad_alloc&) {
+      fail();
+      return 0;
     }
     Chunk& chunk = chunks_.back();
     for (;;) {
-      const ssize_t n = ::read(fd_.get(), chunk.bytes.get() + chunk.used, kChunkSize - chunk.used);
+      const ssize_t n = ::read(fd_.get(), chunk.free_space(), std::min(chunk.free_size(), kLargestRead));
       if (n > 0) {
-        chunk.used += static_cast<std::size_t>(n);
+        chunk.commit(static_cast<std::size_t>(n));
         return static_cast<std::size_t>(n);
       }
       if (n < 0 && errno == EINTR) continue;
-      if (n < 0) fail();
+      if (n < 0) chunks_.clear();
       fd_.reset();
       return 0;
     }
@@ -118,35 +158,31 @@ class StreamReader {
 
   int fd() const { return fd_.get(); }
 
-  // Moves the bytes into one string, freeing each chunk once copied.
+  // Moves the bytes into one string, giving back each chunk once copied.
   std::string take() {
     std::size_t total = 0;
-    for (const Chunk& chunk : chunks_) total += chunk.used;
+    for (const Chunk& chunk : chunks_) total += chunk.bytes().size();
     std::string bytes;
     bytes.reserve(total);
-    for (Chunk& chunk : chunks_) {
-      bytes.append(chunk.bytes.get(), chunk.used);
-      chunk.bytes.reset();
+    while (!chunks_.empty()) {
+      bytes.append(chunks_.front().bytes());
+      chunks_.pop_front();
     }
-    chunks_.clear();
     return bytes;
   }
 
  private:
-  // A pipe holds 64 KiB by default: one read can empty it.
-  static constexpr std::size_t kChunkSize = 64 * 1024;
-  struct Chunk {
-    std::unique_ptr<char[]> bytes;
-    std::size_t used;
-  };
+  static constexpr std::size_t kFirstChunk = 64 * 1024;
+  static constexpr std::size_t kLargestChunk = 8 * 1024 * 1024;
+  static constexpr std::size_t kLargestRead = 1024 * 1024;
 
-  void fail() {
+  void fail() noexcept {
     chunks_.clear();
     fd_.reset();
   }
 
   Fd fd_;
-  std::vector<Chunk> chunks_;
+  std::deque<Chunk> chunks_;
 };
 
 // Drains the readers that got no thread of their own, on the calling thread.

@@ -13,7 +13,8 @@ namespace platform {
 // environment settings added to the inherited environment, applied in order
 // (a setting replaces an inherited variable of the same name).
 struct Command {
-  std::string program;  // a name without '/' is looked up on PATH
+  // A name without '/' is looked up on this process's PATH.
+  std::string program;
   std::vector<std::string> args;
   std::vector<std::pair<std::string, std::string>> env;
 
@@ -39,7 +40,10 @@ struct RunOutput {
 // close-on-exec, nothing is written to standard input (its pipe is closed
 // when the wait begins), both output streams are drained at once, and there
 // is no time limit. A read error leaves that stream empty. The error result
-// is for a child that cannot be started or waited for.
+// is for a child that cannot be started (the system's error, such as
+// Os { code: 2, kind: NotFound, .. }) or waited for, and for a command that
+// cannot reach the child intact (InvalidInput: a NUL byte in any text, an
+// environment name that is empty or holds '=').
 Result<RunOutput> run(const Command& command);
 
 }  // namespace platform
