@@ -1,0 +1,71 @@
+#include <gtest/gtest.h>
+
+#include "runner/test.h"
+
+namespace {
+
+int body_calls = 0;
+
+// The name of each test starts in column 13, right after "RUNNER_TEST(".
+RUNNER_TEST(zeta_plain) { ++body_calls; }
+RUNNER_TEST(alpha_integration, runner::integration) {}
+RUNNER_TEST(mid_ignored, runner::unit, runner::ignored("not today")) {}
+  RUNNER_TEST(beta_should_fail, runner::should_fail("expected text"), runner::documentation) {}
+
+const runner::TestRecord& find(const std::vector<runner::TestRecord>& tests, std::string_view name) {
+  for (const auto& test : tests) {
+    if (test.name == name) return test;
+  }
+  throw std::runtime_error("not registered");
+}
+
+TEST(RegisteredTests, AreSortedByName) {
+  std::vector<std::string> names;
+  for (const auto& test : runner::registered_tests()) names.push_back(test.name);
+  EXPECT_EQ(names, (std::vector<std::string>{"alpha_integration", "beta_should_fail",
+                                             "mid_ignored", "zeta_plain"}));
+}
+
+TEST(RegisteredTests, RecordTheNamesPositionInTheSource) {
+  const auto tests = runner::registered_tests();
+  const auto& plain = find(tests, "zeta_plain");
+  EXPECT_EQ(plain.source_path, "runner/src/registration_test.cc");
+  EXPECT_EQ(plain.start_line, 10u);
+  EXPECT_EQ(plain.start_col, 13u);
+  EXPECT_EQ(plain.end_line, 10u);
+  EXPECT_EQ(plain.end_col, 13u + 10u);
+
+  const auto& indented = find(tests, "beta_should_fail");
+  EXPECT_EQ(indented.start_line, 13u);
+  EXPECT_EQ(indented.start_col, 15u);
+  EXPECT_EQ(indented.end_col, 15u + 16u);
+}
+
+TEST(RegisteredTests, ApplyTheirAttributes) {
+  const auto tests = runner::registered_tests();
+  const auto& plain = find(tests, "zeta_plain");
+  EXPECT_EQ(plain.kind, runner::TestKind::unknown);
+  EXPECT_FALSE(plain.ignore);
+  EXPECT_EQ(plain.expects_failure.mode, runner::ExpectsFailure::Mode::no);
+
+  EXPECT_EQ(find(tests, "alpha_integration").kind, runner::TestKind::integration);
+
+  const auto& ignored = find(tests, "mid_ignored");
+  EXPECT_EQ(ignored.kind, runner::TestKind::unit);
+  EXPECT_TRUE(ignored.ignore);
+  EXPECT_EQ(ignored.ignore_message, "not today");
+
+  const auto& should_fail = find(tests, "beta_should_fail");
+  EXPECT_EQ(should_fail.kind, runner::TestKind::documentation);
+  EXPECT_EQ(should_fail.expects_failure.mode, runner::ExpectsFailure::Mode::yes_with_text);
+  EXPECT_EQ(should_fail.expects_failure.text, "expected text");
+}
+
+TEST(RegisteredTests, EntryCallsTheBodyAndReportsSuccess) {
+  const auto tests = runner::registered_tests();
+  const int before = body_calls;
+  EXPECT_EQ(find(tests, "zeta_plain").entry(), std::nullopt);
+  EXPECT_EQ(body_calls, before + 1);
+}
+
+}  // namespace

@@ -1,0 +1,457 @@
+#include "run.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <iostream>
+#include <mutex>
+#include <stdexcept>
+#include <thread>
+
+#include "platform/thread.h"
+#include "recording_reporter.h"
+#include "runner/settings.h"
+
+namespace runner {
+namespace {
+
+using namespace std::chrono_literals;
+using ::testing::ElementsAre;
+using ::testing::HasSubstr;
+
+// Long enough for anything a busy machine may do; only reached on failure.
+constexpr auto kPatience = 60s;
+
+TestRecord make_test(std::string name, std::function<void()> body = [] {}) {
+  TestRecord record;
+  record.name = std::move(name);
+  record.source_path = "runner/src/run_test.cc";
+  record.start_line = 7;
+  record.start_col = 13;
+  record.entry = [body = std::move(body)]() -> std::optional<std::string> {
+    body();
+    return std::nullopt;
+  };
+  return record;
+}
+
+RunOptions with_threads(std::size_t threads) {
+  RunOptions options;
+  options.test_threads = threads;
+  return options;
+}
+
+// Records which thread every test body ran on.
+class ThreadLog {
+ public:
+  void note(std::string test) {
+    const std::lock_guard lock(mutex_);
+    entries_.push_back(test + " on " + platform::current_thread_name().value_or("<unnamed>"));
+  }
+  std::vector<std::string> entries() {
+    const std::lock_guard lock(mutex_);
+    return entries_;
+  }
+
+ private:
+  std::mutex mutex_;
+  std::vector<std::string> entries_;
+};
+
+template <class Condition>
+void wait_until(Condition condition) {
+  const auto give_up = std::chrono::steady_clock::now() + kPatience;
+  while (!condition() && std::chrono::steady_clock::now() < give_up) {
+    std::this_thread::sleep_for(1ms);
+  }
+}
+
+class RunTest : public ::testing::Test {
+ protected:
+  platform::Result<bool> run(const RunOptions& options, std::vector<TestRecord> tests,
+                             RecordingReporter& to) {
+    const ReportTargets targets{to, report_error, log_result, {}};
+    return run_tests(options, std::move(tests), targets, seams);
+  }
+  platform::Result<bool> run(const RunOptions& options, std::vector<TestRecord> tests) {
+    return run(options, std::move(tests), reporter);
+  }
+
+  RecordingReporter reporter;
+  std::function<std::optional<platform::Error>()> report_error;
+  std::function<platform::Result<void>(const TestRecord&, const TestOutcome&,
+                                       std::optional<Duration>)>
+      log_result;
+  RunSeams seams;
+};
+
+TEST_F(RunTest, OneThreadRunsInRegistryOrderEachOnAThreadNamedAfterIt) {
+  ThreadLog log;
+  std::vector<TestRecord> tests;
+  for (const char* name : {"first", "second_with_a_name_over_fifteen_bytes", "third"}) {
+    tests.push_back(make_test(name, [&log, name] { log.note(name); }));
+  }
+  const auto succeeded = run(with_threads(1), tests);
+  ASSERT_TRUE(succeeded.ok());
+  EXPECT_TRUE(succeeded.value());
+  EXPECT_THAT(reporter.events,
+              ElementsAre("run_start 3", "start first", "result first ok",
+                          "start second_with_a_name_over_fifteen_bytes",
+                          "result second_with_a_name_over_fifteen_bytes ok", "start third",
+                          "result third ok", "run_finish"));
+  EXPECT_THAT(log.entries(), ElementsAre("first on first",
+                                         "second_with_a_name_over_fifteen_bytes on "
+                                         "second_with_a_name_over_fifteen_bytes",
+                                         "third on third"));
+  EXPECT_EQ(reporter.final_tally.passed, 3u);
+  EXPECT_EQ(reporter.final_tally.concurrency, 1u);
+}
+
+TEST_F(RunTest, MoreThreadsReportInCompletionOrder) {
+  std::atomic<bool> quick_reported{false};
+  std::vector<TestRecord> tests{
+      make_test("slow", [&] { wait_until([&] { return quick_reported.load(); }); }),
+      // Releases "slow" only once its own result has been handed over.
+      make_test("quick", [&] { after_test_result([&] { quick_reported = true; }); }),
+  };
+  const auto succeeded = run(with_threads(2), tests);
+  ASSERT_TRUE(succeeded.ok());
+  EXPECT_THAT(reporter.events, ElementsAre("run_start 2", "start slow", "start quick",
+                                           "result quick ok", "result slow ok", "run_finish"));
+}
+
+TEST_F(RunTest, AtMostTheConcurrencyRunsAtOnce) {
+  std::atomic<int> running{0};
+  std::atomic<int> most{0};
+  std::vector<TestRecord> tests;
+  for (int i = 0; i < 6; ++i) {
+    tests.push_back(make_test("t" + std::to_string(i), [&] {
+      const int now = ++running;
+      int seen = most.load();
+      while (now > seen && !most.compare_exchange_weak(seen, now)) {
+      }
+      std::this_thread::sleep_for(5ms);
+      --running;
+    }));
+  }
+  ASSERT_TRUE(run(with_threads(2), tests).ok());
+  EXPECT_LE(most.load(), 2);
+  EXPECT_EQ(reporter.final_tally.passed, 6u);
+}
+
+TEST_F(RunTest, FailFastStartsNothingAfterTheFirstFailure) {
+  RunOptions options = with_threads(1);
+  options.fail_fast = true;
+  const auto succeeded =
+      run(options, {make_test("a_passes"), make_test("b_fails", [] { fail("broken"); }),
+                    make_test("c_never_starts")});
+  ASSERT_TRUE(succeeded.ok());
+  EXPECT_FALSE(succeeded.value());
+  EXPECT_THAT(reporter.events,
+              ElementsAre("run_start 3", "start a_passes", "result a_passes ok", "start b_fails",
+                          "result b_fails failed", "run_finish"));
+  EXPECT_EQ(reporter.final_tally.passed, 1u);
+  EXPECT_EQ(reporter.final_tally.failed, 1u);
+}
+
+TEST_F(RunTest, AFailedTestDoesNotStopTheOthers) {
+  const auto succeeded = run(with_threads(3), {make_test("a"), make_test("b", [] { fail("x"); }),
+                                               make_test("c")});
+  ASSERT_TRUE(succeeded.ok());
+  EXPECT_FALSE(succeeded.value());
+  EXPECT_EQ(reporter.final_tally.passed, 2u);
+  EXPECT_EQ(reporter.final_tally.failed, 1u);
+  ASSERT_EQ(reporter.final_tally.failures.size(), 1u);
+  EXPECT_EQ(reporter.final_tally.failures[0].record.name, "b");
+}
+
+TEST_F(RunTest, ALongRunningTestIsWarnedAboutOnceWithMoreThanOneThread) {
+  seams.warning_interval = 20ms;
+  // Runs until its warning has been sent, and a little longer, so that
+  // further deadlines would have passed too.
+  auto overdue = make_test("overdue", [&] {
+    wait_until([&] { return reporter.warnings.load() > 0; });
+    std::this_thread::sleep_for(60ms);
+  });
+  ASSERT_TRUE(run(with_threads(2), {overdue}).ok());
+  EXPECT_THAT(reporter.events, ElementsAre("run_start 1", "start overdue", "warning overdue",
+                                           "result overdue ok", "run_finish"));
+}
+
+TEST_F(RunTest, NoWarningWithOneThread) {
+  seams.warning_interval = 1ms;
+  ASSERT_TRUE(
+      run(with_threads(1), {make_test("slow", [] { std::this_thread::sleep_for(50ms); })}).ok());
+  EXPECT_EQ(reporter.warnings.load(), 0);
+}
+
+TEST_F(RunTest, AThreadLimitRunsTheTestOnTheRunnersThread) {
+  seams.start_thread = [](std::string, std::function<void()>) -> platform::Result<platform::Thread> {
+    return platform::Error::of_kind(platform::ErrorKind::WouldBlock);
+  };
+  ThreadLog log;
+  const auto succeeded = run(with_threads(2), {make_test("a", [&] { log.note("a"); }),
+                                               make_test("b", [&] { fail("broken"); })});
+  ASSERT_TRUE(succeeded.ok());
+  EXPECT_FALSE(succeeded.value());
+  EXPECT_THAT(log.entries(), ElementsAre("a on main"));
+  EXPECT_EQ(reporter.final_tally.passed, 1u);
+  EXPECT_EQ(reporter.final_tally.failed, 1u);
+  // The failure was captured on the runner's thread too.
+  EXPECT_THAT(reporter.result_of("b")->output, HasSubstr("thread 'main' ("));
+}
+
+TEST_F(RunTest, AnyOtherRefusalToStartAThreadStopsTheRun) {
+  seams.start_thread = [](std::string, std::function<void()>) -> platform::Result<platform::Thread> {
+    return platform::Error::from_errno(1);  // EPERM
+  };
+  try {
+    (void)run(with_threads(2), {make_test("a")});
+    FAIL() << "no failure raised";
+  } catch (const Failure& failure) {
+    EXPECT_EQ(failure.message(),
+              "failed to spawn thread to run test: Operation not permitted (os error 1)");
+  }
+}
+
+TEST_F(RunTest, IgnoredTestsAndTestsNotRunStartNoThread) {
+  int threads_started = 0;
+  seams.start_thread = [&](std::string name, std::function<void()> body) {
+    ++threads_started;
+    return platform::start_thread(std::move(name), std::move(body));
+  };
+  auto ignored = make_test("ignored", [] { fail("must not run"); });
+  ignored.ignore = true;
+  ASSERT_TRUE(run(with_threads(2), {ignored, make_test("runs")}).ok());
+  EXPECT_EQ(threads_started, 1);
+  EXPECT_EQ(reporter.final_tally.ignored, 1u);
+  EXPECT_EQ(reporter.final_tally.passed, 1u);
+
+  RecordingReporter second;
+  RunOptions benchmarks_only = with_threads(1);
+  benchmarks_only.run_tests = false;
+  const auto succeeded =
+      run(benchmarks_only, {make_test("a", [] { fail("x"); }), make_test("b")}, second);
+  ASSERT_TRUE(succeeded.ok());
+  EXPECT_TRUE(succeeded.value());
+  EXPECT_EQ(threads_started, 1);
+  EXPECT_EQ(second.final_tally.ignored, 2u);
+  EXPECT_EQ(second.result_of("a")->output, "");
+}
+
+TEST_F(RunTest, SelectionGivesTheCountAndFilteredOut) {
+  RunOptions options = with_threads(1);
+  options.filters = {"nothing matches"};
+  const auto succeeded = run(options, {make_test("a"), make_test("b")});
+  ASSERT_TRUE(succeeded.ok());
+  EXPECT_TRUE(succeeded.value());
+  EXPECT_THAT(reporter.events, ElementsAre("run_start 0", "run_finish"));
+  EXPECT_EQ(reporter.final_tally.filtered_out, 2u);
+  EXPECT_EQ(reporter.final_tally.total, 0u);
+}
+
+TEST_F(RunTest, ASeedShufflesTheSameWayEveryTime) {
+  RunOptions options = with_threads(1);
+  options.shuffle_seed = 42;
+  std::vector<TestRecord> tests;
+  for (int i = 0; i < 9; ++i) tests.push_back(make_test(std::to_string(i)));
+  ASSERT_TRUE(run(options, tests).ok());
+  std::vector<std::string> order;
+  for (const auto& result : reporter.results) order.push_back(result.name);
+  EXPECT_EQ(reporter.events.front(), "run_start 9 seed 42");
+  EXPECT_THAT(order, ElementsAre("7", "4", "8", "2", "5", "6", "0", "3", "1"));
+
+  RecordingReporter second;
+  options.shuffle_seed.reset();
+  options.shuffle = true;
+  seams.clock_seed = [] { return std::uint64_t{42}; };
+  ASSERT_TRUE(run(options, tests, second).ok());
+  EXPECT_EQ(second.events, reporter.events);
+}
+
+TEST_F(RunTest, AFailureAfterReportingSuccessFailsTheTest) {
+  auto late = make_test("late", [] { after_test_result([] { fail("too late"); }); });
+  const auto succeeded = run(with_threads(1), {late});
+  ASSERT_TRUE(succeeded.ok());
+  EXPECT_FALSE(succeeded.value());
+  const auto* result = reporter.result_of("late");
+  EXPECT_EQ(result->outcome.kind, TestOutcome::Kind::failed_with_message);
+  EXPECT_EQ(result->outcome.message, "panicked after reporting success");
+  ASSERT_EQ(reporter.final_tally.failures.size(), 1u);
+  EXPECT_EQ(reporter.final_tally.failures[0].output, "note: panicked after reporting success");
+}
+
+TEST_F(RunTest, CapturesStandardStreamsAndThreadsTheTestStarts) {
+  auto noisy = make_test("noisy", [] {
+    std::cout << "to cout\n";
+    std::cerr << "to cerr\n";
+    std::clog << "to clog\n";
+    start_captured_thread([] { std::cout << "from a helper thread\n"; }).join();
+  });
+  ASSERT_TRUE(run(with_threads(1), {noisy}).ok());
+  EXPECT_EQ(reporter.result_of("noisy")->output,
+            "to cout\nto cerr\nto clog\nfrom a helper thread\n");
+}
+
+TEST_F(RunTest, NoCaptureLeavesTheOutputEmpty) {
+  RunOptions options = with_threads(1);
+  options.no_capture = true;
+  ASSERT_TRUE(run(options, {make_test("loud", [] { std::cout << "straight out\n"; })}).ok());
+  EXPECT_EQ(reporter.result_of("loud")->output, "");
+}
+
+TEST_F(RunTest, TheFailureHeaderNamesTheTestInFullAndItsThread) {
+  std::atomic<std::uint64_t> tid{0};
+  const std::string name = "a_test_whose_name_is_longer_than_fifteen_bytes";
+  auto failing = make_test(name, [&] {
+    tid = platform::current_thread_id();
+    fail("it broke");
+  });
+  const unsigned line = __LINE__ - 2;
+  ASSERT_TRUE(run(with_threads(2), {failing}).ok());
+  const auto& output = reporter.result_of(name)->output;
+  EXPECT_THAT(output, HasSubstr(fmt::format("\nthread '{}' ({}) panicked at runner/src/run_test.cc:{}:",
+                                            name, tid.load(), line)));
+  EXPECT_THAT(output, HasSubstr(":\nit broke\n"));
+  EXPECT_EQ(reporter.result_of(name)->outcome.kind, TestOutcome::Kind::failed);
+}
+
+TEST_F(RunTest, AnExceptionThatIsNotAFailureFailsOnlyItsTest) {
+  const auto succeeded =
+      run(with_threads(2), {make_test("std_exception", [] { throw std::runtime_error("boom"); }),
+                            make_test("anything", [] { throw 42; }), make_test("fine")});
+  ASSERT_TRUE(succeeded.ok());
+  EXPECT_FALSE(succeeded.value());
+  EXPECT_EQ(reporter.result_of("std_exception")->outcome.kind, TestOutcome::Kind::failed);
+  EXPECT_THAT(reporter.result_of("std_exception")->output,
+              HasSubstr("panicked at runner/src/run_test.cc:7:13:\nboom\n"));
+  EXPECT_EQ(reporter.result_of("anything")->outcome.kind, TestOutcome::Kind::failed);
+  EXPECT_THAT(reporter.result_of("anything")->output,
+              HasSubstr("panicked at runner/src/run_test.cc:7:13:\n"
+                        "the test threw an exception of unknown type\n"));
+  EXPECT_EQ(reporter.result_of("fine")->outcome.kind, TestOutcome::Kind::ok);
+}
+
+TEST_F(RunTest, ReturnedFailuresFailTheTest) {
+  auto returns_failure = make_test("returns_failure");
+  returns_failure.entry = []() -> std::optional<std::string> { return "status 3"; };
+  ASSERT_TRUE(run(with_threads(1), {returns_failure}).ok());
+  EXPECT_EQ(reporter.result_of("returns_failure")->outcome.kind, TestOutcome::Kind::failed);
+}
+
+TEST_F(RunTest, TimingMeasuresDurationsAndEnforcesTheCriticalLimit) {
+  RunOptions options = with_threads(1);
+  ASSERT_TRUE(run(options, {make_test("untimed")}).ok());
+  EXPECT_FALSE(reporter.result_of("untimed")->duration.has_value());
+
+  options.timing = TimingOptions{};
+  options.timing->unit_limits = {0ms, 0ms};  // every unit test is too slow
+  auto unit = make_test("unit");
+  unit.kind = TestKind::unit;
+  auto integration = make_test("integration");
+  integration.kind = TestKind::integration;
+  auto failing_unit = make_test("failing_unit", [] { fail("x"); });
+  failing_unit.kind = TestKind::unit;
+
+  RecordingReporter measured;
+  ASSERT_TRUE(run(options, {unit, integration, failing_unit}, measured).ok());
+  EXPECT_TRUE(measured.result_of("unit")->duration.has_value());
+  EXPECT_EQ(measured.result_of("unit")->outcome.kind, TestOutcome::Kind::ok);  // not enforced
+
+  RecordingReporter enforced;
+  options.timing->enforce_limits = true;
+  const auto succeeded = run(options, {unit, integration, failing_unit}, enforced);
+  ASSERT_TRUE(succeeded.ok());
+  EXPECT_FALSE(succeeded.value());
+  EXPECT_EQ(enforced.result_of("unit")->outcome.kind, TestOutcome::Kind::time_limit_failed);
+  EXPECT_EQ(enforced.result_of("integration")->outcome.kind, TestOutcome::Kind::ok);
+  EXPECT_EQ(enforced.result_of("failing_unit")->outcome.kind, TestOutcome::Kind::failed);
+  EXPECT_EQ(enforced.final_tally.time_failures.size(), 1u);
+  EXPECT_EQ(enforced.final_tally.failed, 2u);
+}
+
+TEST_F(RunTest, AReportErrorEndsTheRunAndTheLogComesBeforeTheResult) {
+  std::vector<std::string> order;
+  log_result = [&](const TestRecord& record, const TestOutcome&,
+                           std::optional<Duration>) -> platform::Result<void> {
+    order.push_back("log " + record.name);
+    return {};
+  };
+  ASSERT_TRUE(run(with_threads(1), {make_test("a")}).ok());
+  EXPECT_EQ(order.size(), 1u);
+  EXPECT_EQ(reporter.events.at(2), "result a ok");
+
+  RecordingReporter broken;
+  report_error = [&]() -> std::optional<platform::Error> {
+    if (broken.events.size() < 2) return std::nullopt;
+    return platform::Error::from_errno(28);  // ENOSPC
+  };
+  const auto result = run(with_threads(1), {make_test("a"), make_test("b")}, broken);
+  ASSERT_FALSE(result.ok());
+  EXPECT_EQ(result.error().kind(), platform::ErrorKind::StorageFull);
+  EXPECT_THAT(broken.events, ElementsAre("run_start 2", "start a"));
+}
+
+struct ConcurrencyCase {
+  std::optional<std::size_t> test_threads;
+  std::optional<std::string> setting;
+  std::optional<std::size_t> available;
+  std::size_t expected;
+};
+
+TEST(ResolveConcurrency, FallsBackFromOptionToSettingToMachineToOne) {
+  const ConcurrencyCase cases[] = {
+      {3, "5", 8, 3},
+      {std::nullopt, "5", 8, 5},
+      {std::nullopt, "+2", 8, 2},
+      {std::nullopt, std::nullopt, 8, 8},
+      {std::nullopt, std::nullopt, std::nullopt, 1},
+  };
+  for (const auto& c : cases) {
+    RunOptions options;
+    options.test_threads = c.test_threads;
+    RunSeams seams;
+    seams.env = [&](const std::string& name) {
+      return name == settings::kThreads ? c.setting : std::nullopt;
+    };
+    seams.available_parallelism = [&] { return c.available; };
+    EXPECT_EQ(resolve_concurrency(options, seams), c.expected) << c.setting.value_or("-");
+  }
+}
+
+TEST(ResolveConcurrency, ASettingThatIsNotAPositiveIntegerRaisesAFailure) {
+  for (const char* value : {"0", "-1", "abc", " 2", "2 ", "", "+", "99999999999999999999999"}) {
+    RunSeams seams;
+    seams.env = [&](const std::string&) { return std::optional<std::string>(value); };
+    try {
+      (void)resolve_concurrency(RunOptions{}, seams);
+      ADD_FAILURE() << "accepted `" << value << "`";
+    } catch (const Failure& failure) {
+      EXPECT_EQ(failure.message(),
+                fmt::format("TEST_RUNNER_THREADS is `{}`, should be a positive integer.", value));
+    }
+  }
+}
+
+TEST(ListTests, ListsTheSelectedTestsAndLogsEachFirst) {
+  RecordingReporter reporter;
+  std::vector<std::string> logged;
+  ReportTargets targets{reporter, {}, {}, [&](std::string_view type_word, const TestRecord& record) {
+                          logged.push_back(fmt::format("{} {}", type_word, record.name));
+                          return platform::Result<void>();
+                        }};
+  auto ignored = make_test("b_ignored");
+  ignored.ignore = true;
+  RunOptions options;
+  options.skip = {"skipped"};
+  ASSERT_TRUE(list_tests(options, {make_test("a"), ignored, make_test("c_skipped")}, targets).ok());
+  EXPECT_THAT(reporter.events, ElementsAre("discovery_start", "discovered a test",
+                                           "discovered b_ignored test", "discovery_finish"));
+  EXPECT_THAT(logged, ElementsAre("test a", "test b_ignored"));
+  EXPECT_EQ(reporter.final_tally.listed_tests, 2u);
+  EXPECT_EQ(reporter.final_tally.listed_ignored, 1u);
+}
+
+}  // namespace
+}  // namespace runner
