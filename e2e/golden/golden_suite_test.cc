@@ -1,0 +1,491 @@
+// End-to-end tests of the golden suite: a copy of it, built against a
+// sandbox project tree, runs a fake tool whose behaviour each test chooses.
+// Every test rewrites the sandbox's golden files and tool first, and runs
+// the suite with TMPDIR pointing at a fresh directory, which must be empty
+// again afterwards: no home survives a case, passed or failed.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cctype>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <optional>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "platform/process.h"
+#include "platform/temp_dir.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using Env = std::vector<std::pair<std::string, std::string>>;
+
+const fs::path kSuite = GOLDEN_SANDBOX_SUITE;
+const fs::path kSandbox = GOLDEN_SANDBOX_ROOT;
+const fs::path kFakeVesk = GOLDEN_FAKE_VESK;
+const fs::path kSourceRoot = GOLDEN_SOURCE_ROOT;
+
+const fs::path kGoldenDir = kSandbox / "tests/golden/vesk";
+const fs::path kSandboxTool = kSandbox / "target/debug/vesk";
+
+// Golden expectations that the fake, left alone, meets.
+const std::pair<const char*, const char*> kDefaultGolden[] = {
+    {"cleanup_session_empty.exitcode", "0\n"},
+    {"deliver.exitcode", "0\n"},
+    {"deliver_no_target.exitcode", "1\n"},
+    {"list_empty.exitcode", "0\n"},
+    {"list_empty.stdout", ""},
+    {"session_resume_empty.exitcode", "0\n"},
+    {"setup.exitcode", "0\n"},
+    {"stop_all.exitcode", "0\n"},
+    {"stop_nonexistent.exitcode", "0\n"},
+    {"unknown_cmd.exitcode", "2\n"},
+};
+
+const char* const kAllTests[] = {
+    "golden_cleanup_session_empty", "golden_deliver",      "golden_deliver_no_target",
+    "golden_list_empty",            "golden_session_resume_empty", "golden_setup",
+    "golden_stop_all",              "golden_stop_nonexistent",     "golden_unknown_cmd",
+};
+
+std::string read_file(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+void write_file(const fs::path& path, const std::string& content) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out << content;
+}
+
+std::vector<std::string> lines_of(const std::string& text) {
+  std::vector<std::string> lines;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  return lines;
+}
+
+bool contains(const std::string& text, const std::string& needle) {
+  return text.find(needle) != std::string::npos;
+}
+
+struct SuiteRun {
+  int exit_code = -1;
+  std::string out;
+  std::string err;
+};
+
+// Where a failure report says a failure was raised.
+struct Position {
+  std::string test;
+  std::string file;
+  int line = 0;
+};
+
+std::vector<Position> failure_positions(const std::string& out) {
+  static const std::regex header(R"(thread '(\w+)' \(\d+\) panicked at ([^:\n]+):(\d+):(\d+):)");
+  std::vector<Position> positions;
+  for (auto it = std::sregex_iterator(out.begin(), out.end(), header);
+       it != std::sregex_iterator(); ++it) {
+    positions.push_back({(*it)[1], (*it)[2], std::stoi((*it)[3])});
+  }
+  return positions;
+}
+
+std::string source_line(const Position& position) {
+  const auto lines = lines_of(read_file(kSourceRoot / position.file));
+  if (position.line < 1 || position.line > static_cast<int>(lines.size())) return "";
+  return lines[static_cast<std::size_t>(position.line - 1)];
+}
+
+// A home: ".tmp" and six letters or digits, right in the temporary directory.
+bool is_home_in(const fs::path& temp_dir, const std::string& home) {
+  const std::string prefix = temp_dir.string() + "/.tmp";
+  if (home.size() != prefix.size() + 6 || home.compare(0, prefix.size(), prefix) != 0) return false;
+  return std::all_of(home.begin() + static_cast<std::ptrdiff_t>(prefix.size()), home.end(),
+                     [](char c) { return std::isalnum(static_cast<unsigned char>(c)) != 0; });
+}
+
+class GoldenSuiteTest : public ::testing::Test {
+ protected:
+  void SetUp() override { fresh_state(); }
+
+  // A new work directory and the default sandbox.
+  void fresh_state() {
+    work_.reset();
+    auto created = platform::TempDir::create();
+    ASSERT_TRUE(created.ok()) << created.error().debug();
+    work_.emplace(std::move(created).value());
+    fs::create_directories(temp_dir());
+    fs::create_directories(reports());
+    fs::create_directories(outside());
+    write_file(outside() / "keep.txt", "still here");
+
+    fs::remove_all(kGoldenDir);
+    fs::create_directories(kGoldenDir);
+    for (const auto& [name, content] : kDefaultGolden) golden(name, content);
+    fs::create_directories(kSandboxTool.parent_path());
+    fs::remove(kSandboxTool);
+    fs::copy_file(kFakeVesk, kSandboxTool);
+  }
+
+  fs::path temp_dir() const { return work_->path() / "tmp"; }
+  fs::path reports() const { return work_->path() / "reports"; }
+  fs::path outside() const { return work_->path() / "outside"; }
+  fs::path report(const std::string& run, const std::string& item) const {
+    return reports() / run / item;
+  }
+
+  static void golden(const std::string& name, const std::string& content) {
+    write_file(kGoldenDir / name, content);
+  }
+
+  SuiteRun run_suite(const std::vector<std::string>& args, const Env& env = {}) {
+    platform::Command command(kSuite.string());
+    for (const auto& arg : args) command.arg(arg);
+    command.set_env("TMPDIR", temp_dir().string());
+    command.set_env("FAKE_VESK_REPORT_DIR", reports().string());
+    for (const auto& [key, value] : env) command.set_env(key, value);
+    auto result = platform::run(command);
+    EXPECT_TRUE(result.ok()) << result.error().debug();
+    if (!result.ok()) return {};
+    EXPECT_TRUE(fs::is_empty(temp_dir())) << "a home was left behind";
+    return {result.value().exit_code, result.value().stdout_bytes, result.value().stderr_bytes};
+  }
+
+  SuiteRun run_one(const std::string& test, const Env& env = {}) {
+    return run_suite({test, "--exact"}, env);
+  }
+
+  std::optional<platform::TempDir> work_;
+};
+
+// ---- Passing runs ----------------------------------------------------------
+
+TEST_F(GoldenSuiteTest, AllNinePassAgainstACorrectTool) {
+  for (const auto& args : {std::vector<std::string>{}, std::vector<std::string>{"--test-threads", "1"}}) {
+    const SuiteRun run = run_suite(args);
+    EXPECT_EQ(run.exit_code, 0) << run.out;
+    for (const char* name : kAllTests) {
+      EXPECT_TRUE(contains(run.out, std::string("test ") + name + " ... ok\n")) << name;
+    }
+    EXPECT_TRUE(contains(run.out, "test result: ok. 9 passed; 0 failed;")) << run.out;
+    EXPECT_EQ(run.err, "");
+  }
+}
+
+// ---- Failure texts, one case at a time -------------------------------------
+
+struct FailureCase {
+  const char* label;
+  const char* test;
+  Env env;
+  std::vector<std::pair<std::string, std::optional<std::string>>> golden;  // nullopt: remove
+  std::string message;
+  std::string source_file;
+  std::string source_token;  // must stand on the line that the report names
+};
+
+std::string golden_path(const char* name) { return (kGoldenDir / name).string(); }
+
+std::vector<FailureCase> failure_cases() {
+  const std::string not_found = "Os { code: 2, kind: NotFound, message: \"No such file or directory\" }";
+  const std::string unwrap = "called `Result::unwrap()` on an `Err` value: ";
+  return {
+      {"exit code", "golden_stop_all", {{"FAKE_VESK_STOP_EXIT", "2"}}, {},
+       "assertion `left == right` failed: exit code mismatch for stop_all\n  left: 2\n right: 0",
+       "tests/golden_vesk/cases.cc", "check_eq(exit_code"},
+      {"exit code before a missing marker", "golden_setup",
+       {{"FAKE_VESK_SETUP_EXIT", "1"}, {"FAKE_VESK_SETUP_STDERR", ""}}, {},
+       "assertion `left == right` failed: exit code mismatch for setup\n  left: 1\n right: 0",
+       "tests/golden_vesk/cases.cc", "check_eq(exit_code"},
+      {"death by a signal", "golden_session_resume_empty", {{"FAKE_VESK_SESSION_RESUME_ACTION", "signal"}}, {},
+       "assertion `left == right` failed: exit code mismatch for session_resume_empty\n  left: -1\n right: 0",
+       "tests/golden_vesk/cases.cc", "check_eq(exit_code"},
+      {"exit code 255", "golden_cleanup_session_empty", {{"FAKE_VESK_CLEANUP_SESSION_EXIT", "255"}}, {},
+       "assertion `left == right` failed: exit code mismatch for cleanup_session_empty\n  left: 255\n right: 0",
+       "tests/golden_vesk/cases.cc", "check_eq(exit_code"},
+      {"stdout bytes", "golden_list_empty", {{"FAKE_VESK_LIST_STDOUT", "x\n"}}, {},
+       "assertion `left == right` failed\n  left: [120, 10]\n right: []",
+       "tests/golden_vesk/cases.cc", "check_eq_bytes("},
+      {"stdout line ends", "golden_list_empty", {{"FAKE_VESK_LIST_STDOUT", "a\n"}}, {{"list_empty.stdout", "a\r\n"}},
+       "assertion `left == right` failed\n  left: [97, 10]\n right: [97, 13, 10]",
+       "tests/golden_vesk/cases.cc", "check_eq_bytes("},
+      {"stdout checked before stderr", "golden_list_empty",
+       {{"FAKE_VESK_LIST_STDOUT", "No vesks."}, {"FAKE_VESK_LIST_STDERR", ""}}, {},
+       "assertion `left == right` failed\n  left: [78, 111, 32, 118, 101, 115, 107, 115, 46]\n right: []",
+       "tests/golden_vesk/cases.cc", "check_eq_bytes("},
+      {"list marker", "golden_list_empty", {{"FAKE_VESK_LIST_STDERR", "nothing\n"}}, {},
+       "list_empty stderr should contain 'No vesks.', got: nothing\n",
+       "tests/golden_vesk/cases.cc", "runner::check("},
+      {"unknown command word", "golden_unknown_cmd", {{"FAKE_VESK_FOOBAR_STDERR", "Usage: vesk\n"}}, {},
+       "unknown_cmd stderr should mention 'foobar', got: Usage: vesk\n",
+       "tests/golden_vesk/cases.cc", "contains(stderr_text, \"foobar\")"},
+      {"unknown command, neither text: the word is checked first", "golden_unknown_cmd",
+       {{"FAKE_VESK_FOOBAR_STDERR", "nothing"}}, {},
+       "unknown_cmd stderr should mention 'foobar', got: nothing",
+       "tests/golden_vesk/cases.cc", "contains(stderr_text, \"foobar\")"},
+      {"unknown command usage", "golden_unknown_cmd", {{"FAKE_VESK_FOOBAR_STDERR", "bad foobar; usage: vesk"}}, {},
+       "unknown_cmd stderr should contain 'Usage:', got: bad foobar; usage: vesk",
+       "tests/golden_vesk/cases.cc", "contains(stderr_text, \"Usage:\")"},
+      {"empty stderr", "golden_stop_nonexistent", {{"FAKE_VESK_STOP_STDERR", ""}}, {},
+       "stop_nonexistent stderr should contain 'STOPPED:nosuchid', got: ",
+       "tests/golden_vesk/cases.cc", "runner::check("},
+      {"invalid UTF-8 in stderr", "golden_stop_nonexistent", {{"FAKE_VESK_STOP_STDERR", "\xFFoops\xC3"}}, {},
+       "stop_nonexistent stderr should contain 'STOPPED:nosuchid', got: \xEF\xBF\xBDoops\xEF\xBF\xBD",
+       "tests/golden_vesk/cases.cc", "runner::check("},
+      {"setup marker", "golden_setup", {{"FAKE_VESK_SETUP_STDERR", "READY:other\n"}}, {},
+       "setup stderr should contain 'READY:testid', got: READY:other\n",
+       "tests/golden_vesk/cases.cc", "runner::check("},
+      {"marker entry", "golden_setup", {{"FAKE_VESK_SETUP_ACTION", "no_marker"}}, {},
+       "assertion failed: home.path().join(\".qev/veskery/testid/ready\").exists()",
+       "tests/golden_vesk/cases.cc", "exists("},
+      {"deliver exit code", "golden_deliver", {{"FAKE_VESK_DELIVER_EXIT", "3"}}, {},
+       "assertion `left == right` failed: exit code mismatch for deliver\n  left: 3\n right: 0",
+       "tests/golden_vesk/cases.cc", "check_eq(exit_code"},
+      {"deliver marker", "golden_deliver", {{"FAKE_VESK_DELIVER_STDERR", "lost\n"}}, {},
+       "deliver stderr should contain 'SENT:recvr', got: lost\n",
+       "tests/golden_vesk/cases.cc", "runner::check("},
+      {"deliver_no_target marker", "golden_deliver_no_target", {{"FAKE_VESK_DELIVER_STDERR", ""}}, {},
+       "deliver_no_target stderr should contain 'NO_PERCH:nosuchid', got: ",
+       "tests/golden_vesk/cases.cc", "runner::check("},
+      {"no bash", "golden_deliver_no_target", {{"PATH", "/nonexistent-golden-path"}}, {},
+       "deliver_no_target failed: " + not_found, "tests/golden_vesk/cases.cc", "run_tool("},
+      {"missing exit-code file", "golden_stop_all", {}, {{"stop_all.exitcode", std::nullopt}},
+       "Failed to read " + golden_path("stop_all.exitcode") + ": No such file or directory (os error 2)",
+       "tests/golden_vesk/fixture.cc", "runner::fail(read_failure"},
+      {"exit-code file not UTF-8", "golden_stop_all", {}, {{"stop_all.exitcode", "0\xFF\n"}},
+       "Failed to read " + golden_path("stop_all.exitcode") + ": stream did not contain valid UTF-8",
+       "tests/golden_vesk/fixture.cc", "runner::fail(read_failure"},
+      {"exit-code file empty", "golden_stop_all", {}, {{"stop_all.exitcode", " \r\n"}},
+       unwrap + "ParseIntError { kind: Empty }", "tests/golden_vesk/fixture.cc", "fail_with_error("},
+      {"exit-code file not a number", "golden_stop_all", {}, {{"stop_all.exitcode", "1.0\n"}},
+       unwrap + "ParseIntError { kind: InvalidDigit }", "tests/golden_vesk/fixture.cc", "fail_with_error("},
+      {"exit-code file out of range", "golden_stop_all", {}, {{"stop_all.exitcode", "2147483648"}},
+       unwrap + "ParseIntError { kind: PosOverflow }", "tests/golden_vesk/fixture.cc", "fail_with_error("},
+      {"missing stdout file", "golden_list_empty", {}, {{"list_empty.stdout", std::nullopt}},
+       "Failed to read " + golden_path("list_empty.stdout") + ": No such file or directory (os error 2)",
+       "tests/golden_vesk/fixture.cc", "runner::fail(read_failure"},
+      {"exit code before the stdout file is read", "golden_list_empty", {{"FAKE_VESK_LIST_EXIT", "4"}},
+       {{"list_empty.stdout", std::nullopt}},
+       "assertion `left == right` failed: exit code mismatch for list_empty\n  left: 4\n right: 0",
+       "tests/golden_vesk/cases.cc", "check_eq(exit_code"},
+  };
+}
+
+TEST_F(GoldenSuiteTest, EachCheckFailsWithItsOwnTextAtItsOwnLine) {
+  for (const auto& c : failure_cases()) {
+    SCOPED_TRACE(c.label);
+    fresh_state();
+    for (const auto& [name, content] : c.golden) {
+      if (content) {
+        golden(name, *content);
+      } else {
+        fs::remove(kGoldenDir / name);
+      }
+    }
+    const SuiteRun run = run_one(c.test, c.env);
+    EXPECT_EQ(run.exit_code, 101);
+    EXPECT_TRUE(contains(run.out, std::string("test ") + c.test + " ... FAILED\n")) << run.out;
+    // The message follows the header line and ends the hook's text.
+    EXPECT_TRUE(contains(run.out, ":\n" + c.message + "\n")) << run.out;
+    const auto positions = failure_positions(run.out);
+    ASSERT_EQ(positions.size(), 1u) << run.out;
+    EXPECT_EQ(positions[0].test, c.test);
+    EXPECT_EQ(positions[0].file, c.source_file);
+    EXPECT_TRUE(contains(source_line(positions[0]), c.source_token))
+        << "line " << positions[0].line << ": " << source_line(positions[0]);
+  }
+}
+
+TEST_F(GoldenSuiteTest, MissingToolFailsEveryDirectRunInTheRunFailureForm) {
+  const std::string error = ": Os { code: 2, kind: NotFound, message: \"No such file or directory\" }\n";
+  const SuiteRun run = run_suite({}, {{"VESK_BINARY", (work_->path() / "missing").string()}});
+  EXPECT_EQ(run.exit_code, 101);
+  for (const char* message :
+       {"failed to run vesk.sh list", "failed to run vesk.sh foobar",
+        "failed to run vesk.sh stop nosuchid", "failed to run vesk.sh cleanup-session",
+        "failed to run vesk.sh session-resume", "failed to run vesk.sh setup testid",
+        "setup recvr failed", "failed to run vesk.sh stop --all"}) {
+    EXPECT_TRUE(contains(run.out, ":\n" + std::string(message) + error)) << message;
+  }
+  for (const auto& position : failure_positions(run.out)) {
+    EXPECT_TRUE(contains(source_line(position), "run_tool(")) << position.test;
+  }
+  // The pipeline always starts the default executable.
+  EXPECT_TRUE(contains(run.out, "test golden_deliver_no_target ... ok\n")) << run.out;
+  EXPECT_TRUE(contains(run.out, "8 failed;")) << run.out;
+  // No golden file is read when the run cannot be made.
+  EXPECT_FALSE(contains(run.out, "Failed to read"));
+}
+
+TEST_F(GoldenSuiteTest, MissingDefaultToolLeavesTheShellsExitCodeToCompare) {
+  fs::remove(kSandboxTool);
+  const SuiteRun run = run_one("golden_deliver_no_target");
+  EXPECT_EQ(run.exit_code, 101);
+  EXPECT_TRUE(contains(run.out,
+                       ":\nassertion `left == right` failed: exit code mismatch for "
+                       "deliver_no_target\n  left: 127\n right: 1\n"))
+      << run.out;
+}
+
+// ---- The report of a run with one failure ----------------------------------
+
+TEST_F(GoldenSuiteTest, ReportOfARunWhereSetupFails) {
+  const SuiteRun run = run_suite({}, {{"FAKE_VESK_SETUP_STDERR", "no marker here"}});
+  EXPECT_EQ(run.exit_code, 101);
+  EXPECT_EQ(run.err, "");
+  const auto lines = lines_of(run.out);
+  ASSERT_EQ(lines.size(), 26u) << run.out;
+
+  EXPECT_EQ(lines[0], "");
+  EXPECT_EQ(lines[1], "running 9 tests");
+  std::vector<std::string> test_lines(lines.begin() + 2, lines.begin() + 11);
+  std::sort(test_lines.begin(), test_lines.end());
+  std::vector<std::string> expected_test_lines;
+  for (const char* name : kAllTests) {
+    expected_test_lines.push_back(std::string("test ") + name +
+                                  (std::string(name) == "golden_setup" ? " ... FAILED" : " ... ok"));
+  }
+  EXPECT_EQ(test_lines, expected_test_lines);
+
+  EXPECT_EQ(lines[11], "");
+  EXPECT_EQ(lines[12], "failures:");
+  EXPECT_EQ(lines[13], "");
+  EXPECT_EQ(lines[14], "---- golden_setup stdout ----");
+  EXPECT_EQ(lines[15], "");
+  EXPECT_TRUE(std::regex_match(
+      lines[16], std::regex(R"(thread 'golden_setup' \(\d+\) panicked at tests/golden_vesk/cases.cc:\d+:\d+:)")))
+      << lines[16];
+  EXPECT_EQ(lines[17], "setup stderr should contain 'READY:testid', got: no marker here");
+  EXPECT_NE(lines[18], "");  // the note on backtraces
+  EXPECT_EQ(lines[19], "");
+  EXPECT_EQ(lines[20], "");
+  EXPECT_EQ(lines[21], "failures:");
+  EXPECT_EQ(lines[22], "    golden_setup");
+  EXPECT_EQ(lines[23], "");
+  EXPECT_TRUE(std::regex_match(
+      lines[24], std::regex(R"(test result: FAILED\. 8 passed; 1 failed; 0 ignored; 0 measured; 0 filtered out; finished in \d+\.\d\ds)")))
+      << lines[24];
+  EXPECT_EQ(lines[25], "");
+}
+
+// ---- What the tool sees ----------------------------------------------------
+
+TEST_F(GoldenSuiteTest, ToolSeesTheIsolatedEnvironmentAndTheSettingsFile) {
+  const std::string tool = kSandboxTool.string();
+  const std::string settings =
+      "{\"env\":{\"VESK\":\"" + tool + "\",\"LIVE\":\"" + tool + " live\"},\"hooks\":{}}";
+  // Inherited values of the same names are replaced.
+  const SuiteRun run = run_suite({}, {{"HOME", "/inherited"}, {"QEV_HOME", "/inherited"}});
+  ASSERT_EQ(run.exit_code, 0) << run.out;
+
+  std::vector<std::string> homes;
+  for (const std::string name : {"list", "foobar", "stop_nosuchid", "cleanup-session",
+                                 "session-resume", "setup_testid", "setup_recvr",
+                                 "deliver_recvr_senderid", "stop_recvr",
+                                 "deliver_nosuchid_fromid", "stop_--all"}) {
+    SCOPED_TRACE(name);
+    const std::string home = read_file(report(name, "HOME"));
+    EXPECT_TRUE(is_home_in(temp_dir(), home)) << home;
+    EXPECT_EQ(read_file(report(name, "USERPROFILE")), home);
+    EXPECT_EQ(read_file(report(name, "QEV_HOME")), home + "/.qev");
+    EXPECT_EQ(read_file(report(name, "VESK")), tool);
+    EXPECT_EQ(read_file(report(name, "LIVE")), tool + " live");
+    EXPECT_EQ(read_file(report(name, "settings.json")), settings);
+    EXPECT_EQ(read_file(report(name, "argv0")), tool);
+    if (name.rfind("deliver", 0) != 0) {
+      EXPECT_EQ(read_file(report(name, "stdin")), "");
+    }
+    if (name != "setup_recvr" && name != "stop_recvr") homes.push_back(home);
+  }
+  EXPECT_EQ(read_file(report("deliver_recvr_senderid", "stdin")), "hello world\n");
+  EXPECT_EQ(read_file(report("deliver_nosuchid_fromid", "stdin")), "msg\n");
+  // golden_deliver runs setup, delivery and stop in one home.
+  EXPECT_EQ(read_file(report("setup_recvr", "HOME")), read_file(report("deliver_recvr_senderid", "HOME")));
+  EXPECT_EQ(read_file(report("stop_recvr", "HOME")), read_file(report("deliver_recvr_senderid", "HOME")));
+  // Every case has a home of its own.
+  EXPECT_EQ(homes.size(), 9u);
+  std::sort(homes.begin(), homes.end());
+  EXPECT_EQ(std::adjacent_find(homes.begin(), homes.end()), homes.end());
+}
+
+TEST_F(GoldenSuiteTest, VeskBinaryRedirectsDirectRunsOnly) {
+  const std::string other = kFakeVesk.string();
+  const std::string sandbox_tool = kSandboxTool.string();
+  const SuiteRun run = run_suite({"golden_deliver"}, {{"VESK_BINARY", other}});
+  ASSERT_EQ(run.exit_code, 0) << run.out;
+  for (const char* direct : {"setup_recvr", "stop_recvr"}) {
+    EXPECT_EQ(read_file(report(direct, "argv0")), other);
+    EXPECT_EQ(read_file(report(direct, "VESK")), other);
+    EXPECT_EQ(read_file(report(direct, "LIVE")), other + " live");
+  }
+  for (const char* piped : {"deliver_recvr_senderid", "deliver_nosuchid_fromid"}) {
+    EXPECT_EQ(read_file(report(piped, "argv0")), sandbox_tool);
+    EXPECT_EQ(read_file(report(piped, "VESK")), sandbox_tool);
+  }
+  // The settings file always names the default executable.
+  EXPECT_TRUE(contains(read_file(report("setup_recvr", "settings.json")),
+                       "\"VESK\":\"" + sandbox_tool + "\""));
+}
+
+TEST_F(GoldenSuiteTest, FailedSetupOfTheReceiverDoesNotFailDelivery) {
+  const SuiteRun run = run_one("golden_deliver", {{"FAKE_VESK_SETUP_EXIT", "5"}, {"FAKE_VESK_SETUP_STDERR", ""}});
+  EXPECT_EQ(run.exit_code, 0) << run.out;
+  EXPECT_TRUE(fs::exists(reports() / "stop_recvr"));
+}
+
+TEST_F(GoldenSuiteTest, NoStopAfterAFailedDelivery) {
+  const SuiteRun run = run_one("golden_deliver", {{"FAKE_VESK_DELIVER_STDERR", ""}});
+  EXPECT_EQ(run.exit_code, 101);
+  EXPECT_TRUE(fs::exists(reports() / "deliver_recvr_senderid"));
+  EXPECT_FALSE(fs::exists(reports() / "stop_recvr"));
+}
+
+// ---- Streams and processes -------------------------------------------------
+
+TEST_F(GoldenSuiteTest, LargeOutputOnBothStreamsArrivesComplete) {
+  std::string expected(2 * 1024 * 1024, '\0');
+  for (std::size_t i = 0; i < expected.size(); ++i) expected[i] = static_cast<char>('a' + i % 26);
+  golden("list_empty.stdout", expected);
+  // The marker comes after 2 MiB of standard error.
+  const SuiteRun run = run_one("golden_list_empty", {{"FAKE_VESK_LIST_ACTION", "flood"}});
+  EXPECT_EQ(run.exit_code, 0) << run.out.substr(0, 2000);
+}
+
+TEST_F(GoldenSuiteTest, WaitsForABackgroundProcessHoldingTheStreams) {
+  // The marker is written a second after the tool has exited.
+  const SuiteRun run = run_one("golden_stop_nonexistent", {{"FAKE_VESK_STOP_ACTION", "background"}});
+  EXPECT_EQ(run.exit_code, 0) << run.out;
+}
+
+TEST_F(GoldenSuiteTest, InvalidUtf8AroundAMarkerStillPasses) {
+  const SuiteRun run = run_one("golden_stop_nonexistent",
+                               {{"FAKE_VESK_STOP_STDERR", "\xFF\xFESTOPPED:nosuchid\xC3"}});
+  EXPECT_EQ(run.exit_code, 0) << run.out;
+}
+
+TEST_F(GoldenSuiteTest, MarkerEntryMayBeADirectory) {
+  const SuiteRun run = run_one("golden_setup", {{"FAKE_VESK_SETUP_ACTION", "marker_dir"}});
+  EXPECT_EQ(run.exit_code, 0) << run.out;
+}
+
+TEST_F(GoldenSuiteTest, RemovingAHomeLeavesSymlinkTargetsAlone) {
+  const Env env = {{"FAKE_VESK_SETUP_ACTION", "symlink"},
+                   {"FAKE_VESK_SYMLINK_TARGET", outside().string()}};
+  for (const std::string& stderr_text : {std::string("READY:testid"), std::string("")}) {
+    Env with_stderr = env;
+    with_stderr.emplace_back("FAKE_VESK_SETUP_STDERR", stderr_text);
+    const SuiteRun run = run_one("golden_setup", with_stderr);
+    EXPECT_EQ(run.exit_code, stderr_text.empty() ? 101 : 0) << run.out;
+    EXPECT_EQ(read_file(outside() / "keep.txt"), "still here");
+  }
+}
+
+}  // namespace
