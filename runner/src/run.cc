@@ -152,8 +152,9 @@ class Run {
     while (true) {
       if (deadlines_.empty()) return queue_->pop();
       auto finished = queue_->pop_until(deadlines_.front().first);
-      const auto finished_position =
-          finished ? std::optional<std::size_t>(finished->position) : std::nullopt;
+      // tests_.size() stands for "none": an optional here trips GCC's
+      // maybe-uninitialized warning in optimised builds.
+      const std::size_t finished_position = finished ? finished->position : tests_.size();
       if (auto error = warn_about_overdue_tests(finished_position)) return *error;
       if (finished) return std::move(*finished);
     }
@@ -161,8 +162,7 @@ class Run {
 
   // Sends timeout_warning once for every test whose deadline passed and
   // that is still running (the one that just finished is not).
-  std::optional<platform::Error> warn_about_overdue_tests(
-      std::optional<std::size_t> just_finished) {
+  std::optional<platform::Error> warn_about_overdue_tests(std::size_t just_finished) {
     const auto now = Clock::now();
     while (!deadlines_.empty() && deadlines_.front().first <= now) {
       const std::size_t position = deadlines_.front().second;
