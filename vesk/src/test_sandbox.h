@@ -2,6 +2,7 @@
 
 // A private state directory for in-process tests of the commands.
 
+#include <cstdint>
 #include <filesystem>
 #include <map>
 #include <sstream>
