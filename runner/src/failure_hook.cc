@@ -16,27 +16,34 @@ namespace {
 // Frames of the hook itself: run_failure_hook and render_backtrace.
 constexpr std::size_t kHookFrames = 2;
 
-std::string frame_text(const platform::StackFrame& frame) {
-  if (!frame.function.empty()) return frame.function;
-  if (!frame.module.empty()) {
-    return fmt::format("{}+0x{:x}", frame.module, frame.address - frame.module_base);
-  }
-  return fmt::format("0x{:x}", frame.address);
+// Where the test's own frames end: below it lies the runner's machinery.
+constexpr std::string_view kTestBoundary = "runner::execute_test(";
+
+std::string module_offset(const platform::StackFrame& frame) {
+  if (frame.module.empty()) return fmt::format("0x{:x}", frame.address);
+  return fmt::format("{}+0x{:x}", frame.module, frame.address - frame.module_base);
 }
 
+// Brief: the named frames down to the test's entry. Full: every frame, with
+// where it lies in its module.
 [[gnu::noinline]] std::string render_backtrace(BacktraceStyle style) {
   if (style == BacktraceStyle::off) return {};
   std::string text = "stack backtrace:\n";
   const auto frames = platform::current_backtrace(kHookFrames);
   for (std::size_t i = 0; i < frames.size(); ++i) {
-    text += fmt::format("{:>4}: {}\n", i, frame_text(frames[i]));
+    const platform::StackFrame& frame = frames[i];
     if (style == BacktraceStyle::full) {
-      text += fmt::format("             at 0x{:x}\n", frames[i].address);
+      text += fmt::format("{:>4}: {}\n      at {}\n", i,
+                          frame.function.empty() ? "<unknown>" : frame.function,
+                          module_offset(frame));
+      continue;
     }
+    if (frame.function.starts_with(kTestBoundary)) break;
+    if (!frame.function.empty()) text += fmt::format("{:>4}: {}\n", i, frame.function);
   }
   if (style == BacktraceStyle::brief) {
     text += fmt::format(
-        "note: for addresses as well, run with `{}=full` environment variable.\n",
+        "note: Some details are omitted, run with `{}=full` for a verbose backtrace.\n",
         settings::kBacktrace);
   }
   return text;
