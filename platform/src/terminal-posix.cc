@@ -4,6 +4,8 @@
 #include <cstdlib>
 #include <mutex>
 
+#include <pthread.h>
+#include <signal.h>
 #include <unistd.h>
 
 // terminfo's header defines many short macros (lines, columns, ...): it comes
@@ -14,7 +16,9 @@ namespace platform {
 
 bool stdout_is_terminal() { return isatty(standard_output_descriptor) == 1; }
 
-Result<void> write_all(int descriptor, std::string_view bytes) {
+namespace {
+
+Result<void> write_every_byte(int descriptor, std::string_view bytes) {
   while (!bytes.empty()) {
     const ssize_t written = ::write(descriptor, bytes.data(), bytes.size());
     if (written < 0) {
@@ -27,6 +31,27 @@ Result<void> write_all(int descriptor, std::string_view bytes) {
     bytes.remove_prefix(static_cast<std::size_t>(written));
   }
   return {};
+}
+
+}  // namespace
+
+// A reader that went away (`... | head`) must give the writer an error, not
+// end the process by SIGPIPE while tests still hold their homes: the signal
+// is blocked for the write, and the one the write raised is taken back.
+Result<void> write_all(int descriptor, std::string_view bytes) {
+  sigset_t broken_pipe;
+  sigset_t previous;
+  ::sigemptyset(&broken_pipe);
+  ::sigaddset(&broken_pipe, SIGPIPE);
+  ::pthread_sigmask(SIG_BLOCK, &broken_pipe, &previous);
+  Result<void> result = write_every_byte(descriptor, bytes);
+  if (!result && result.error().os_code() == EPIPE && ::sigismember(&previous, SIGPIPE) == 0) {
+    const timespec no_wait{0, 0};
+    while (::sigtimedwait(&broken_pipe, nullptr, &no_wait) < 0 && errno == EINTR) {
+    }
+  }
+  ::pthread_sigmask(SIG_SETMASK, &previous, nullptr);
+  return result;
 }
 
 const std::string& TerminalColours::foreground(Colour colour) const {

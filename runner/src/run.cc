@@ -39,15 +39,16 @@ struct RunningTest {
   std::shared_ptr<std::atomic<bool>> raised_after_result;
 };
 
-// Leaves the tests still running when the run ends early to finish
-// unobserved, instead of waiting for them.
+// Tests still running when the run ends early (fail-fast, an I/O error)
+// finish unobserved, but the run waits for them: the process exits right
+// after, and a test cut short there would leave its home behind.
 class RunningTests {
  public:
   RunningTests() = default;
   RunningTests(const RunningTests&) = delete;
   RunningTests& operator=(const RunningTests&) = delete;
   ~RunningTests() {
-    for (auto& [position, test] : tests_) test.thread.detach();
+    for (auto& [position, test] : tests_) test.thread.join();
   }
 
   void add(std::size_t position, RunningTest test) { tests_.emplace(position, std::move(test)); }

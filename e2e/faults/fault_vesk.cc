@@ -1,0 +1,226 @@
+// A stand-in for the tool under test that misbehaves on request. Left alone
+// it acts as a correct tool with nothing set up (what the project's golden
+// files expect). Faults are chosen per command word:
+//
+//   FAULT_VESK_<WORD>  comma-separated faults for runs whose first argument
+//                      is <word> (upper case, '-' as '_': LIST, STOP, FOOBAR)
+//   FAULT_VESK_ALL     faults for every run
+//
+// Faults, applied in this order:
+//   close_stdin   closes standard input first and never reads it
+//   delete_home   removes its own HOME, with everything in it, first
+//   hang          sleeps FAULT_VESK_HANG_MS (default 65000) first
+//   check_fds     after FAULT_VESK_FD_DELAY_MS (default 300), lists
+//                 /proc/self/fd; any descriptor beyond 0, 1 and 2 is named
+//                 on standard error and the exit code becomes 99
+//   observe       appends "<descriptors> <peak kB> <zombies>" of its parent
+//                 process to FAULT_VESK_OBSERVE_FILE
+//   flood         writes FAULT_VESK_FLOOD_MB (default 100) MiB to each
+//                 output stream, interleaved
+//   wrong_exit    exits with 3 instead of the correct code
+//   background    the standard-error text is written a second after the
+//                 tool has exited, by a process that holds both streams open
+//   crash         ends by SIGSEGV instead of exiting
+
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <iterator>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <system_error>
+#include <thread>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::optional<std::string> env(const std::string& name) {
+  const char* value = std::getenv(name.c_str());
+  if (value == nullptr) return std::nullopt;
+  return std::string(value);
+}
+
+long env_number(const char* name, long fallback) {
+  const auto value = env(name);
+  return value ? std::strtol(value->c_str(), nullptr, 10) : fallback;
+}
+
+std::string word_key(std::string word) {
+  for (char& c : word) {
+    if (c >= 'a' && c <= 'z') {
+      c = static_cast<char>(c - 'a' + 'A');
+    } else if (!(c >= 'A' && c <= 'Z') && !(c >= '0' && c <= '9')) {
+      c = '_';
+    }
+  }
+  return word;
+}
+
+std::string read_file(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+void write(std::FILE* stream, const std::string& text) {
+  std::fwrite(text.data(), 1, text.size(), stream);
+  std::fflush(stream);
+}
+
+// The value of a "Name:\tvalue" line of /proc/<pid>/status.
+std::string status_field(const std::string& status, const std::string& name) {
+  std::istringstream in(status);
+  for (std::string line; std::getline(in, line);) {
+    if (line.rfind(name + ":", 0) == 0) {
+      const auto start = line.find_first_not_of(" \t", name.size() + 1);
+      return start == std::string::npos ? "" : line.substr(start);
+    }
+  }
+  return "";
+}
+
+std::string parent_pid() { return status_field(read_file("/proc/self/status"), "PPid"); }
+
+// Descriptors other than the standard three, with what they point at. The
+// directory iterator's own descriptor (on /proc/<pid>/fd) is left out.
+std::vector<std::string> extra_descriptors() {
+  std::vector<std::string> extra;
+  std::error_code ignored;
+  const std::string own_listing =
+      "/proc/" + status_field(read_file("/proc/self/status"), "Pid") + "/fd";
+  for (const auto& entry : fs::directory_iterator("/proc/self/fd")) {
+    const std::string fd = entry.path().filename().string();
+    if (fd == "0" || fd == "1" || fd == "2") continue;
+    const fs::path target = fs::read_symlink(entry.path(), ignored);
+    if (target == own_listing) continue;
+    extra.push_back(fd + " -> " + target.string());
+  }
+  return extra;
+}
+
+// Zombie children of `pid`: entries of /proc whose state is Z and whose
+// parent is `pid`.
+int zombie_children(const std::string& pid) {
+  int zombies = 0;
+  std::error_code ignored;
+  for (const auto& entry : fs::directory_iterator("/proc", ignored)) {
+    const std::string status = read_file(entry.path() / "status");
+    if (status_field(status, "PPid") == pid && status_field(status, "State").rfind("Z", 0) == 0) {
+      ++zombies;
+    }
+  }
+  return zombies;
+}
+
+void observe_parent() {
+  const auto file = env("FAULT_VESK_OBSERVE_FILE");
+  if (!file) return;
+  const std::string pid = parent_pid();
+  std::size_t descriptors = 0;
+  std::error_code ignored;
+  for (auto it = fs::directory_iterator("/proc/" + pid + "/fd", ignored);
+       it != fs::directory_iterator(); it.increment(ignored)) {
+    ++descriptors;
+  }
+  std::string peak = status_field(read_file("/proc/" + pid + "/status"), "VmHWM");
+  peak = peak.substr(0, peak.find(' '));
+  std::ofstream out(*file, std::ios::app);
+  out << descriptors << ' ' << peak << ' ' << zombie_children(pid) << '\n';
+}
+
+void flood() {
+  const std::size_t total = static_cast<std::size_t>(env_number("FAULT_VESK_FLOOD_MB", 100)) << 20;
+  constexpr std::size_t kChunk = 1 << 20;
+  const std::string out_chunk(kChunk, 'o');
+  const std::string err_chunk(kChunk, 'e');
+  for (std::size_t written = 0; written < total; written += kChunk) {
+    write(stdout, out_chunk);
+    write(stderr, err_chunk);
+  }
+}
+
+std::string single_quoted(const std::string& text) {
+  std::string quoted = "'";
+  for (const char c : text) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return quoted + "'";
+}
+
+struct Behaviour {
+  int exit_code = 0;
+  std::string stdout_text;
+  std::string stderr_text;
+};
+
+// What a correct tool does with nothing set up.
+Behaviour correct_behaviour(const std::vector<std::string>& args) {
+  const std::string word = args.size() > 1 ? args[1] : "";
+  const std::string id = args.size() > 2 ? args[2] : "";
+  const fs::path veskery = fs::path(env("QEV_HOME").value_or(".qev")) / "veskery";
+  if (word == "setup") {
+    fs::create_directories(veskery / id);
+    std::ofstream(veskery / id / "ready");
+    return {0, "", "READY:" + id + "\n"};
+  }
+  if (word == "deliver") {
+    if (fs::exists(veskery / id)) return {0, "", "SENT:" + id + "\n"};
+    return {1, "", "NO_PERCH:" + id + "\n"};
+  }
+  if (word == "list") return {0, "", "No vesks.\n"};
+  if (word == "stop") return {0, "", "STOPPED:" + id + "\n"};
+  if (word == "session-resume" || word == "cleanup-session") return {0, "", ""};
+  return {2, "", "unknown command: " + word + "\nUsage: vesk <command> [args]\n"};
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const std::vector<std::string> args(argv, argv + argc);
+  const std::string faults = env("FAULT_VESK_" + word_key(argc > 1 ? args[1] : "")).value_or("") +
+                             "," + env("FAULT_VESK_ALL").value_or("");
+  const auto has = [&](const char* fault) { return faults.find(fault) != std::string::npos; };
+
+  if (has("close_stdin")) {
+    std::fclose(stdin);
+  } else if (argc > 1 && args[1] == "deliver") {
+    std::string message{std::istreambuf_iterator<char>(std::cin), std::istreambuf_iterator<char>()};
+  }
+  if (has("delete_home")) {
+    std::error_code ignored;
+    fs::remove_all(env("HOME").value_or(""), ignored);
+  }
+  if (has("hang")) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(env_number("FAULT_VESK_HANG_MS", 65000)));
+  }
+
+  Behaviour behaviour = correct_behaviour(args);
+  if (has("check_fds")) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(env_number("FAULT_VESK_FD_DELAY_MS", 300)));
+    for (const auto& fd : extra_descriptors()) {
+      behaviour.stderr_text += "inherited descriptor " + fd + "\n";
+      behaviour.exit_code = 99;
+    }
+  }
+  if (has("observe")) observe_parent();
+  if (has("flood")) flood();
+  if (has("wrong_exit")) behaviour.exit_code = 3;
+
+  write(stdout, behaviour.stdout_text);
+  if (has("background")) {
+    const std::string command =
+        "(sleep 1; printf '%s' " + single_quoted(behaviour.stderr_text) + " >&2) &";
+    if (std::system(command.c_str()) != 0) return 98;
+  } else {
+    write(stderr, behaviour.stderr_text);
+  }
+  if (has("crash")) {
+    std::signal(SIGSEGV, SIG_DFL);
+    std::raise(SIGSEGV);
+  }
+  return behaviour.exit_code;
+}
