@@ -89,7 +89,11 @@ std::error_code store_message(const StateDir& state, std::string_view id,
   std::filesystem::rename(temporary.path(), inbox / final_name(suffix), error);
   if (error) return error;
   temporary.release();
-  return sync_directory(inbox);
+  // The message is in the inbox now; a failed sync of the directory only
+  // makes it less certain to survive a crash, and reporting the delivery
+  // as failed would invite a duplicate.
+  (void)sync_directory(inbox);
+  return {};
 }
 
 std::vector<std::filesystem::path> inbox_files(const StateDir& state, std::string_view id,
