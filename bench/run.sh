@@ -41,7 +41,8 @@ cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
   -DGOLDEN_VESK_PLACE_TOOL=OFF -DGOLDEN_VESK_BENCH=ON >/dev/null
 targets=(bench_thread_floor bench_spawn_floor bench_runner_trivial bench_runner_spawn
   bench_gtest_trivial bench_fake_tool bench_golden_vesk vesk
-  bench_vesk_static bench_vesk_dynamic bench_trivial_static bench_trivial_dynamic)
+  bench_vesk_dynamic bench_vesk_static_runtime bench_vesk_static
+  bench_trivial_dynamic bench_trivial_static_runtime bench_trivial_static)
 cmake --build "$build" --target "${targets[@]}" >/dev/null
 bin="$PWD/$build/bench"
 
@@ -141,18 +142,22 @@ measure_peak golden_vesk_0mb 101 env VESK_BINARY="$bin/bench_fake_tool" \
   VESK_FAKE_MEGABYTES=0 "$bin/bench_golden_vesk" --exact golden_stop_all
 
 # ---- Tool start-up ------------------------------------------------------------
+# `vesk list` in an empty home beside a trivial program, for each way of
+# linking; the budget takes the way the tool is built.
 empty_home="$work/home"
 mkdir -p "$empty_home"
-for link in static dynamic; do
+link_modes=(dynamic static_runtime static)
+for link in "${link_modes[@]}"; do
   measure "vesk_list_$link" $((runs * 10)) \
     "env HOME=$empty_home QEV_HOME=$empty_home/.qev $bin/bench_vesk_$link list"
   measure "trivial_main_$link" $((runs * 10)) "env HOME=$empty_home $bin/bench_trivial_$link"
 done
-measure vesk_list_built $((runs * 10)) \
-  "env HOME=$empty_home QEV_HOME=$empty_home/.qev $PWD/$build/vesk/vesk list"
-vesk_link=dynamic
 if ! ldd "$build/vesk/vesk" >/dev/null 2>&1; then
   vesk_link=static
+elif ldd "$build/vesk/vesk" | grep -q 'libstdc++'; then
+  vesk_link=dynamic
+else
+  vesk_link=static_runtime
 fi
 
 # ---- Report -------------------------------------------------------------------
@@ -184,6 +189,10 @@ done
 for threads in 1 2; do
   printf '  spawn t%s  runner %8s  spawn floor %8s\n' "$threads" \
     "$(per_test "runner_spawn_t$threads" "$spawn_count")" "$(per_test "floor_spawn_t$threads" "$spawn_count")"
+done
+for link in "${link_modes[@]}"; do
+  printf '  start-up %-15s vesk list / trivial program %s\n' "$link" \
+    "$(calc "${median[vesk_list_$link]} / ${median[trivial_main_$link]}")"
 done
 echo "  the built vesk is linked: $vesk_link"
 
