@@ -3,8 +3,7 @@
 # from the shared data folder beside the project.
 include_guard(GLOBAL)
 
-find_package(nlohmann_json 3 REQUIRED)
-find_package(LibXml2)
+# The packages are found once at the top level, so every directory sees them.
 
 foreach(test_name json_string_test json_number_test xml_test json_test junit_test)
   if(NOT TARGET ${test_name})
