@@ -1,0 +1,48 @@
+#include "test_execution.h"
+
+#include <gtest/gtest.h>
+
+namespace runner {
+namespace {
+
+using Ending = EntryEnding::Kind;
+using Mode = ExpectsFailure::Mode;
+using Outcome = TestOutcome::Kind;
+
+struct OutcomeCase {
+  Mode mode;
+  std::string expected_text;
+  Ending ending;
+  std::string message;
+  Outcome outcome;
+  std::string outcome_message;
+};
+
+TEST(OutcomeFor, FollowsWhetherTheTestExpectsToFail) {
+  const OutcomeCase cases[] = {
+      {Mode::no, "", Ending::returned, "", Outcome::ok, ""},
+      {Mode::no, "", Ending::raised, "broken", Outcome::failed, ""},
+      {Mode::no, "", Ending::returned_failure, "status 3", Outcome::failed, ""},
+      {Mode::yes, "", Ending::raised, "anything", Outcome::ok, ""},
+      {Mode::yes, "", Ending::returned_failure, "status 3", Outcome::ok, ""},
+      {Mode::yes, "", Ending::returned, "", Outcome::failed_with_message,
+       "test did not fail as expected"},
+      {Mode::yes_with_text, "index out", Ending::raised, "the index out of range", Outcome::ok, ""},
+      {Mode::yes_with_text, "index out", Ending::returned, "", Outcome::failed_with_message,
+       "test did not fail as expected"},
+      {Mode::yes_with_text, "index out", Ending::raised, "something else",
+       Outcome::failed_with_message,
+       "the failure did not contain the expected text\n"
+       "  failure message: `something else`\n"
+       "    expected text: `index out`"},
+  };
+  for (const auto& c : cases) {
+    const TestOutcome outcome =
+        outcome_for({c.mode, c.expected_text}, {c.ending, c.message});
+    EXPECT_EQ(outcome.kind, c.outcome) << c.message;
+    EXPECT_EQ(outcome.message, c.outcome_message) << c.message;
+  }
+}
+
+}  // namespace
+}  // namespace runner
