@@ -21,6 +21,10 @@
 //   background    the standard-error text is written a second after the
 //                 tool has exited, by a process that holds both streams open
 //   crash         ends by SIGSEGV instead of exiting
+//
+// With FAULT_VESK_EXEC set, only observe applies, and then that program
+// replaces this one with the same arguments: an observer in front of the
+// real tool.
 
 #include <chrono>
 #include <csignal>
@@ -36,6 +40,8 @@
 #include <system_error>
 #include <thread>
 #include <vector>
+
+#include <unistd.h>
 
 namespace fs = std::filesystem;
 
@@ -185,6 +191,14 @@ int main(int argc, char** argv) {
                              "," + env("FAULT_VESK_ALL").value_or("");
   const auto has = [&](const char* fault) { return faults.find(fault) != std::string::npos; };
 
+  if (const auto real_tool = env("FAULT_VESK_EXEC")) {
+    if (has("observe")) observe_parent();
+    std::vector<char*> real_args(argv, argv + argc + 1);
+    real_args[0] = real_tool->data();
+    ::execv(real_tool->c_str(), real_args.data());
+    std::perror("fault_vesk: exec");
+    return 97;
+  }
   if (has("close_stdin")) {
     std::fclose(stdin);
   } else if (argc > 1 && args[1] == "deliver") {

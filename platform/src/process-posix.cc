@@ -346,7 +346,7 @@ Result<RunOutput> run(const Command& command) {
   for (auto [reader, thread] : {std::pair{&stdout_reader, &stdout_thread},
                                 std::pair{&stderr_reader, &stderr_thread}}) {
     try {
-      *thread = std::jthread([reader] { reader->drain(); });
+      *thread = std::jthread([stream = reader] { stream->drain(); });
     } catch (const std::exception&) {
       // No thread to spare (a thread limit): drain it here instead.
       without_thread.push_back(reader);

@@ -1,0 +1,103 @@
+#!/usr/bin/env bash
+# Runs the golden suite against the bundled tool many times in a row, with
+# the thread counts 1, 2, 4 and 9 in turn, and checks that it stays sound:
+#   - every run passes all nine tests (no flaky result);
+#   - no home is left in the run's private TMPDIR, and no process that the
+#     run started is still alive after it;
+#   - the suite's open descriptors and zombie children, sampled from /proc
+#     by an observer in front of the tool at every direct run, stay flat:
+#     with one thread every sample of every run sees the same count, and
+#     no sample with one thread finds a zombie;
+#   - the suite's peak memory (/usr/bin/time %M) stays flat: the median of
+#     the last quarter of the runs is within 25% of the first quarter's.
+#
+# usage: scripts/soak.sh [--runs N] [--build DIR]
+#   --runs N     number of runs (default 200)
+#   --build DIR  an existing build directory to use (default: configure
+#                build/soak, a Debug build)
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+runs=200
+build=
+while [ $# -gt 0 ]; do
+  case "$1" in
+    --runs) runs="$2"; shift ;;
+    --build) build="$2"; shift ;;
+    *) echo "usage: scripts/soak.sh [--runs N] [--build DIR]" >&2; exit 2 ;;
+  esac
+  shift
+done
+
+bash scripts/install-deps.sh
+if [ ! -x /usr/bin/time ]; then
+  echo "soak: /usr/bin/time is missing (Debian package: time)" >&2
+  exit 1
+fi
+if [ -z "$build" ]; then
+  build=build/soak
+  cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DGOLDEN_VESK_PLACE_TOOL=OFF >/dev/null
+fi
+cmake --build "$build" --target golden_vesk_bundled fault_vesk >/dev/null
+
+suite=$build/e2e/golden/golden_vesk_bundled
+tool=$(cd "$build/e2e/golden/bundled/target/debug" && pwd)/vesk
+observer=$(cd "$build/e2e/faults" && pwd)/fault_vesk
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+mkdir "$work/tmp"
+
+thread_counts=(1 2 4 9)
+problems=0
+problem() {
+  echo "soak: run $1: $2" >&2
+  problems=$((problems + 1))
+}
+
+for ((run = 1; run <= runs; run++)); do
+  threads=${thread_counts[$(((run - 1) % ${#thread_counts[@]}))]}
+  observed=$work/observed.$run
+  if ! env TMPDIR="$work/tmp" VESK_BINARY="$observer" FAULT_VESK_EXEC="$tool" \
+      FAULT_VESK_ALL=observe FAULT_VESK_OBSERVE_FILE="$observed" \
+      /usr/bin/time -f %M -o "$work/peak.$run" \
+      "$suite" --test-threads "$threads" >"$work/out" 2>"$work/err"; then
+    problem "$run" "failed with $threads threads: $(grep -E 'FAILED|panicked|error' "$work/out" "$work/err" | head -5)"
+  fi
+  grep -q "test result: ok. 9 passed; 0 failed;" "$work/out" || problem "$run" "not all nine passed"
+  if [ -n "$(ls -A "$work/tmp")" ]; then
+    problem "$run" "left behind in TMPDIR: $(ls -A "$work/tmp" | tr '\n' ' ')"
+    rm -rf "${work:?}/tmp/"* "${work:?}/tmp/".[!.]*
+  fi
+  # A process of the run still alive carries the run's TMPDIR.
+  leftover=$(grep -lzx "TMPDIR=$work/tmp" /proc/[0-9]*/environ 2>/dev/null | grep -v "^/proc/$$/" || true)
+  [ -z "$leftover" ] || problem "$run" "processes still alive: $leftover"
+  echo "$threads $(cat "$work/peak.$run") $(awk 'BEGIN{min=1e9;max=0;z=0} {if($1<min)min=$1; if($1>max)max=$1; if($3>z)z=$3} END{print min, max, z, NR}' "$observed")" >>"$work/summary"
+done
+
+# Columns of the summary: threads, peak kB, fewest and most descriptors
+# seen in one run, most zombies seen, samples.
+report=$(awk '
+  { n[$1]++; if (!($1 in dmin) || $3 < dmin[$1]) dmin[$1] = $3; if ($4 > dmax[$1]) dmax[$1] = $4;
+    if ($5 > z[$1]) z[$1] = $5; if (!($1 in pmin) || $2 < pmin[$1]) pmin[$1] = $2; if ($2 > pmax[$1]) pmax[$1] = $2 }
+  END { for (t in n) printf "threads %s: %d runs; descriptors %d..%d; zombies at most %d; peak %d..%d kB\n", t, n[t], dmin[t], dmax[t], z[t], pmin[t], pmax[t] }' "$work/summary" | sort -n -k2)
+echo "$report"
+
+# One thread: one test's descriptors at a time, the same in every sample.
+read -r one_min one_max one_zombies < <(awk '$1 == 1 { if (!m || $3 < lo) lo = $3; if ($4 > hi) hi = $4; if ($5 > z) z = $5; m = 1 } END { print lo + 0, hi + 0, z + 0 }' "$work/summary")
+[ "$one_min" = "$one_max" ] || problem all "descriptors with one thread vary: $one_min..$one_max"
+[ "$one_zombies" = 0 ] || problem all "a zombie child with one thread"
+
+quarter=$((runs / 4))
+if [ "$quarter" -gt 0 ]; then
+  median() { sort -n | awk '{ a[NR] = $1 } END { print a[int((NR + 1) / 2)] }'; }
+  first=$(head -n "$quarter" "$work/summary" | cut -d' ' -f2 | median)
+  last=$(tail -n "$quarter" "$work/summary" | cut -d' ' -f2 | median)
+  echo "peak memory: median $first kB over the first $quarter runs, $last kB over the last $quarter"
+  [ "$last" -le $((first + first / 4)) ] || problem all "peak memory grew from $first kB to $last kB"
+fi
+
+if [ "$problems" -gt 0 ]; then
+  echo "soak: $problems problem(s) in $runs runs" >&2
+  exit 1
+fi
+echo "soak: $runs runs, no problem"
