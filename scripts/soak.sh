@@ -38,7 +38,7 @@ if [ -z "$build" ]; then
   build=build/soak
   cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DGOLDEN_VESK_PLACE_TOOL=OFF >/dev/null
 fi
-cmake --build "$build" --target golden_vesk_bundled fault_vesk >/dev/null
+cmake --build "$build" --target golden_vesk_bundled fault_vesk | grep -v "^\[" || true
 
 suite=$build/e2e/golden/golden_vesk_bundled
 tool=$(cd "$build/e2e/golden/bundled/target/debug" && pwd)/vesk

@@ -13,8 +13,10 @@
 //   check_fds     after FAULT_VESK_FD_DELAY_MS (default 300), lists
 //                 /proc/self/fd; any descriptor beyond 0, 1 and 2 is named
 //                 on standard error and the exit code becomes 99
-//   observe       appends "<descriptors> <peak kB> <zombies>" of its parent
-//                 process to FAULT_VESK_OBSERVE_FILE
+//   observe       appends "<descriptors> <peak kB> <zombies> <word>" of its
+//                 parent process to FAULT_VESK_OBSERVE_FILE, 50 ms after its
+//                 start (the parent closes its copies of the child's pipe
+//                 ends just after the start, and its count settles then)
 //   flood         writes FAULT_VESK_FLOOD_MB (default 100) MiB to each
 //                 output stream, interleaved
 //   wrong_exit    exits with 3 instead of the correct code
@@ -124,9 +126,10 @@ int zombie_children(const std::string& pid) {
   return zombies;
 }
 
-void observe_parent() {
+void observe_parent(const std::string& word) {
   const auto file = env("FAULT_VESK_OBSERVE_FILE");
   if (!file) return;
+  std::this_thread::sleep_for(std::chrono::milliseconds(50));
   const std::string pid = parent_pid();
   std::size_t descriptors = 0;
   std::error_code ignored;
@@ -137,7 +140,7 @@ void observe_parent() {
   std::string peak = status_field(read_file("/proc/" + pid + "/status"), "VmHWM");
   peak = peak.substr(0, peak.find(' '));
   std::ofstream out(*file, std::ios::app);
-  out << descriptors << ' ' << peak << ' ' << zombie_children(pid) << '\n';
+  out << descriptors << ' ' << peak << ' ' << zombie_children(pid) << ' ' << word << '\n';
 }
 
 void flood() {
@@ -191,8 +194,8 @@ int main(int argc, char** argv) {
                              "," + env("FAULT_VESK_ALL").value_or("");
   const auto has = [&](const char* fault) { return faults.find(fault) != std::string::npos; };
 
-  if (const auto real_tool = env("FAULT_VESK_EXEC")) {
-    if (has("observe")) observe_parent();
+  if (auto real_tool = env("FAULT_VESK_EXEC")) {
+    if (has("observe")) observe_parent(argc > 1 ? args[1] : "");
     std::vector<char*> real_args(argv, argv + argc + 1);
     real_args[0] = real_tool->data();
     ::execv(real_tool->c_str(), real_args.data());
@@ -220,7 +223,7 @@ int main(int argc, char** argv) {
       behaviour.exit_code = 99;
     }
   }
-  if (has("observe")) observe_parent();
+  if (has("observe")) observe_parent(argc > 1 ? args[1] : "");
   if (has("flood")) flood();
   if (has("wrong_exit")) behaviour.exit_code = 3;
 
