@@ -49,9 +49,15 @@ const std::pair<const char*, const char*> kDefaultGolden[] = {
 };
 
 const char* const kAllTests[] = {
-    "golden_cleanup_session_empty", "golden_deliver",      "golden_deliver_no_target",
-    "golden_list_empty",            "golden_session_resume_empty", "golden_setup",
-    "golden_stop_all",              "golden_stop_nonexistent",     "golden_unknown_cmd",
+    "golden_cleanup_session_empty",
+    "golden_deliver",
+    "golden_deliver_no_target",
+    "golden_list_empty",
+    "golden_session_resume_empty",
+    "golden_setup",
+    "golden_stop_all",
+    "golden_stop_nonexistent",
+    "golden_unknown_cmd",
 };
 
 std::string read_file(const fs::path& path) {
@@ -91,8 +97,8 @@ struct Position {
 std::vector<Position> failure_positions(const std::string& out) {
   static const std::regex header(R"(thread '(\w+)' \(\d+\) panicked at ([^:\n]+):(\d+):(\d+):)");
   std::vector<Position> positions;
-  for (auto it = std::sregex_iterator(out.begin(), out.end(), header);
-       it != std::sregex_iterator(); ++it) {
+  for (auto it = std::sregex_iterator(out.begin(), out.end(), header); it != std::sregex_iterator();
+       ++it) {
     positions.push_back({(*it)[1], (*it)[2], std::stoi((*it)[3])});
   }
   return positions;
@@ -169,7 +175,8 @@ class GoldenSuiteTest : public ::testing::Test {
 // ---- Passing runs ----------------------------------------------------------
 
 TEST_F(GoldenSuiteTest, AllNinePassAgainstACorrectTool) {
-  for (const auto& args : {std::vector<std::string>{}, std::vector<std::string>{"--test-threads", "1"}}) {
+  for (const auto& args :
+       {std::vector<std::string>{}, std::vector<std::string>{"--test-threads", "1"}}) {
     const SuiteRun run = run_suite(args);
     EXPECT_EQ(run.exit_code, 0) << run.out;
     for (const char* name : kAllTests) {
@@ -195,87 +202,199 @@ struct FailureCase {
 std::string golden_path(const char* name) { return (kGoldenDir / name).string(); }
 
 std::vector<FailureCase> failure_cases() {
-  const std::string not_found = "Os { code: 2, kind: NotFound, message: \"No such file or directory\" }";
+  const std::string not_found =
+      "Os { code: 2, kind: NotFound, message: \"No such file or directory\" }";
   const std::string unwrap = "called `Result::unwrap()` on an `Err` value: ";
   return {
-      {"exit code", "golden_stop_all", {{"FAKE_VESK_STOP_EXIT", "2"}}, {},
+      {"exit code",
+       "golden_stop_all",
+       {{"FAKE_VESK_STOP_EXIT", "2"}},
+       {},
        "assertion `left == right` failed: exit code mismatch for stop_all\n  left: 2\n right: 0",
-       "tests/golden_vesk/cases.cc", "check_eq(exit_code"},
-      {"exit code before a missing marker", "golden_setup",
-       {{"FAKE_VESK_SETUP_EXIT", "1"}, {"FAKE_VESK_SETUP_STDERR", ""}}, {},
+       "tests/golden_vesk/cases.cc",
+       "check_eq(exit_code"},
+      {"exit code before a missing marker",
+       "golden_setup",
+       {{"FAKE_VESK_SETUP_EXIT", "1"}, {"FAKE_VESK_SETUP_STDERR", ""}},
+       {},
        "assertion `left == right` failed: exit code mismatch for setup\n  left: 1\n right: 0",
-       "tests/golden_vesk/cases.cc", "check_eq(exit_code"},
-      {"death by a signal", "golden_session_resume_empty", {{"FAKE_VESK_SESSION_RESUME_ACTION", "signal"}}, {},
-       "assertion `left == right` failed: exit code mismatch for session_resume_empty\n  left: -1\n right: 0",
-       "tests/golden_vesk/cases.cc", "check_eq(exit_code"},
-      {"exit code 255", "golden_cleanup_session_empty", {{"FAKE_VESK_CLEANUP_SESSION_EXIT", "255"}}, {},
-       "assertion `left == right` failed: exit code mismatch for cleanup_session_empty\n  left: 255\n right: 0",
-       "tests/golden_vesk/cases.cc", "check_eq(exit_code"},
-      {"stdout bytes", "golden_list_empty", {{"FAKE_VESK_LIST_STDOUT", "x\n"}}, {},
+       "tests/golden_vesk/cases.cc",
+       "check_eq(exit_code"},
+      {"death by a signal",
+       "golden_session_resume_empty",
+       {{"FAKE_VESK_SESSION_RESUME_ACTION", "signal"}},
+       {},
+       "assertion `left == right` failed: exit code mismatch for session_resume_empty\n  left: "
+       "-1\n right: 0",
+       "tests/golden_vesk/cases.cc",
+       "check_eq(exit_code"},
+      {"exit code 255",
+       "golden_cleanup_session_empty",
+       {{"FAKE_VESK_CLEANUP_SESSION_EXIT", "255"}},
+       {},
+       "assertion `left == right` failed: exit code mismatch for cleanup_session_empty\n  left: "
+       "255\n right: 0",
+       "tests/golden_vesk/cases.cc",
+       "check_eq(exit_code"},
+      {"stdout bytes",
+       "golden_list_empty",
+       {{"FAKE_VESK_LIST_STDOUT", "x\n"}},
+       {},
        "assertion `left == right` failed\n  left: [120, 10]\n right: []",
-       "tests/golden_vesk/cases.cc", "check_eq_bytes("},
-      {"stdout line ends", "golden_list_empty", {{"FAKE_VESK_LIST_STDOUT", "a\n"}}, {{"list_empty.stdout", "a\r\n"}},
+       "tests/golden_vesk/cases.cc",
+       "check_eq_bytes("},
+      {"stdout line ends",
+       "golden_list_empty",
+       {{"FAKE_VESK_LIST_STDOUT", "a\n"}},
+       {{"list_empty.stdout", "a\r\n"}},
        "assertion `left == right` failed\n  left: [97, 10]\n right: [97, 13, 10]",
-       "tests/golden_vesk/cases.cc", "check_eq_bytes("},
-      {"stdout checked before stderr", "golden_list_empty",
-       {{"FAKE_VESK_LIST_STDOUT", "No vesks."}, {"FAKE_VESK_LIST_STDERR", ""}}, {},
-       "assertion `left == right` failed\n  left: [78, 111, 32, 118, 101, 115, 107, 115, 46]\n right: []",
-       "tests/golden_vesk/cases.cc", "check_eq_bytes("},
-      {"list marker", "golden_list_empty", {{"FAKE_VESK_LIST_STDERR", "nothing\n"}}, {},
+       "tests/golden_vesk/cases.cc",
+       "check_eq_bytes("},
+      {"stdout checked before stderr",
+       "golden_list_empty",
+       {{"FAKE_VESK_LIST_STDOUT", "No vesks."}, {"FAKE_VESK_LIST_STDERR", ""}},
+       {},
+       "assertion `left == right` failed\n  left: [78, 111, 32, 118, 101, 115, 107, 115, 46]\n "
+       "right: []",
+       "tests/golden_vesk/cases.cc",
+       "check_eq_bytes("},
+      {"list marker",
+       "golden_list_empty",
+       {{"FAKE_VESK_LIST_STDERR", "nothing\n"}},
+       {},
        "list_empty stderr should contain 'No vesks.', got: nothing\n",
-       "tests/golden_vesk/cases.cc", "runner::check("},
-      {"unknown command word", "golden_unknown_cmd", {{"FAKE_VESK_FOOBAR_STDERR", "Usage: vesk\n"}}, {},
+       "tests/golden_vesk/cases.cc",
+       "runner::check("},
+      {"unknown command word",
+       "golden_unknown_cmd",
+       {{"FAKE_VESK_FOOBAR_STDERR", "Usage: vesk\n"}},
+       {},
        "unknown_cmd stderr should mention 'foobar', got: Usage: vesk\n",
-       "tests/golden_vesk/cases.cc", "contains(stderr_text, \"foobar\")"},
-      {"unknown command, neither text: the word is checked first", "golden_unknown_cmd",
-       {{"FAKE_VESK_FOOBAR_STDERR", "nothing"}}, {},
+       "tests/golden_vesk/cases.cc",
+       "contains(stderr_text, \"foobar\")"},
+      {"unknown command, neither text: the word is checked first",
+       "golden_unknown_cmd",
+       {{"FAKE_VESK_FOOBAR_STDERR", "nothing"}},
+       {},
        "unknown_cmd stderr should mention 'foobar', got: nothing",
-       "tests/golden_vesk/cases.cc", "contains(stderr_text, \"foobar\")"},
-      {"unknown command usage", "golden_unknown_cmd", {{"FAKE_VESK_FOOBAR_STDERR", "bad foobar; usage: vesk"}}, {},
+       "tests/golden_vesk/cases.cc",
+       "contains(stderr_text, \"foobar\")"},
+      {"unknown command usage",
+       "golden_unknown_cmd",
+       {{"FAKE_VESK_FOOBAR_STDERR", "bad foobar; usage: vesk"}},
+       {},
        "unknown_cmd stderr should contain 'Usage:', got: bad foobar; usage: vesk",
-       "tests/golden_vesk/cases.cc", "contains(stderr_text, \"Usage:\")"},
-      {"empty stderr", "golden_stop_nonexistent", {{"FAKE_VESK_STOP_STDERR", ""}}, {},
+       "tests/golden_vesk/cases.cc",
+       "contains(stderr_text, \"Usage:\")"},
+      {"empty stderr",
+       "golden_stop_nonexistent",
+       {{"FAKE_VESK_STOP_STDERR", ""}},
+       {},
        "stop_nonexistent stderr should contain 'STOPPED:nosuchid', got: ",
-       "tests/golden_vesk/cases.cc", "runner::check("},
-      {"invalid UTF-8 in stderr", "golden_stop_nonexistent", {{"FAKE_VESK_STOP_STDERR", "\xFFoops\xC3"}}, {},
-       "stop_nonexistent stderr should contain 'STOPPED:nosuchid', got: \xEF\xBF\xBDoops\xEF\xBF\xBD",
-       "tests/golden_vesk/cases.cc", "runner::check("},
-      {"setup marker", "golden_setup", {{"FAKE_VESK_SETUP_STDERR", "READY:other\n"}}, {},
+       "tests/golden_vesk/cases.cc",
+       "runner::check("},
+      {"invalid UTF-8 in stderr",
+       "golden_stop_nonexistent",
+       {{"FAKE_VESK_STOP_STDERR", "\xFFoops\xC3"}},
+       {},
+       "stop_nonexistent stderr should contain 'STOPPED:nosuchid', got: "
+       "\xEF\xBF\xBDoops\xEF\xBF\xBD",
+       "tests/golden_vesk/cases.cc",
+       "runner::check("},
+      {"setup marker",
+       "golden_setup",
+       {{"FAKE_VESK_SETUP_STDERR", "READY:other\n"}},
+       {},
        "setup stderr should contain 'READY:testid', got: READY:other\n",
-       "tests/golden_vesk/cases.cc", "runner::check("},
-      {"marker entry", "golden_setup", {{"FAKE_VESK_SETUP_ACTION", "no_marker"}}, {},
+       "tests/golden_vesk/cases.cc",
+       "runner::check("},
+      {"marker entry",
+       "golden_setup",
+       {{"FAKE_VESK_SETUP_ACTION", "no_marker"}},
+       {},
        "assertion failed: home.path().join(\".qev/veskery/testid/ready\").exists()",
-       "tests/golden_vesk/cases.cc", "exists("},
-      {"deliver exit code", "golden_deliver", {{"FAKE_VESK_DELIVER_EXIT", "3"}}, {},
+       "tests/golden_vesk/cases.cc",
+       "exists("},
+      {"deliver exit code",
+       "golden_deliver",
+       {{"FAKE_VESK_DELIVER_EXIT", "3"}},
+       {},
        "assertion `left == right` failed: exit code mismatch for deliver\n  left: 3\n right: 0",
-       "tests/golden_vesk/cases.cc", "check_eq(exit_code"},
-      {"deliver marker", "golden_deliver", {{"FAKE_VESK_DELIVER_STDERR", "lost\n"}}, {},
+       "tests/golden_vesk/cases.cc",
+       "check_eq(exit_code"},
+      {"deliver marker",
+       "golden_deliver",
+       {{"FAKE_VESK_DELIVER_STDERR", "lost\n"}},
+       {},
        "deliver stderr should contain 'SENT:recvr', got: lost\n",
-       "tests/golden_vesk/cases.cc", "runner::check("},
-      {"deliver_no_target marker", "golden_deliver_no_target", {{"FAKE_VESK_DELIVER_STDERR", ""}}, {},
+       "tests/golden_vesk/cases.cc",
+       "runner::check("},
+      {"deliver_no_target marker",
+       "golden_deliver_no_target",
+       {{"FAKE_VESK_DELIVER_STDERR", ""}},
+       {},
        "deliver_no_target stderr should contain 'NO_PERCH:nosuchid', got: ",
-       "tests/golden_vesk/cases.cc", "runner::check("},
-      {"no bash", "golden_deliver_no_target", {{"PATH", "/nonexistent-golden-path"}}, {},
-       "deliver_no_target failed: " + not_found, "tests/golden_vesk/cases.cc", "run_tool("},
-      {"missing exit-code file", "golden_stop_all", {}, {{"stop_all.exitcode", std::nullopt}},
-       "Failed to read " + golden_path("stop_all.exitcode") + ": No such file or directory (os error 2)",
-       "tests/golden_vesk/fixture.cc", "runner::fail(read_failure"},
-      {"exit-code file not UTF-8", "golden_stop_all", {}, {{"stop_all.exitcode", "0\xFF\n"}},
-       "Failed to read " + golden_path("stop_all.exitcode") + ": stream did not contain valid UTF-8",
-       "tests/golden_vesk/fixture.cc", "runner::fail(read_failure"},
-      {"exit-code file empty", "golden_stop_all", {}, {{"stop_all.exitcode", " \r\n"}},
-       unwrap + "ParseIntError { kind: Empty }", "tests/golden_vesk/fixture.cc", "fail_with_error("},
-      {"exit-code file not a number", "golden_stop_all", {}, {{"stop_all.exitcode", "1.0\n"}},
-       unwrap + "ParseIntError { kind: InvalidDigit }", "tests/golden_vesk/fixture.cc", "fail_with_error("},
-      {"exit-code file out of range", "golden_stop_all", {}, {{"stop_all.exitcode", "2147483648"}},
-       unwrap + "ParseIntError { kind: PosOverflow }", "tests/golden_vesk/fixture.cc", "fail_with_error("},
-      {"missing stdout file", "golden_list_empty", {}, {{"list_empty.stdout", std::nullopt}},
-       "Failed to read " + golden_path("list_empty.stdout") + ": No such file or directory (os error 2)",
-       "tests/golden_vesk/fixture.cc", "runner::fail(read_failure"},
-      {"exit code before the stdout file is read", "golden_list_empty", {{"FAKE_VESK_LIST_EXIT", "4"}},
+       "tests/golden_vesk/cases.cc",
+       "runner::check("},
+      {"no bash",
+       "golden_deliver_no_target",
+       {{"PATH", "/nonexistent-golden-path"}},
+       {},
+       "deliver_no_target failed: " + not_found,
+       "tests/golden_vesk/cases.cc",
+       "run_tool("},
+      {"missing exit-code file",
+       "golden_stop_all",
+       {},
+       {{"stop_all.exitcode", std::nullopt}},
+       "Failed to read " + golden_path("stop_all.exitcode") +
+           ": No such file or directory (os error 2)",
+       "tests/golden_vesk/fixture.cc",
+       "runner::fail(read_failure"},
+      {"exit-code file not UTF-8",
+       "golden_stop_all",
+       {},
+       {{"stop_all.exitcode", "0\xFF\n"}},
+       "Failed to read " + golden_path("stop_all.exitcode") +
+           ": stream did not contain valid UTF-8",
+       "tests/golden_vesk/fixture.cc",
+       "runner::fail(read_failure"},
+      {"exit-code file empty",
+       "golden_stop_all",
+       {},
+       {{"stop_all.exitcode", " \r\n"}},
+       unwrap + "ParseIntError { kind: Empty }",
+       "tests/golden_vesk/fixture.cc",
+       "fail_with_error("},
+      {"exit-code file not a number",
+       "golden_stop_all",
+       {},
+       {{"stop_all.exitcode", "1.0\n"}},
+       unwrap + "ParseIntError { kind: InvalidDigit }",
+       "tests/golden_vesk/fixture.cc",
+       "fail_with_error("},
+      {"exit-code file out of range",
+       "golden_stop_all",
+       {},
+       {{"stop_all.exitcode", "2147483648"}},
+       unwrap + "ParseIntError { kind: PosOverflow }",
+       "tests/golden_vesk/fixture.cc",
+       "fail_with_error("},
+      {"missing stdout file",
+       "golden_list_empty",
+       {},
+       {{"list_empty.stdout", std::nullopt}},
+       "Failed to read " + golden_path("list_empty.stdout") +
+           ": No such file or directory (os error 2)",
+       "tests/golden_vesk/fixture.cc",
+       "runner::fail(read_failure"},
+      {"exit code before the stdout file is read",
+       "golden_list_empty",
+       {{"FAKE_VESK_LIST_EXIT", "4"}},
        {{"list_empty.stdout", std::nullopt}},
        "assertion `left == right` failed: exit code mismatch for list_empty\n  left: 4\n right: 0",
-       "tests/golden_vesk/cases.cc", "check_eq(exit_code"},
+       "tests/golden_vesk/cases.cc",
+       "check_eq(exit_code"},
   };
 }
 
@@ -305,7 +424,8 @@ TEST_F(GoldenSuiteTest, EachCheckFailsWithItsOwnTextAtItsOwnLine) {
 }
 
 TEST_F(GoldenSuiteTest, MissingToolFailsEveryDirectRunInTheRunFailureForm) {
-  const std::string error = ": Os { code: 2, kind: NotFound, message: \"No such file or directory\" }\n";
+  const std::string error =
+      ": Os { code: 2, kind: NotFound, message: \"No such file or directory\" }\n";
   const SuiteRun run = run_suite({}, {{"VESK_BINARY", (work_->path() / "missing").string()}});
   EXPECT_EQ(run.exit_code, 101);
   for (const char* message :
@@ -350,8 +470,9 @@ TEST_F(GoldenSuiteTest, ReportOfARunWhereSetupFails) {
   std::sort(test_lines.begin(), test_lines.end());
   std::vector<std::string> expected_test_lines;
   for (const char* name : kAllTests) {
-    expected_test_lines.push_back(std::string("test ") + name +
-                                  (std::string(name) == "golden_setup" ? " ... FAILED" : " ... ok"));
+    expected_test_lines.push_back(
+        std::string("test ") + name +
+        (std::string(name) == "golden_setup" ? " ... FAILED" : " ... ok"));
   }
   EXPECT_EQ(test_lines, expected_test_lines);
 
@@ -361,7 +482,9 @@ TEST_F(GoldenSuiteTest, ReportOfARunWhereSetupFails) {
   EXPECT_EQ(lines[14], "---- golden_setup stdout ----");
   EXPECT_EQ(lines[15], "");
   EXPECT_TRUE(std::regex_match(
-      lines[16], std::regex(R"(thread 'golden_setup' \(\d+\) panicked at tests/golden_vesk/cases.cc:\d+:\d+:)")))
+      lines[16],
+      std::regex(
+          R"(thread 'golden_setup' \(\d+\) panicked at tests/golden_vesk/cases.cc:\d+:\d+:)")))
       << lines[16];
   EXPECT_EQ(lines[17], "setup stderr should contain 'READY:testid', got: no marker here");
   EXPECT_NE(lines[18], "");  // the note on backtraces
@@ -371,7 +494,9 @@ TEST_F(GoldenSuiteTest, ReportOfARunWhereSetupFails) {
   EXPECT_EQ(lines[22], "    golden_setup");
   EXPECT_EQ(lines[23], "");
   EXPECT_TRUE(std::regex_match(
-      lines[24], std::regex(R"(test result: FAILED\. 8 passed; 1 failed; 0 ignored; 0 measured; 0 filtered out; finished in \d+\.\d\ds)")))
+      lines[24],
+      std::regex(
+          R"(test result: FAILED\. 8 passed; 1 failed; 0 ignored; 0 measured; 0 filtered out; finished in \d+\.\d\ds)")))
       << lines[24];
   EXPECT_EQ(lines[25], "");
 }
@@ -387,10 +512,10 @@ TEST_F(GoldenSuiteTest, ToolSeesTheIsolatedEnvironmentAndTheSettingsFile) {
   ASSERT_EQ(run.exit_code, 0) << run.out;
 
   std::vector<std::string> homes;
-  for (const std::string name : {"list", "foobar", "stop_nosuchid", "cleanup-session",
-                                 "session-resume", "setup_testid", "setup_recvr",
-                                 "deliver_recvr_senderid", "stop_recvr",
-                                 "deliver_nosuchid_fromid", "stop_--all"}) {
+  for (const std::string name :
+       {"list", "foobar", "stop_nosuchid", "cleanup-session", "session-resume", "setup_testid",
+        "setup_recvr", "deliver_recvr_senderid", "stop_recvr", "deliver_nosuchid_fromid",
+        "stop_--all"}) {
     SCOPED_TRACE(name);
     const std::string home = read_file(report(name, "HOME"));
     EXPECT_TRUE(is_home_in(temp_dir(), home)) << home;
@@ -408,8 +533,10 @@ TEST_F(GoldenSuiteTest, ToolSeesTheIsolatedEnvironmentAndTheSettingsFile) {
   EXPECT_EQ(read_file(report("deliver_recvr_senderid", "stdin")), "hello world\n");
   EXPECT_EQ(read_file(report("deliver_nosuchid_fromid", "stdin")), "msg\n");
   // golden_deliver runs setup, delivery and stop in one home.
-  EXPECT_EQ(read_file(report("setup_recvr", "HOME")), read_file(report("deliver_recvr_senderid", "HOME")));
-  EXPECT_EQ(read_file(report("stop_recvr", "HOME")), read_file(report("deliver_recvr_senderid", "HOME")));
+  EXPECT_EQ(read_file(report("setup_recvr", "HOME")),
+            read_file(report("deliver_recvr_senderid", "HOME")));
+  EXPECT_EQ(read_file(report("stop_recvr", "HOME")),
+            read_file(report("deliver_recvr_senderid", "HOME")));
   // Every case has a home of its own.
   EXPECT_EQ(homes.size(), 9u);
   std::sort(homes.begin(), homes.end());
@@ -436,7 +563,8 @@ TEST_F(GoldenSuiteTest, VeskBinaryRedirectsDirectRunsOnly) {
 }
 
 TEST_F(GoldenSuiteTest, FailedSetupOfTheReceiverDoesNotFailDelivery) {
-  const SuiteRun run = run_one("golden_deliver", {{"FAKE_VESK_SETUP_EXIT", "5"}, {"FAKE_VESK_SETUP_STDERR", ""}});
+  const SuiteRun run =
+      run_one("golden_deliver", {{"FAKE_VESK_SETUP_EXIT", "5"}, {"FAKE_VESK_SETUP_STDERR", ""}});
   EXPECT_EQ(run.exit_code, 0) << run.out;
   EXPECT_TRUE(fs::exists(reports() / "stop_recvr"));
 }
@@ -461,7 +589,8 @@ TEST_F(GoldenSuiteTest, LargeOutputOnBothStreamsArrivesComplete) {
 
 TEST_F(GoldenSuiteTest, WaitsForABackgroundProcessHoldingTheStreams) {
   // The marker is written a second after the tool has exited.
-  const SuiteRun run = run_one("golden_stop_nonexistent", {{"FAKE_VESK_STOP_ACTION", "background"}});
+  const SuiteRun run =
+      run_one("golden_stop_nonexistent", {{"FAKE_VESK_STOP_ACTION", "background"}});
   EXPECT_EQ(run.exit_code, 0) << run.out;
 }
 
