@@ -2,33 +2,17 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <fstream>
-#include <sstream>
 #include <string>
 
+#include "approved.h"
 #include "runner/options.h"
 
 namespace runner {
 namespace {
 
-const std::string kApprovedPath = std::string(RUNNER_TESTDATA_DIR) + "/help.txt";
-
-std::string read_file(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream contents;
-  contents << in.rdbuf();
-  return contents.str();
-}
-
-// The whole help against the approved copy. UPDATE_APPROVED=1 rewrites the
-// copy instead, for a reviewed change of wording.
+// The whole help against the approved copy.
 TEST(HelpText, MatchesTheApprovedCopy) {
-  const std::string text = help_text("golden_vesk");
-  if (const char* update = std::getenv("UPDATE_APPROVED"); update && std::string(update) == "1") {
-    std::ofstream(kApprovedPath, std::ios::binary) << text;
-  }
-  EXPECT_EQ(text, read_file(kApprovedPath));
+  testing::expect_approved("help.txt", help_text("golden_vesk"));
 }
 
 TEST(HelpText, LaysOutTheDocumentedExamples) {

@@ -191,38 +191,9 @@ class Run {
     targets_.reporter.test_result(record, finished.outcome, finished.duration, finished.output,
                                   tally_);
     if (auto error = report_error()) return *error;
-    count(std::move(finished));
+    add_result(tally_, std::move(finished.record), finished.outcome,
+               std::move(finished.output));
     return {};
-  }
-
-  void count(FinishedTest finished) {
-    TestResultEntry entry{std::move(finished.record), std::move(finished.output)};
-    switch (finished.outcome.kind) {
-      case TestOutcome::Kind::ok:
-        ++tally_.passed;
-        tally_.passes.push_back(std::move(entry));
-        break;
-      case TestOutcome::Kind::failed:
-        ++tally_.failed;
-        tally_.failures.push_back(std::move(entry));
-        break;
-      case TestOutcome::Kind::failed_with_message:
-        ++tally_.failed;
-        entry.output += fmt::format("note: {}", finished.outcome.message);
-        tally_.failures.push_back(std::move(entry));
-        break;
-      case TestOutcome::Kind::time_limit_failed:
-        ++tally_.failed;
-        tally_.time_failures.push_back(std::move(entry));
-        break;
-      case TestOutcome::Kind::ignored:
-        ++tally_.ignored;
-        tally_.ignores.push_back(std::move(entry));
-        break;
-      case TestOutcome::Kind::bench:
-        ++tally_.measured;
-        break;
-    }
   }
 
   const RunOptions& options_;

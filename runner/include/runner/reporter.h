@@ -75,6 +75,12 @@ struct RunTally {
   std::size_t concurrency = 1;
 };
 
+// Counts one result into the tally: the counter of its outcome and, but for
+// benchmarks, the list of its kind ("note: MESSAGE" is appended to the output
+// of a failed_with_message).
+void add_result(RunTally& tally, TestRecord record, const TestOutcome& outcome,
+                std::string output);
+
 class Console;
 
 // The eight events of a listing or a run, called from the runner's thread

@@ -26,7 +26,7 @@ TEST(MakeReporter, PicksTheFormatAndListsJunitLikePretty) {
     RunOptions options;
     options.format = c.format;
     options.list = true;
-    CollectedConsole out;
+    CollectingConsole out;
     auto reporter = make_reporter(options, out.console);
     RunTally tally;
     tally.listed_tests = 1;
@@ -38,7 +38,7 @@ TEST(MakeReporter, PicksTheFormatAndListsJunitLikePretty) {
 
   RunOptions json;
   json.format = OutputFormat::json;
-  CollectedConsole out;
+  CollectingConsole out;
   make_reporter(json, out.console)->run_start(9, std::nullopt);
   EXPECT_EQ(out.text.rfind("{ ", 0), 0u) << out.text;
 }

@@ -23,7 +23,7 @@ TEST(PrettyReporter, RunWithSeveralThreadsColourAndTiming) {
   options.timing = TimingOptions{};
   options.timing->enforce_limits = true;
   options.show_output = true;
-  CollectedConsole out(/*colour=*/true);
+  CollectingConsole out(/*colour=*/true);
   auto reporter = make_pretty_reporter(options, out.console);
 
   RunDriver run(*reporter, 7, 4, 42);
@@ -41,7 +41,7 @@ TEST(PrettyReporter, RunWithSeveralThreadsColourAndTiming) {
 }
 
 TEST(PrettyReporter, OneThreadKeepsTheLineOpenWhileTheTestRuns) {
-  CollectedConsole out;
+  CollectingConsole out;
   auto reporter = make_pretty_reporter(RunOptions{}, out.console);
 
   RunDriver run(*reporter, 5, 1);
@@ -67,7 +67,7 @@ TEST(PrettyReporter, SuccessfulRunShowsOutputOfPassesOnlyWithShowOutput) {
   for (const bool show_output : {false, true}) {
     RunOptions options;
     options.show_output = show_output;
-    CollectedConsole out;
+    CollectingConsole out;
     auto reporter = make_pretty_reporter(options, out.console);
     RunDriver run(*reporter, 2, 2);
     run.run(make_record("b_quiet"), TestOutcome::ok());
@@ -100,7 +100,7 @@ TEST(PrettyReporter, RunHeaderCountsAndSeed) {
       {9, 18446744073709551615u, "\nrunning 9 tests (shuffle seed: 18446744073709551615)\n"},
   };
   for (const Case& c : cases) {
-    CollectedConsole out;
+    CollectingConsole out;
     make_pretty_reporter(RunOptions{}, out.console)->run_start(c.count, c.seed);
     EXPECT_EQ(out.text, c.header);
   }
@@ -124,7 +124,7 @@ TEST(PrettyReporter, DurationColourFollowsTheKindsThresholds) {
   for (const Case& c : cases) {
     RunOptions options;
     options.timing = TimingOptions{};
-    CollectedConsole out(/*colour=*/true);
+    CollectingConsole out(/*colour=*/true);
     auto reporter = make_pretty_reporter(options, out.console);
     TestRecord record = make_record("t");
     record.kind = c.kind;
@@ -136,7 +136,7 @@ TEST(PrettyReporter, DurationColourFollowsTheKindsThresholds) {
 }
 
 TEST(PrettyReporter, NoDurationWithoutTiming) {
-  CollectedConsole out;
+  CollectingConsole out;
   auto reporter = make_pretty_reporter(RunOptions{}, out.console);
   RunTally tally;
   tally.concurrency = 2;
@@ -156,7 +156,7 @@ TEST(PrettyReporter, ListingEndsWithTheCounts) {
       {{{"a", "test"}, {"b", "test"}}, "a: test\nb: test\n\n2 tests, 0 benchmarks\n"},
   };
   for (const Case& c : cases) {
-    CollectedConsole out;
+    CollectingConsole out;
     auto reporter = make_pretty_reporter(RunOptions{}, out.console);
     RunTally tally;
     reporter->discovery_start();
@@ -170,7 +170,7 @@ TEST(PrettyReporter, ListingEndsWithTheCounts) {
 }
 
 TEST(PrettyReporter, BenchLine) {
-  CollectedConsole out(/*colour=*/true);
+  CollectingConsole out(/*colour=*/true);
   auto reporter = make_pretty_reporter(RunOptions{}, out.console);
   TestOutcome bench;
   bench.kind = TestOutcome::Kind::bench;
@@ -182,7 +182,7 @@ TEST(PrettyReporter, BenchLine) {
 }
 
 TEST(PrettyReporter, TimeoutWarning) {
-  CollectedConsole out;
+  CollectingConsole out;
   make_pretty_reporter(RunOptions{}, out.console)->timeout_warning(make_record("golden_setup"));
   EXPECT_EQ(out.text, "test golden_setup has been running for over 60 seconds\n");
 }

@@ -15,27 +15,11 @@
 #include <vector>
 
 #include "runner/console.h"
+#include "approved.h"
+#include "reporters/collecting_console.h"
 #include "runner/reporter.h"
 
 namespace runner::testing {
-
-class CollectedOutput final : public Output {
- public:
-  explicit CollectedOutput(std::string& text) : text_(text) {}
-  platform::Result<void> write(std::string_view bytes) override {
-    text_.append(bytes);
-    return {};
-  }
-
- private:
-  std::string& text_;
-};
-
-// A console without colour whose text lands in `text`.
-struct CollectingConsole {
-  std::string text;
-  Console console{std::make_unique<CollectedOutput>(text), std::nullopt};
-};
 
 inline TestRecord record(std::string name, TestKind kind = TestKind::integration) {
   TestRecord r;
@@ -117,28 +101,6 @@ inline bool play_run(Reporter& reporter, const std::vector<SampleResult>& result
     reporter.test_result(result.record, result.outcome, result.duration, result.output, tally);
   }
   return reporter.run_finish(final_tally);
-}
-
-inline std::string read_file(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
-// Compares `actual` with the approved copy `name` in the test data
-// directory. With RUNNER_UPDATE_APPROVED set, writes `actual` as the new
-// approved copy instead (review the difference before committing it).
-inline void expect_approved(const std::string& name, const std::string& actual) {
-  const std::string path = std::string(RUNNER_TESTDATA_DIR) + "/" + name;
-  if (std::getenv("RUNNER_UPDATE_APPROVED") != nullptr) {
-    std::ofstream(path, std::ios::binary) << actual;
-    return;
-  }
-  std::ifstream probe(path);
-  ASSERT_TRUE(probe.good()) << "no approved copy " << name
-                            << "; run with RUNNER_UPDATE_APPROVED=1 to write it";
-  EXPECT_EQ(read_file(path), actual) << "output differs from the approved copy " << name;
 }
 
 }  // namespace runner::testing

@@ -18,7 +18,7 @@ TEST(TerseReporter, RunWithEveryOutcome) {
   options.timing = TimingOptions{};
   options.timing->enforce_limits = true;
   options.show_output = true;
-  CollectedConsole out(/*colour=*/true);
+  CollectingConsole out(/*colour=*/true);
   auto reporter = make_terse_reporter(options, out.console);
 
   RunDriver run(*reporter, 7, 4, 42);
@@ -39,7 +39,7 @@ TEST(TerseReporter, RunWithEveryOutcome) {
 }
 
 TEST(TerseReporter, FailureAfterThreePassesEndsTheRow) {
-  CollectedConsole out;
+  CollectingConsole out;
   auto reporter = make_terse_reporter(RunOptions{}, out.console);
   RunDriver run(*reporter, 9, 4);
   for (const char* name : {"golden_cleanup_session_empty", "golden_deliver", "golden_list_empty"}) {
@@ -57,7 +57,7 @@ TEST(TerseReporter, FailureAfterThreePassesEndsTheRow) {
 }
 
 TEST(TerseReporter, ProgressMarksEvery87Characters) {
-  CollectedConsole out;
+  CollectingConsole out;
   auto reporter = make_terse_reporter(RunOptions{}, out.console);
   RunDriver run(*reporter, 200, 4);
   for (int i = 0; i < 200; ++i) run.run(make_record("t"), TestOutcome::ok());
@@ -69,7 +69,7 @@ TEST(TerseReporter, ProgressMarksEvery87Characters) {
 }
 
 TEST(TerseReporter, NineColouredPassesOnOneRow) {
-  CollectedConsole out(/*colour=*/true);
+  CollectingConsole out(/*colour=*/true);
   auto reporter = make_terse_reporter(RunOptions{}, out.console);
   RunDriver run(*reporter, 9, 4);
   for (int i = 0; i < 8; ++i) run.run(make_record("t"), TestOutcome::ok());
@@ -94,7 +94,7 @@ TEST(TerseReporter, SingleIgnoredTestShowsItsMessage) {
       {"needs bash", 2, false},
   };
   for (const Case& c : cases) {
-    CollectedConsole out;
+    CollectingConsole out;
     auto reporter = make_terse_reporter(RunOptions{}, out.console);
     RunDriver run(*reporter, c.total, 1);
     run.run(make_ignored("golden_deliver", c.message), TestOutcome::ignored());
@@ -108,7 +108,7 @@ TEST(TerseReporter, SingleIgnoredTestShowsItsMessage) {
 }
 
 TEST(TerseReporter, ListingPrintsNamesOnly) {
-  CollectedConsole out;
+  CollectingConsole out;
   auto reporter = make_terse_reporter(RunOptions{}, out.console);
   RunTally tally;
   reporter->discovery_start();
