@@ -61,9 +61,11 @@ for ((run = 1; run <= runs; run++)); do
       FAULT_VESK_ALL=observe FAULT_VESK_OBSERVE_FILE="$observed" \
       /usr/bin/time -f %M -o "$work/peak.$run" \
       "$suite" --test-threads "$threads" >"$work/out" 2>"$work/err"; then
-    problem "$run" "failed with $threads threads: $(grep -E 'FAILED|panicked|error' "$work/out" "$work/err" | head -5)"
+    problem "$run" "failed with $threads threads:
+$(grep -h -A4 -E '^thread .* panicked|^error' "$work/out" "$work/err" | head -20)"
+  elif ! grep -q "test result: ok. 9 passed; 0 failed;" "$work/out"; then
+    problem "$run" "not all nine passed"
   fi
-  grep -q "test result: ok. 9 passed; 0 failed;" "$work/out" || problem "$run" "not all nine passed"
   if [ -n "$(ls -A "$work/tmp")" ]; then
     problem "$run" "left behind in TMPDIR: $(ls -A "$work/tmp" | tr '\n' ' ')"
     rm -rf "${work:?}/tmp/"* "${work:?}/tmp/".[!.]*
@@ -71,7 +73,8 @@ for ((run = 1; run <= runs; run++)); do
   # A process of the run still alive carries the run's TMPDIR.
   leftover=$(grep -lzx "TMPDIR=$work/tmp" /proc/[0-9]*/environ 2>/dev/null | grep -v "^/proc/$$/" || true)
   [ -z "$leftover" ] || problem "$run" "processes still alive: $leftover"
-  echo "$threads $(cat "$work/peak.$run") $(awk 'BEGIN{min=1e9;max=0;z=0} {if($1<min)min=$1; if($1>max)max=$1; if($3>z)z=$3} END{print min, max, z, NR}' "$observed")" >>"$work/summary"
+  # time writes a line of its own before the figure when the status is not 0.
+  echo "$threads $(tail -n 1 "$work/peak.$run") $(awk 'BEGIN{min=1e9;max=0;z=0} {if($1<min)min=$1; if($1>max)max=$1; if($3>z)z=$3} END{print min, max, z, NR}' "$observed")" >>"$work/summary"
 done
 
 # Columns of the summary: threads, peak kB, fewest and most descriptors

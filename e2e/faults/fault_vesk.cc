@@ -117,8 +117,10 @@ std::vector<std::string> extra_descriptors() {
 int zombie_children(const std::string& pid) {
   int zombies = 0;
   std::error_code ignored;
-  for (const auto& entry : fs::directory_iterator("/proc", ignored)) {
-    const std::string status = read_file(entry.path() / "status");
+  // Processes come and go during the walk: no step of it may throw.
+  for (auto it = fs::directory_iterator("/proc", ignored); it != fs::directory_iterator();
+       it.increment(ignored)) {
+    const std::string status = read_file(it->path() / "status");
     if (status_field(status, "PPid") == pid && status_field(status, "State").rfind("Z", 0) == 0) {
       ++zombies;
     }
