@@ -8,6 +8,8 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include "broken_pipe_state.h"
+
 // terminfo's header defines many short macros (lines, columns, ...): it comes
 // last and only this file sees it.
 #include <term.h>
@@ -39,6 +41,14 @@ Result<void> write_every_byte(int descriptor, std::string_view bytes) {
 // end the process by SIGPIPE while tests still hold their homes: the signal
 // is blocked for the write, and the one the write raised is taken back.
 Result<void> write_all(int descriptor, std::string_view bytes) {
+  if (const sigset_t* before = broken_pipe::mask_before_block()) {
+    // A BrokenPipeBlock on this thread already keeps the signal blocked.
+    Result<void> result = write_every_byte(descriptor, bytes);
+    if (!result && result.error().os_code() == EPIPE && ::sigismember(before, SIGPIPE) == 0) {
+      broken_pipe::discard_pending();
+    }
+    return result;
+  }
   sigset_t broken_pipe;
   sigset_t previous;
   ::sigemptyset(&broken_pipe);

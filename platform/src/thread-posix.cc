@@ -8,6 +8,8 @@
 #include <cerrno>
 #include <utility>
 
+#include "broken_pipe_state.h"
+
 namespace platform {
 namespace {
 
@@ -82,7 +84,18 @@ void Thread::detach() {
 Result<Thread> start_thread(std::string name, std::function<void()> body) {
   auto data = std::make_unique<StartData>(StartData{std::move(name), std::move(body)});
   auto state = std::make_unique<Thread::State>();
-  const int code = pthread_create(&state->handle, nullptr, &thread_start, data.get());
+  // Under a BrokenPipeBlock the new thread starts with the mask from before
+  // it, instead of inheriting the block.
+  pthread_attr_t attributes;
+  pthread_attr_t* chosen = nullptr;
+  if (const sigset_t* mask = broken_pipe::mask_before_block()) {
+    if (pthread_attr_init(&attributes) == 0) {
+      chosen = &attributes;
+      pthread_attr_setsigmask_np(chosen, mask);
+    }
+  }
+  const int code = pthread_create(&state->handle, chosen, &thread_start, data.get());
+  if (chosen != nullptr) pthread_attr_destroy(chosen);
   if (code != 0) return Error::from_errno(code);
   data.release();  // the new thread owns it now
   return Thread(std::move(state));

@@ -4,6 +4,7 @@
 #include <fmt/format.h>
 
 #include "log_file.h"
+#include "platform/broken_pipe.h"
 #include "platform/terminal.h"
 #include "run.h"
 #include "runner/console.h"
@@ -34,6 +35,9 @@ constexpr int kFailureStatus = 101;
 
 // Lists or runs; returns normally only when the process should end with 0.
 void list_or_run(const RunOptions& options, std::vector<TestRecord> tests, const EnvLookup& env) {
+  // The report is written piece by piece from this thread: blocking SIGPIPE
+  // once here spares two signal-mask calls around every piece.
+  const platform::BrokenPipeBlock broken_pipe_block;
   std::optional<platform::TerminalColours> colours;
   if (colour_wanted(options.color, options.no_capture, platform::stdout_is_terminal())) {
     colours = platform::TerminalColours::from_environment();

@@ -1,0 +1,54 @@
+#include "platform/broken_pipe.h"
+
+#include <pthread.h>
+#include <signal.h>
+
+#include <cerrno>
+
+#include "broken_pipe_state.h"
+
+namespace platform {
+namespace {
+
+thread_local bool blocked = false;
+thread_local sigset_t mask_before;
+
+sigset_t broken_pipe_only() {
+  sigset_t signals;
+  ::sigemptyset(&signals);
+  ::sigaddset(&signals, SIGPIPE);
+  return signals;
+}
+
+}  // namespace
+
+namespace broken_pipe {
+
+const sigset_t* mask_before_block() { return blocked ? &mask_before : nullptr; }
+
+void discard_pending() {
+  const sigset_t signals = broken_pipe_only();
+  const timespec no_wait{0, 0};
+  while (::sigtimedwait(&signals, nullptr, &no_wait) < 0 && errno == EINTR) {
+  }
+}
+
+}  // namespace broken_pipe
+
+BrokenPipeBlock::BrokenPipeBlock() {
+  if (blocked) return;
+  const sigset_t signals = broken_pipe_only();
+  if (::pthread_sigmask(SIG_BLOCK, &signals, &mask_before) != 0) return;
+  blocked = true;
+  active_ = true;
+}
+
+BrokenPipeBlock::~BrokenPipeBlock() {
+  if (!active_) return;
+  // A SIGPIPE that was blocked before the block is the caller's to handle.
+  if (::sigismember(&mask_before, SIGPIPE) == 0) broken_pipe::discard_pending();
+  ::pthread_sigmask(SIG_SETMASK, &mask_before, nullptr);
+  blocked = false;
+}
+
+}  // namespace platform
