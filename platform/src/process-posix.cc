@@ -12,6 +12,7 @@
 #include <cerrno>
 #include <algorithm>
 #include <cstddef>
+#include <cstring>
 #include <deque>
 #include <new>
 #include <memory>
@@ -19,7 +20,6 @@
 #include <string_view>
 #include <exception>
 #include <utility>
-#include <thread>
 #include <vector>
 
 extern char** environ;
@@ -131,6 +131,7 @@ class StreamReader {
   // closes the pipe early, so that the child gets a broken pipe instead of
   // blocking on a pipe that nobody drains.
   std::size_t read_some() noexcept {
+    if (chunks_.empty()) return read_first();
     try {
       if (chunks_.empty() || chunks_.back().free_size() == 0) {
         // 64 KiB (what a pipe holds by default) first, then twice the last.
@@ -157,6 +158,29 @@ class StreamReader {
   }
 
   int fd() const { return fd_.get(); }
+
+  // The first read goes to the stack: a stream that stays empty, as most
+  // do, costs no chunk of its own.
+  std::size_t read_first() noexcept {
+    char buffer[kFirstChunk];
+    ssize_t n;
+    do {
+      n = ::read(fd_.get(), buffer, sizeof buffer);
+    } while (n < 0 && errno == EINTR);
+    if (n <= 0) {
+      fd_.reset();
+      return 0;
+    }
+    try {
+      chunks_.emplace_back(kFirstChunk);
+    } catch (const std::bad_alloc&) {
+      fail();
+      return 0;
+    }
+    std::memcpy(chunks_.back().free_space(), buffer, static_cast<std::size_t>(n));
+    chunks_.back().commit(static_cast<std::size_t>(n));
+    return static_cast<std::size_t>(n);
+  }
 
   // Moves the bytes into one string, giving back each chunk once copied.
   std::string take() {
@@ -185,7 +209,7 @@ class StreamReader {
   std::deque<Chunk> chunks_;
 };
 
-// Drains the readers that got no thread of their own, on the calling thread.
+// Drains the readers together on the calling thread, each to its end.
 void drain_together(const std::vector<StreamReader*>& readers) {
   for (;;) {
     pollfd polled[2];
@@ -319,8 +343,8 @@ Result<RunOutput> run(const Command& command) {
   argv.push_back(nullptr);
   ChildEnvironment environment(command.env);
   // Reserved now: once the child runs, nothing may throw before it is reaped.
-  std::vector<StreamReader*> without_thread;
-  without_thread.reserve(2);
+  std::vector<StreamReader*> readers;
+  readers.reserve(2);
 
   Pipe input, output, errors;
   for (Pipe* pipe : {&input, &output, &errors}) {
@@ -342,25 +366,16 @@ Result<RunOutput> run(const Command& command) {
 
   StreamReader stdout_reader(std::move(output.read));
   StreamReader stderr_reader(std::move(errors.read));
-  std::jthread stdout_thread, stderr_thread;
-  for (auto [reader, thread] : {std::pair{&stdout_reader, &stdout_thread},
-                                std::pair{&stderr_reader, &stderr_thread}}) {
-    try {
-      *thread = std::jthread([stream = reader] { stream->drain(); });
-    } catch (const std::exception&) {
-      // No thread to spare (a thread limit): drain it here instead.
-      without_thread.push_back(reader);
-    }
-  }
+  // Both streams are drained together on this thread, with poll: neither
+  // can fill up while the other is read, and a run starts no threads.
+  readers.push_back(&stdout_reader);
+  readers.push_back(&stderr_reader);
 
   // Nothing is written to the child's input: it reads end of input now.
   input.write.reset();
-  if (!without_thread.empty()) drain_together(without_thread);
+  drain_together(readers);
+  // The streams ended: the child and whatever inherited them closed them.
   Result<int> status = wait_for(pid);
-  // On a failed wait the readers still end: they see end of stream once the
-  // child and whatever inherited its streams have closed them.
-  if (stdout_thread.joinable()) stdout_thread.join();
-  if (stderr_thread.joinable()) stderr_thread.join();
   if (!status) return status.error();
 
   RunOutput result;
