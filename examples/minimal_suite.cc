@@ -1,0 +1,13 @@
+// The smallest suite on top of the runner, as the README shows it.
+#include "runner/runner.h"
+#include "runner/test.h"
+
+RUNNER_TEST(adds_numbers, runner::unit) {
+  runner::check_eq(1 + 1, 2, "arithmetic");
+}
+
+RUNNER_TEST(not_ready_yet, runner::unit, runner::ignored("waits for the parser")) {}
+
+int main(int argc, char** argv) {
+  runner::runner_main(runner::arguments(argc, argv), runner::registered_tests());
+}
