@@ -21,10 +21,9 @@ bash scripts/install-deps.sh fuzz
 targets=(options_fuzz exit_code_fuzz json_string_fuzz xml_fuzz)
 build=build/fuzz
 
-# clang 14 needs a stand-in for std::source_location (see the header).
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug \
-  -DCMAKE_CXX_COMPILER=clang++ -DGOLDEN_VESK_PLACE_TOOL=OFF -DGOLDEN_VESK_FUZZ=ON \
-  "-DCMAKE_CXX_FLAGS=-include $PWD/fuzz/source_location_shim.h -fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer" \
+  -DCMAKE_CXX_COMPILER=clang++-16 -DGOLDEN_VESK_PLACE_TOOL=OFF -DGOLDEN_VESK_FUZZ=ON \
+  "-DCMAKE_CXX_FLAGS=-fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer" \
   "-DCMAKE_EXE_LINKER_FLAGS=-fsanitize=address,undefined" >/dev/null
 cmake --build "$build" --target "${targets[@]}" >/dev/null
 

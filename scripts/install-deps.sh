@@ -12,7 +12,7 @@ packages=(
 # Extra packages for a purpose, named by the caller: sanitizers, fuzz, bench.
 for extra in "$@"; do
   case "$extra" in
-    fuzz) packages+=(clang libclang-rt-14-dev) ;;
+    fuzz) packages+=(clang-16 libclang-rt-16-dev) ;;
     bench) packages+=(hyperfine time libbenchmark-dev) ;;
     *) echo "install-deps: unknown extra '$extra'" >&2; exit 2 ;;
   esac
