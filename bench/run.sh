@@ -147,11 +147,16 @@ measure_peak golden_vesk_0mb 101 env VESK_BINARY="$bin/bench_fake_tool" \
 empty_home="$work/home"
 mkdir -p "$empty_home"
 link_modes=(dynamic static_runtime static)
+# Set for the measured programs through hyperfine's own environment: an
+# `env` wrapper would add a dynamic program's start to both sides.
+saved_home=${HOME-}
+export HOME="$empty_home" QEV_HOME="$empty_home/.qev"
 for link in "${link_modes[@]}"; do
-  measure "vesk_list_$link" $((runs * 10)) \
-    "env HOME=$empty_home QEV_HOME=$empty_home/.qev $bin/bench_vesk_$link list"
-  measure "trivial_main_$link" $((runs * 10)) "env HOME=$empty_home $bin/bench_trivial_$link"
+  measure "vesk_list_$link" $((runs * 30)) "$bin/bench_vesk_$link list"
+  measure "trivial_main_$link" $((runs * 30)) "$bin/bench_trivial_$link"
 done
+export HOME="$saved_home"
+unset QEV_HOME
 if ! ldd "$build/vesk/vesk" >/dev/null 2>&1; then
   vesk_link=static
 elif ldd "$build/vesk/vesk" | grep -q 'libstdc++'; then
