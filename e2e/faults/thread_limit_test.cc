@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include <fmt/format.h>
+
 #include "platform/thread.h"
 #include "recording_reporter.h"
 #include "run.h"
@@ -33,7 +35,7 @@ TEST(ThreadLimit, ReachedMidRunRunsTheRestOnTheRunnersThread) {
   std::vector<std::string> ran_on;
   std::vector<TestRecord> tests;
   for (int i = 0; i < 8; ++i) {
-    const std::string name = "t" + std::to_string(i);
+    const std::string name = fmt::format("t{}", i);
     tests.push_back(make_test(name, [&, name] {
       const std::lock_guard lock(mutex);
       ran_on.push_back(name + " on " + platform::current_thread_name().value_or("?"));
