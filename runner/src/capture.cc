@@ -4,6 +4,7 @@
 #include <iostream>
 #include <streambuf>
 #include <thread>
+#include <utility>
 
 #include "runner/test.h"
 #include "standard_streams.h"
@@ -55,6 +56,16 @@ void flush_capture_then_terminate() {
 void Sink::append(std::string_view bytes) {
   const std::lock_guard lock(mutex_);
   bytes_.append(bytes);
+}
+
+void Sink::append(std::initializer_list<std::string_view> pieces) {
+  const std::lock_guard lock(mutex_);
+  for (const std::string_view piece : pieces) bytes_.append(piece);
+}
+
+std::string Sink::take() {
+  const std::lock_guard lock(mutex_);
+  return std::exchange(bytes_, std::string());
 }
 
 std::string Sink::contents() const {

@@ -5,6 +5,7 @@
 // once install() has routed them through a dispatching stream buffer.
 // Threads without a sink write through to the real streams.
 
+#include <initializer_list>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -16,8 +17,12 @@ namespace runner::capture {
 class Sink {
  public:
   void append(std::string_view bytes);
+  // Appends the pieces as one write: no other writer comes between them.
+  void append(std::initializer_list<std::string_view> pieces);
   // A copy of everything written so far.
   std::string contents() const;
+  // Everything written so far, moved out (a large capture is not copied).
+  std::string take();
 
  private:
   // A writer that fails while holding the lock leaves its bytes usable:

@@ -14,17 +14,50 @@ void check(bool condition, std::string_view message, std::source_location where)
   if (!condition) fail(std::string(message), where);
 }
 
+namespace {
+
+// Appends "[120, 10]" without an intermediate string: a failure about a large
+// output is already several times its size.
+void append_debug_bytes(std::string& out, std::span<const std::uint8_t> bytes) {
+  out.reserve(out.size() + 2 + bytes.size() * 5);
+  out += '[';
+  char digits[4];
+  for (std::size_t i = 0; i < bytes.size(); ++i) {
+    if (i != 0) out += ", ";
+    const auto end = fmt::format_to(digits, "{}", bytes[i]);
+    out.append(digits, end);
+  }
+  out += ']';
+}
+
+std::string equality_text_head(std::optional<std::string_view> message) {
+  std::string text = "assertion `left == right` failed";
+  if (message) {
+    text += ": ";
+    text += *message;
+  }
+  return text;
+}
+
+}  // namespace
+
 std::string equality_failure_text(std::string_view left, std::string_view right,
                                   std::optional<std::string_view> message) {
-  std::string text = "assertion `left == right` failed";
-  if (message) text += fmt::format(": {}", *message);
-  return text + fmt::format("\n  left: {}\n right: {}", left, right);
+  std::string text = equality_text_head(message);
+  text.reserve(text.size() + left.size() + right.size() + 18);
+  text += "\n  left: ";
+  text += left;
+  text += "\n right: ";
+  text += right;
+  return text;
 }
 
 std::string debug_value(std::int64_t value) { return fmt::format("{}", value); }
 
 std::string debug_value(std::span<const std::uint8_t> bytes) {
-  return fmt::format("[{}]", fmt::join(bytes, ", "));
+  std::string text;
+  append_debug_bytes(text, bytes);
+  return text;
 }
 
 void check_eq(std::int64_t left, std::int64_t right, std::optional<std::string_view> message,
@@ -36,9 +69,13 @@ void check_eq(std::int64_t left, std::int64_t right, std::optional<std::string_v
 
 void check_eq_bytes(std::span<const std::uint8_t> left, std::span<const std::uint8_t> right,
                     std::optional<std::string_view> message, std::source_location where) {
-  if (!std::equal(left.begin(), left.end(), right.begin(), right.end())) {
-    fail(equality_failure_text(debug_value(left), debug_value(right), message), where);
-  }
+  if (std::equal(left.begin(), left.end(), right.begin(), right.end())) return;
+  std::string text = equality_text_head(message);
+  text += "\n  left: ";
+  append_debug_bytes(text, left);
+  text += "\n right: ";
+  append_debug_bytes(text, right);
+  fail(std::move(text), where);
 }
 
 void fail_with_error(std::string_view error_debug, std::source_location where) {

@@ -70,31 +70,41 @@ BacktraceStyle backtrace_style(const std::optional<std::string>& setting) {
   return BacktraceStyle::brief;
 }
 
-std::string FailureText::render(std::string_view thread_name, std::uint64_t thread_id,
-                                std::string_view message, const SourcePosition& where,
-                                std::string_view backtrace) {
-  std::string text = fmt::format("\nthread '{}' ({}) panicked at {}:{}:{}:\n{}\n", thread_name,
-                                 thread_id, where.file, where.line, where.column, message);
+FailureText::Parts FailureText::render_parts(std::string_view thread_name,
+                                             std::uint64_t thread_id,
+                                             const SourcePosition& where,
+                                             std::string_view backtrace) {
+  Parts parts{fmt::format("\nthread '{}' ({}) panicked at {}:{}:{}:\n", thread_name, thread_id,
+                          where.file, where.line, where.column),
+              "\n"};
   if (style_ != BacktraceStyle::off) {
-    text += backtrace;
+    parts.after += backtrace;
   } else if (!noted_.exchange(true)) {
-    text += fmt::format(
+    parts.after += fmt::format(
         "note: run with `{}=1` environment variable to display a backtrace\n",
         settings::kBacktrace);
   }
-  return text;
+  return parts;
+}
+
+std::string FailureText::render(std::string_view thread_name, std::uint64_t thread_id,
+                                std::string_view message, const SourcePosition& where,
+                                std::string_view backtrace) {
+  const Parts parts = render_parts(thread_name, thread_id, where, backtrace);
+  return fmt::format("{}{}{}", parts.before, message, parts.after);
 }
 
 [[gnu::noinline]] void run_failure_hook(std::string_view message, const SourcePosition& where) {
   FailureText& hook = process_hook();
-  const std::string text =
-      hook.render(platform::current_thread_name().value_or("<unnamed>"),
-                  platform::current_thread_id(), message, where, render_backtrace(hook.style()));
-  // One piece, so that it never interleaves with other writers.
+  const FailureText::Parts parts =
+      hook.render_parts(platform::current_thread_name().value_or("<unnamed>"),
+                        platform::current_thread_id(), where, render_backtrace(hook.style()));
+  // One piece, so that it never interleaves with other writers; into a
+  // capture buffer without first copying a message that may be large.
   if (const auto sink = capture::current_sink()) {
-    sink->append(text);
+    sink->append({parts.before, message, parts.after});
   } else {
-    write_to_stderr(text);
+    write_to_stderr(fmt::format("{}{}{}", parts.before, message, parts.after));
   }
 }
 

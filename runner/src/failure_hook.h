@@ -37,7 +37,17 @@ class FailureText {
  public:
   explicit FailureText(BacktraceStyle style) : style_(style) {}
 
-  // `backtrace` is the rendered stack; used only when the style is not off.
+  // The text before and after the message: the header line, and the line
+  // break with the note or the backtrace. `backtrace` is the rendered
+  // stack; used only when the style is not off.
+  struct Parts {
+    std::string before;
+    std::string after;
+  };
+  Parts render_parts(std::string_view thread_name, std::uint64_t thread_id,
+                     const SourcePosition& where, std::string_view backtrace);
+
+  // The whole text: before, the message, after.
   std::string render(std::string_view thread_name, std::uint64_t thread_id,
                      std::string_view message, const SourcePosition& where,
                      std::string_view backtrace);

@@ -111,7 +111,7 @@ bool execute_test(std::size_t position, const TestRecord& record,
       finished.outcome = TestOutcome::time_limit_failed();
     }
   }
-  if (sink) finished.output = sink->contents();
+  if (sink) finished.output = sink->take();
   deliver(std::move(finished));
 
   return run_after_result_handlers(record);
