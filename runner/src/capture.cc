@@ -59,7 +59,11 @@ void Sink::append(std::string_view bytes) {
 }
 
 void Sink::append(std::initializer_list<std::string_view> pieces) {
+  std::size_t total = 0;
+  for (const std::string_view piece : pieces) total += piece.size();
   const std::lock_guard lock(mutex_);
+  // Grown once to the exact size: a large failure text must not double it.
+  if (bytes_.capacity() < bytes_.size() + total) bytes_.reserve(bytes_.size() + total);
   for (const std::string_view piece : pieces) bytes_.append(piece);
 }
 

@@ -19,15 +19,23 @@ namespace {
 // Appends "[120, 10]" without an intermediate string: a failure about a large
 // output is already several times its size.
 void append_debug_bytes(std::string& out, std::span<const std::uint8_t> bytes) {
-  out.reserve(out.size() + 2 + bytes.size() * 5);
-  out += '[';
-  char digits[4];
+  std::size_t length = 2 + (bytes.empty() ? 0 : 2 * (bytes.size() - 1));
+  for (const std::uint8_t value : bytes) length += value >= 100 ? 3 : value >= 10 ? 2 : 1;
+  const std::size_t start = out.size();
+  out.resize(start + length);
+  char* p = out.data() + start;
+  *p++ = '[';
   for (std::size_t i = 0; i < bytes.size(); ++i) {
-    if (i != 0) out += ", ";
-    const auto end = fmt::format_to(digits, "{}", bytes[i]);
-    out.append(digits, end);
+    if (i != 0) {
+      *p++ = ',';
+      *p++ = ' ';
+    }
+    const unsigned value = bytes[i];
+    if (value >= 100) *p++ = static_cast<char>('0' + value / 100);
+    if (value >= 10) *p++ = static_cast<char>('0' + value / 10 % 10);
+    *p++ = static_cast<char>('0' + value % 10);
   }
-  out += ']';
+  *p = ']';
 }
 
 std::string equality_text_head(std::optional<std::string_view> message) {

@@ -39,17 +39,20 @@ int sequence_length(std::string_view s, std::size_t i) {
 std::string utf8_lossy(std::string_view bytes) {
   std::string text;
   text.reserve(bytes.size());
+  std::size_t valid_from = 0;  // start of the run of valid bytes not yet copied
   std::size_t i = 0;
   while (i < bytes.size()) {
     const int n = sequence_length(bytes, i);
     if (n > 0) {
-      text.append(bytes.substr(i, static_cast<std::size_t>(n)));
       i += static_cast<std::size_t>(n);
-    } else {
-      text.append("\xEF\xBF\xBD");
-      i += static_cast<std::size_t>(-n);
+      continue;
     }
+    text.append(bytes.substr(valid_from, i - valid_from));
+    text.append("\xEF\xBF\xBD");
+    i += static_cast<std::size_t>(-n);
+    valid_from = i;
   }
+  text.append(bytes.substr(valid_from));
   return text;
 }
 

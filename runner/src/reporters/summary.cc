@@ -73,8 +73,12 @@ void write_results_block(Console& console, std::string_view title,
     console.write("\n");
     for (const TestResultEntry& entry : entries) {
       if (entry.output.empty()) continue;
-      console.write(fmt::format("---- {} stdout ----\n{}\n", entry.record.name,
-                                utf8_lossy(entry.output)));
+      // In pieces: a captured output may be large, and valid UTF-8 (the
+      // usual case) is written as it is, without a copy.
+      console.write(fmt::format("---- {} stdout ----\n", entry.record.name));
+      console.write(is_valid_utf8(entry.output) ? std::string_view(entry.output)
+                                                : std::string_view(utf8_lossy(entry.output)));
+      console.write("\n");
     }
   }
 
