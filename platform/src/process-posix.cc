@@ -301,6 +301,10 @@ class SpawnSetup {
                                   std::pair{stderr_fd, STDERR_FILENO}}) {
       if (rc == 0) rc = ::posix_spawn_file_actions_adddup2(&actions_, from, to);
     }
+    // Then nothing else: close-on-exec covers our pipes, but not a
+    // descriptor that another thread opens without it at the same moment
+    // (a stream library's file, say), nor one the process inherited.
+    if (rc == 0) rc = ::posix_spawn_file_actions_addclosefrom_np(&actions_, STDERR_FILENO + 1);
     // The child starts with no blocked signals and with SIGPIPE at its
     // default, whatever the calling thread has set up for itself.
     sigset_t signals;

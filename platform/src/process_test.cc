@@ -3,6 +3,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstdlib>
@@ -172,10 +173,13 @@ TEST(Run, KeepsBytesThatAreNotUtf8) {
 }
 
 TEST(Run, ConcurrentChildrenGetOnlyTheirOwnStreams) {
-  // A child inherits 0, 1, 2 and whatever this process itself lets be
-  // inherited; never a pipe end of a run on another thread.
-  std::set<int> expected = own_fds(true);
-  expected.insert({0, 1, 2});
+  // A child holds 0, 1 and 2 and nothing else: never a pipe end of a run on
+  // another thread, nor a descriptor this process opened without
+  // close-on-exec (as a stream library does) or inherited itself.
+  const int inheritable = ::open("/dev/null", O_RDONLY);
+  ASSERT_GE(inheritable, 0);
+  ASSERT_TRUE(own_fds(true).contains(inheritable));
+  const std::set<int> expected{0, 1, 2};
   const std::set<int> fds_before = own_fds(false);
 
   constexpr int kThreads = 4;
@@ -196,6 +200,7 @@ TEST(Run, ConcurrentChildrenGetOnlyTheirOwnStreams) {
     for (const std::set<int>& fds : runs) EXPECT_EQ(fds, expected);
   }
   EXPECT_EQ(own_fds(false), fds_before);
+  ::close(inheritable);
   expect_no_child_left();
 }
 
