@@ -45,41 +45,13 @@
 
 #include <unistd.h>
 
+#include "fake_tool_support.h"
+
 namespace fs = std::filesystem;
 
+using namespace fake_tool;
+
 namespace {
-
-std::optional<std::string> env(const std::string& name) {
-  const char* value = std::getenv(name.c_str());
-  if (value == nullptr) return std::nullopt;
-  return std::string(value);
-}
-
-long env_number(const char* name, long fallback) {
-  const auto value = env(name);
-  return value ? std::strtol(value->c_str(), nullptr, 10) : fallback;
-}
-
-std::string word_key(std::string word) {
-  for (char& c : word) {
-    if (c >= 'a' && c <= 'z') {
-      c = static_cast<char>(c - 'a' + 'A');
-    } else if (!(c >= 'A' && c <= 'Z') && !(c >= '0' && c <= '9')) {
-      c = '_';
-    }
-  }
-  return word;
-}
-
-std::string read_file(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-void write(std::FILE* stream, const std::string& text) {
-  std::fwrite(text.data(), 1, text.size(), stream);
-  std::fflush(stream);
-}
 
 // The value of a "Name:\tvalue" line of /proc/<pid>/status.
 std::string status_field(const std::string& status, const std::string& name) {
@@ -156,38 +128,6 @@ void flood() {
   }
 }
 
-std::string single_quoted(const std::string& text) {
-  std::string quoted = "'";
-  for (const char c : text) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
-  return quoted + "'";
-}
-
-struct Behaviour {
-  int exit_code = 0;
-  std::string stdout_text;
-  std::string stderr_text;
-};
-
-// What a correct tool does with nothing set up.
-Behaviour correct_behaviour(const std::vector<std::string>& args) {
-  const std::string word = args.size() > 1 ? args[1] : "";
-  const std::string id = args.size() > 2 ? args[2] : "";
-  const fs::path veskery = fs::path(env("QEV_HOME").value_or(".qev")) / "veskery";
-  if (word == "setup") {
-    fs::create_directories(veskery / id);
-    std::ofstream(veskery / id / "ready");
-    return {0, "", "READY:" + id + "\n"};
-  }
-  if (word == "deliver") {
-    if (fs::exists(veskery / id)) return {0, "", "SENT:" + id + "\n"};
-    return {1, "", "NO_PERCH:" + id + "\n"};
-  }
-  if (word == "list") return {0, "", "No vesks.\n"};
-  if (word == "stop") return {0, "", "STOPPED:" + id + "\n"};
-  if (word == "session-resume" || word == "cleanup-session") return {0, "", ""};
-  return {2, "", "unknown command: " + word + "\nUsage: vesk <command> [args]\n"};
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -217,7 +157,7 @@ int main(int argc, char** argv) {
     std::this_thread::sleep_for(std::chrono::milliseconds(env_number("FAULT_VESK_HANG_MS", 65000)));
   }
 
-  Behaviour behaviour = correct_behaviour(args);
+  Reply behaviour = correct_reply(args);
   if (has("check_fds")) {
     std::this_thread::sleep_for(std::chrono::milliseconds(env_number("FAULT_VESK_FD_DELAY_MS", 300)));
     for (const auto& fd : extra_descriptors()) {
@@ -229,11 +169,8 @@ int main(int argc, char** argv) {
   if (has("flood")) flood();
   if (has("wrong_exit")) behaviour.exit_code = 3;
 
-  write(stdout, behaviour.stdout_text);
   if (has("background")) {
-    const std::string command =
-        "(sleep 1; printf '%s' " + single_quoted(behaviour.stderr_text) + " >&2) &";
-    if (std::system(command.c_str()) != 0) return 98;
+    if (!write_stderr_from_background(behaviour.stderr_text)) return 98;
   } else {
     write(stderr, behaviour.stderr_text);
   }

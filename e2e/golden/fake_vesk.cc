@@ -30,36 +30,13 @@
 #include <string>
 #include <vector>
 
+#include "fake_tool_support.h"
+
 namespace fs = std::filesystem;
 
+using namespace fake_tool;
+
 namespace {
-
-std::optional<std::string> env(const std::string& name) {
-  const char* value = std::getenv(name.c_str());
-  if (value == nullptr) return std::nullopt;
-  return std::string(value);
-}
-
-std::string word_key(std::string word) {
-  for (char& c : word) {
-    if (c >= 'a' && c <= 'z') {
-      c = static_cast<char>(c - 'a' + 'A');
-    } else if (!(c >= 'A' && c <= 'Z') && !(c >= '0' && c <= '9')) {
-      c = '_';
-    }
-  }
-  return word;
-}
-
-void write_file(const fs::path& path, const std::string& content) {
-  std::ofstream out(path, std::ios::binary);
-  out << content;
-}
-
-std::string read_file(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
 
 std::string read_stdin() {
   return {std::istreambuf_iterator<char>(std::cin), std::istreambuf_iterator<char>()};
@@ -82,11 +59,6 @@ void report(const std::vector<std::string>& args, const std::string& input) {
   write_file(out / "stdin", input);
 }
 
-void write(std::FILE* stream, const std::string& text) {
-  std::fwrite(text.data(), 1, text.size(), stream);
-  std::fflush(stream);
-}
-
 // The same pattern that the e2e tests expect: byte i is base + i % 26.
 std::string flood_chunk(char base, std::size_t offset, std::size_t size) {
   std::string chunk(size, '\0');
@@ -103,43 +75,6 @@ void flood() {
   }
 }
 
-std::string single_quoted(const std::string& text) {
-  std::string quoted = "'";
-  for (const char c : text) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
-  return quoted + "'";
-}
-
-struct Behaviour {
-  int exit_code = 0;
-  std::string stderr_text;
-};
-
-// What a correct tool does with nothing set up.
-Behaviour default_behaviour(const std::vector<std::string>& args, const std::string& actions) {
-  const std::string word = args.size() > 1 ? args[1] : "";
-  const std::string id = args.size() > 2 ? args[2] : "";
-  const fs::path veskery = fs::path(env("QEV_HOME").value_or(".qev")) / "veskery";
-  if (word == "setup") {
-    if (actions.find("no_marker") == std::string::npos) {
-      fs::create_directories(veskery / id);
-      if (actions.find("marker_dir") != std::string::npos) {
-        fs::create_directories(veskery / id / "ready");
-      } else {
-        write_file(veskery / id / "ready", "");
-      }
-    }
-    return {0, "READY:" + id + "\n"};
-  }
-  if (word == "deliver") {
-    if (fs::exists(veskery / id)) return {0, "SENT:" + id + "\n"};
-    return {1, "NO_PERCH:" + id + "\n"};
-  }
-  if (word == "list") return {0, "No vesks.\n"};
-  if (word == "stop") return {0, "STOPPED:" + id + "\n"};
-  if (word == "session-resume" || word == "cleanup-session") return {0, ""};
-  return {2, "unknown command: " + word + "\nUsage: vesk <command> [args]\n"};
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -149,7 +84,10 @@ int main(int argc, char** argv) {
   const auto has = [&](const char* action) { return actions.find(action) != std::string::npos; };
 
   const std::string input = read_stdin();
-  Behaviour behaviour = default_behaviour(args, actions);
+  const Marker marker = has("no_marker")    ? Marker::none
+                        : has("marker_dir") ? Marker::directory
+                                            : Marker::file;
+  Reply behaviour = correct_reply(args, marker);
   if (const auto code = env(prefix + "EXIT")) behaviour.exit_code = std::atoi(code->c_str());
   if (const auto text = env(prefix + "STDERR")) behaviour.stderr_text = *text;
   report(args, input);
@@ -163,9 +101,7 @@ int main(int argc, char** argv) {
   if (has("flood")) flood();
   write(stdout, env(prefix + "STDOUT").value_or(""));
   if (has("background")) {
-    const std::string command =
-        "(sleep 1; printf '%s' " + single_quoted(behaviour.stderr_text) + " >&2) &";
-    if (std::system(command.c_str()) != 0) return 99;
+    if (!write_stderr_from_background(behaviour.stderr_text)) return 99;
   } else {
     write(stderr, behaviour.stderr_text);
   }
