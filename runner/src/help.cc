@@ -88,28 +88,28 @@ std::vector<std::string> description_rows(std::string_view description) {
 
 }  // namespace
 
-std::string help_entry(const OptionSpec& spec) {
+std::string help_entry(const OptionSpec& definition) {
   std::string entry = "    ";
-  if (!spec.short_name.empty()) {
+  if (!definition.short_name.empty()) {
     entry += '-';
-    entry += spec.short_name;
-    entry += spec.long_name.empty() ? " " : ", ";
+    entry += definition.short_name;
+    entry += definition.long_name.empty() ? " " : ", ";
   } else {
     entry += "    ";
   }
-  if (!spec.long_name.empty()) {
+  if (!definition.long_name.empty()) {
     entry += "--";
-    entry += spec.long_name;
+    entry += definition.long_name;
     entry += ' ';
   }
-  entry += spec.value_hint;
+  entry += definition.value_hint;
   const std::string row_break = "\n" + std::string(kDescriptionColumn, ' ');
   if (entry.size() < kDescriptionColumn) {
     entry.resize(kDescriptionColumn, ' ');
   } else {
     entry += row_break;
   }
-  const std::vector<std::string> rows = description_rows(spec.description);
+  const std::vector<std::string> rows = description_rows(definition.description);
   for (std::size_t i = 0; i < rows.size(); ++i) {
     if (i > 0) entry += row_break;
     entry += rows[i];
@@ -122,8 +122,8 @@ std::string help_text(std::string_view program) {
   std::string text = "Usage: ";
   text += program;
   text += " [OPTIONS] [FILTERS...]\n\nOptions:\n";
-  for (const OptionSpec& spec : option_table())
-    if (!spec.hidden) text += help_entry(spec);
+  for (const OptionSpec& definition : option_table())
+    if (!definition.hidden) text += help_entry(definition);
   text += "\n\n";
   text += kExplanation;
   return text;

@@ -11,6 +11,6 @@ namespace runner {
 // The option's names and value hint from the fifth column, its description
 // from the 25th, filled into rows of at most 54 characters; ends with a
 // line break.
-std::string help_entry(const OptionSpec& spec);
+std::string help_entry(const OptionSpec& definition);
 
 }  // namespace runner

@@ -55,12 +55,12 @@ TEST(HelpEntry, FillsRowsAndBreaksAfterLongNames) {
        "        --b             " + std::string(49, 'a') + " bbbb\n" + pad + "c\n"},
   };
   for (const auto& c : cases) {
-    const OptionSpec spec{.id = OptionId::test,
+    const OptionSpec definition{.id = OptionId::test,
                           .short_name = c.short_name,
                           .long_name = c.long_name,
                           .value_hint = c.value_hint,
                           .description = c.description};
-    EXPECT_EQ(help_entry(spec), c.expected);
+    EXPECT_EQ(help_entry(definition), c.expected);
   }
 }
 

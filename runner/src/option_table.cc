@@ -143,15 +143,15 @@ const OptionSpec& option_spec(OptionId id) { return kTable[static_cast<std::size
 
 const OptionSpec* find_long_option(std::string_view name) {
   if (name.empty()) return nullptr;
-  for (const OptionSpec& spec : kTable)
-    if (spec.long_name == name) return &spec;
+  for (const OptionSpec& definition : kTable)
+    if (definition.long_name == name) return &definition;
   return nullptr;
 }
 
 const OptionSpec* find_short_option(std::string_view letter) {
   if (letter.empty()) return nullptr;
-  for (const OptionSpec& spec : kTable)
-    if (spec.short_name == letter) return &spec;
+  for (const OptionSpec& definition : kTable)
+    if (definition.short_name == letter) return &definition;
   return nullptr;
 }
 

@@ -27,8 +27,8 @@ class ReadArguments {
  public:
   ReadArguments() : values_(option_table().size()) {}
 
-  void add(const OptionSpec& spec, std::string value = {}) {
-    values_[index(spec.id)].push_back(std::move(value));
+  void add(const OptionSpec& definition, std::string value = {}) {
+    values_[index(definition.id)].push_back(std::move(value));
   }
   bool given(OptionId id) const { return !values_[index(id)].empty(); }
   const std::vector<std::string>& values(OptionId id) const { return values_[index(id)]; }
@@ -78,16 +78,16 @@ ReadResult read_arguments(const std::vector<std::string>& args) {
       const std::string_view body = std::string_view(arg).substr(2);
       const std::size_t equals = body.find('=');
       const std::string_view name = body.substr(0, equals);
-      const OptionSpec* spec = find_long_option(name);
-      if (spec == nullptr) return unrecognized(name);
+      const OptionSpec* definition = find_long_option(name);
+      if (definition == nullptr) return unrecognized(name);
       if (equals != std::string_view::npos) {
-        if (!spec->takes_value())
+        if (!definition->takes_value())
           return OptionError{fmt::format("Option '{}' does not take an argument", name)};
-        read.add(*spec, std::string(body.substr(equals + 1)));
-      } else if (!spec->takes_value()) {
-        read.add(*spec);
+        read.add(*definition, std::string(body.substr(equals + 1)));
+      } else if (!definition->takes_value()) {
+        read.add(*definition);
       } else if (i + 1 < args.size()) {
-        read.add(*spec, args[++i]);
+        read.add(*definition, args[++i]);
       } else {
         return argument_missing(name);
       }
@@ -97,26 +97,26 @@ ReadResult read_arguments(const std::vector<std::string>& args) {
     while (!letters.empty()) {
       const std::string_view letter = letters.substr(0, character_length(letters));
       letters.remove_prefix(letter.size());
-      const OptionSpec* spec = find_short_option(letter);
-      if (spec == nullptr) return unrecognized(letter);
-      if (!spec->takes_value()) {
-        read.add(*spec);
+      const OptionSpec* definition = find_short_option(letter);
+      if (definition == nullptr) return unrecognized(letter);
+      if (!definition->takes_value()) {
+        read.add(*definition);
         continue;
       }
       // A value option takes the rest of the group, or else the next argument.
       if (!letters.empty()) {
-        read.add(*spec, std::string(letters));
+        read.add(*definition, std::string(letters));
       } else if (i + 1 < args.size()) {
-        read.add(*spec, args[++i]);
+        read.add(*definition, args[++i]);
       } else {
         return argument_missing(letter);
       }
       break;
     }
   }
-  for (const OptionSpec& spec : option_table()) {
-    if (!spec.repeatable && read.values(spec.id).size() > 1)
-      return OptionError{fmt::format("Option '{}' given more than once", spec.display_name())};
+  for (const OptionSpec& definition : option_table()) {
+    if (!definition.repeatable && read.values(definition.id).size() > 1)
+      return OptionError{fmt::format("Option '{}' given more than once", definition.display_name())};
   }
   return read;
 }
@@ -126,11 +126,11 @@ bool setting_is_on(const EnvLookup& env, const char* name) {
   return value.has_value() && *value != "0";
 }
 
-std::string experimental_refusal(const OptionSpec& spec) {
+std::string experimental_refusal(const OptionSpec& definition) {
   return fmt::format(
       "The \"{}\" {} is only accepted on the experimental channel of the runner: pass "
       "-Z unstable-options with {} set",
-      spec.long_name, spec.takes_value() ? "option" : "flag", settings::kExperimental);
+      definition.long_name, definition.takes_value() ? "option" : "flag", settings::kExperimental);
 }
 
 // Reads one "warn,critical" threshold setting into `limits`; a message when
@@ -182,13 +182,13 @@ ParsedOptions interpret(const ReadArguments& read, std::string_view program, con
     experimental = true;
   }
   if (!experimental) {
-    for (const OptionSpec& spec : option_table())
-      if (spec.experimental && read.given(spec.id)) return OptionError{experimental_refusal(spec)};
+    for (const OptionSpec& definition : option_table())
+      if (definition.experimental && read.given(definition.id)) return OptionError{experimental_refusal(definition)};
   }
 
   RunOptions options;
-  for (const OptionSpec& spec : option_table())
-    if (spec.flag != nullptr && read.given(spec.id)) options.*spec.flag = true;
+  for (const OptionSpec& definition : option_table())
+    if (definition.flag != nullptr && read.given(definition.id)) options.*definition.flag = true;
 
   if (read.given(report_time) || read.given(ensure_time)) {
     TimingOptions timing;

@@ -44,7 +44,7 @@ struct RunSeams {
   EnvLookup env;
   std::function<std::optional<std::size_t>()> available_parallelism =
       &platform::available_parallelism;
-  // The seed of a shuffle without a given seed.
+  // A shuffle's seed when none is given.
   std::function<std::uint64_t()> clock_seed = [] {
     const auto since_epoch = std::chrono::system_clock::now().time_since_epoch();
     // The low 64 bits of the nanoseconds since the Unix epoch.

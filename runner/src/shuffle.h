@@ -18,7 +18,7 @@ class SplitMix64 {
   std::uint64_t state_;
 };
 
-// Puts the tests in an order that depends only on the seed and their given
+// Puts the tests in an order that depends only on its seed and their given
 // order (Fisher-Yates over SplitMix64).
 void shuffle_tests(std::vector<TestRecord>& tests, std::uint64_t seed);
 

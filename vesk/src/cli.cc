@@ -39,22 +39,22 @@ error.
 
 constexpr std::string_view help_words[] = {"help", "--help", "-h"};
 
-std::string usage_line(const CommandSpec& spec) {
-  if (spec.arguments.empty()) return fmt::format("Usage: vesk {}\n", spec.word);
-  return fmt::format("Usage: vesk {} {}\n", spec.word, spec.arguments);
+std::string usage_line(const CommandSpec& row) {
+  if (row.arguments.empty()) return fmt::format("Usage: vesk {}\n", row.word);
+  return fmt::format("Usage: vesk {} {}\n", row.word, row.arguments);
 }
 
 std::string command_list(std::span<const CommandSpec> table) {
   std::size_t width = 0;
-  for (const auto& spec : table) {
-    width = std::max(width, spec.word.size() + 1 + spec.arguments.size());
+  for (const auto& row : table) {
+    width = std::max(width, row.word.size() + 1 + row.arguments.size());
   }
   std::string list = "Commands:\n";
-  for (const auto& spec : table) {
-    std::string synopsis = spec.arguments.empty()
-                               ? std::string(spec.word)
-                               : fmt::format("{} {}", spec.word, spec.arguments);
-    list += fmt::format("  {:<{}}  {}\n", synopsis, width, spec.summary);
+  for (const auto& row : table) {
+    std::string synopsis = row.arguments.empty()
+                               ? std::string(row.word)
+                               : fmt::format("{} {}", row.word, row.arguments);
+    list += fmt::format("  {:<{}}  {}\n", synopsis, width, row.summary);
   }
   list += fmt::format("  {:<{}}  {}\n", "help", width, "show this text (also --help, -h)");
   return list;
@@ -79,21 +79,21 @@ Status run_command_line(std::span<const CommandSpec> table,
     out << help_text(table) << std::flush;
     return Status::ok;
   }
-  auto spec = std::find_if(table.begin(), table.end(),
-                           [&](const CommandSpec& row) { return row.word == word; });
-  if (spec == table.end()) {
+  auto row = std::find_if(table.begin(), table.end(),
+                           [&](const CommandSpec& candidate) { return candidate.word == word; });
+  if (row == table.end()) {
     err << "vesk: unknown command " << quote_text(word) << "\n\n" << help_text(table);
     return Status::usage;
   }
-  if (rest.size() != spec->argument_count) {
-    err << "vesk " << spec->word << ": expected " << spec->argument_count
-        << (spec->argument_count == 1 ? " argument" : " arguments") << ", got " << rest.size()
+  if (rest.size() != row->argument_count) {
+    err << "vesk " << row->word << ": expected " << row->argument_count
+        << (row->argument_count == 1 ? " argument" : " arguments") << ", got " << rest.size()
         << '\n'
-        << usage_line(*spec);
+        << usage_line(*row);
     return Status::usage;
   }
-  Status status = spec->handler(Invocation{rest, env, in, out, err});
-  if (status == Status::usage) err << usage_line(*spec);
+  Status status = row->handler(Invocation{rest, env, in, out, err});
+  if (status == Status::usage) err << usage_line(*row);
   return status;
 }
 
