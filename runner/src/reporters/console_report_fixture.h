@@ -80,4 +80,27 @@ class RunDriver {
 
 using testing::expect_approved;
 
+
+// Captured output as a failing test leaves it, with bytes that are not UTF-8.
+inline const std::string kFailureOutput =
+    "\nthread 'golden_setup' (4242) panicked at tests/golden_vesk/cases.cc:200:5:\n"
+    "bad bytes: \xff\xfe end\n";
+
+// One run with every outcome, seven tests at four threads with seed 42, as
+// the approved copies of both console formats show it. Gives run_finish's
+// answer.
+inline bool play_every_outcome(Reporter& reporter) {
+  using std::chrono::milliseconds;
+  RunDriver run(reporter, 7, 4, 42);
+  run.run(make_record("golden_list_empty"), TestOutcome::ok(), "", milliseconds(125));
+  run.run(make_record("golden_setup"), TestOutcome::failed(), kFailureOutput, milliseconds(300));
+  run.run(make_record("golden_deliver"), TestOutcome::failed_with("panicked after reporting success"));
+  run.run(make_record("golden_stop_all"), TestOutcome::time_limit_failed(), "", milliseconds(1500));
+  run.run(make_ignored("golden_unknown_cmd", std::nullopt), TestOutcome::ignored());
+  run.run(make_ignored("golden_deliver_no_target", "needs bash"), TestOutcome::ignored());
+  run.run(make_record("golden_stop_nonexistent"), TestOutcome::ok(), "hello from the test\n",
+          milliseconds(750));
+  return run.finish(milliseconds(840), 2);
+}
+
 }  // namespace runner::console_testing

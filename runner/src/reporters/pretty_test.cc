@@ -13,11 +13,6 @@ namespace {
 using namespace console_testing;
 using std::chrono::milliseconds;
 
-// Captured output as a failing test leaves it, with bytes that are not UTF-8.
-const std::string kFailureOutput =
-    "\nthread 'golden_setup' (4242) panicked at tests/golden_vesk/cases.cc:200:5:\n"
-    "bad bytes: \xff\xfe end\n";
-
 TEST(PrettyReporter, RunWithSeveralThreadsColourAndTiming) {
   RunOptions options;
   options.timing = TimingOptions{};
@@ -26,16 +21,7 @@ TEST(PrettyReporter, RunWithSeveralThreadsColourAndTiming) {
   CollectingConsole out(/*colour=*/true);
   auto reporter = make_pretty_reporter(options, out.console);
 
-  RunDriver run(*reporter, 7, 4, 42);
-  run.run(make_record("golden_list_empty"), TestOutcome::ok(), "", milliseconds(125));
-  run.run(make_record("golden_setup"), TestOutcome::failed(), kFailureOutput, milliseconds(300));
-  run.run(make_record("golden_deliver"), TestOutcome::failed_with("panicked after reporting success"));
-  run.run(make_record("golden_stop_all"), TestOutcome::time_limit_failed(), "", milliseconds(1500));
-  run.run(make_ignored("golden_unknown_cmd", std::nullopt), TestOutcome::ignored());
-  run.run(make_ignored("golden_deliver_no_target", "needs bash"), TestOutcome::ignored());
-  run.run(make_record("golden_stop_nonexistent"), TestOutcome::ok(), "hello from the test\n",
-          milliseconds(750));
-  EXPECT_FALSE(run.finish(milliseconds(840), 2));
+  EXPECT_FALSE(play_every_outcome(*reporter));
 
   expect_approved("pretty_run_threads.txt", out.text);
 }

@@ -21,19 +21,7 @@ TEST(TerseReporter, RunWithEveryOutcome) {
   CollectingConsole out(/*colour=*/true);
   auto reporter = make_terse_reporter(options, out.console);
 
-  RunDriver run(*reporter, 7, 4, 42);
-  run.run(make_record("golden_list_empty"), TestOutcome::ok(), "", milliseconds(125));
-  run.run(make_record("golden_setup"), TestOutcome::failed(),
-          "\nthread 'golden_setup' (4242) panicked at tests/golden_vesk/cases.cc:200:5:\n"
-          "bad bytes: \xff\xfe end\n",
-          milliseconds(300));
-  run.run(make_record("golden_deliver"), TestOutcome::failed_with("panicked after reporting success"));
-  run.run(make_record("golden_stop_all"), TestOutcome::time_limit_failed(), "", milliseconds(1500));
-  run.run(make_ignored("golden_unknown_cmd", std::nullopt), TestOutcome::ignored());
-  run.run(make_ignored("golden_deliver_no_target", "needs bash"), TestOutcome::ignored());
-  run.run(make_record("golden_stop_nonexistent"), TestOutcome::ok(), "hello from the test\n",
-          milliseconds(750));
-  EXPECT_FALSE(run.finish(milliseconds(840), 2));
+  EXPECT_FALSE(play_every_outcome(*reporter));
 
   expect_approved("terse_run.txt", out.text);
 }
