@@ -182,11 +182,12 @@ TEST_F(ReportsTest, JsonFailedTestCarriesItsWholeCapturedOutput) {
   EXPECT_EQ(suite["filtered_out"], 8);
 }
 
-// Whether `document` validates against the JUnit schema; skips the
-// calling test when the schema or xmllint is not at hand.
+// Whether `document` validates against the JUnit schema (kept in the
+// repository, so its absence is a failure); skips the calling test when
+// xmllint is not at hand.
 #define EXPECT_VALID_JUNIT(document)                                                       \
   do {                                                                                     \
-    if (!fs::exists(kSchema)) GTEST_SKIP() << "no JUnit schema at " << kSchema;            \
+    ASSERT_TRUE(fs::exists(kSchema)) << "no JUnit schema at " << kSchema;                  \
     const fs::path file = work_->path() / "report.xml";                                    \
     write_file(file, document);                                                            \
     auto lint = platform::run(platform::Command("xmllint")                                 \

@@ -1,6 +1,6 @@
 # Test-only dependencies of the report writers' and reporters' tests: a
 # JSON parser and libxml2 to read their output back, and the JUnit schema
-# from the shared data folder beside the project.
+# kept in tests/data.
 include_guard(GLOBAL)
 
 # The packages are found once at the top level, so every directory sees them.
@@ -15,5 +15,5 @@ foreach(test_name json_string_test json_number_test xml_test json_test junit_tes
     target_compile_definitions(${test_name} PRIVATE RUNNER_TEST_WITH_LIBXML2)
   endif()
   target_compile_definitions(${test_name} PRIVATE
-    RUNNER_JUNIT_SCHEMA="${PROJECT_SOURCE_DIR}/../shared/data/junit-10.xsd")
+    RUNNER_JUNIT_SCHEMA="${PROJECT_SOURCE_DIR}/tests/data/junit-10.xsd")
 endforeach()

@@ -67,13 +67,13 @@ inline std::string root_text(const XmlDoc& doc) {
 
 #endif
 
-// The schema shipped in the shared data folder beside the project.
+// The schema kept in tests/data, when the build names it.
 inline std::optional<std::filesystem::path> junit_schema_path() {
 #ifdef RUNNER_JUNIT_SCHEMA
-  std::filesystem::path path(RUNNER_JUNIT_SCHEMA);
-  if (std::filesystem::exists(path)) return path;
-#endif
+  return std::filesystem::path(RUNNER_JUNIT_SCHEMA);
+#else
   return std::nullopt;
+#endif
 }
 
 // Well formed, and valid against the JUnit schema when it is at hand.
@@ -84,9 +84,12 @@ inline ::testing::AssertionResult is_valid_junit(const std::string& document) {
   if (!doc) return ::testing::AssertionFailure() << "not well formed: " << error;
   const auto schema_path = junit_schema_path();
   if (!schema_path) {
-    std::cerr << "note: the JUnit schema junit-10.xsd was not found in the shared data folder; "
+    std::cerr << "note: this test is built without the JUnit schema; "
                  "documents are checked for well-formedness only\n";
     return ::testing::AssertionSuccess();
+  }
+  if (!std::filesystem::exists(*schema_path)) {
+    return ::testing::AssertionFailure() << "the JUnit schema is missing: " << *schema_path;
   }
 
   struct ParserFree {
