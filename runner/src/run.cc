@@ -233,6 +233,7 @@ platform::Result<bool> run_tests(const RunOptions& options, std::vector<TestReco
   if (!options.no_capture) capture::install();
   const std::size_t registered = registry.size();
   std::vector<TestRecord> selected = select_tests(options, std::move(registry));
+  if (options.shard) selected = keep_shard(*options.shard, std::move(selected));
   const std::size_t filtered_out = registered - selected.size();
   return Run(options, std::move(selected), targets, seams, filtered_out).perform();
 }

@@ -4,23 +4,35 @@
 #include <fmt/format.h>
 
 #include "log_file.h"
+#include "platform/atomic_file.h"
 #include "platform/broken_pipe.h"
 #include "platform/terminal.h"
+#include "protocol_files.h"
+#include "reporters/fan_out.h"
+#include "reporters/junit_document.h"
 #include "run.h"
 #include "runner/console.h"
 #include "runner/runner.h"
+#include "runner/settings.h"
 #include "standard_streams.h"
+#include "test_protocol.h"
 
 namespace runner {
 namespace {
 
+constexpr int kSuccessStatus = 0;
 constexpr int kFailureStatus = 101;
 
 [[noreturn]] void exit_failed() { std::exit(kFailureStatus); }
 
-[[noreturn]] void exit_with_io_error(const platform::Error& error) {
+int io_error(const platform::Error& error) {
   write_to_stderr(fmt::format("error: io error when listing tests: {}\n", error.debug()));
-  exit_failed();
+  return kFailureStatus;
+}
+
+int error_line(std::string_view message) {
+  write_to_stderr(fmt::format("error: {}\n", message));
+  return kFailureStatus;
 }
 
 // Raises the failure on this thread, so that the failure hook reports it
@@ -33,27 +45,58 @@ constexpr int kFailureStatus = 101;
   exit_failed();
 }
 
-// Lists or runs; returns normally only when the process should end with 0.
-void list_or_run(const RunOptions& options, std::vector<TestRecord> tests, const EnvLookup& env) {
+// Any value but "0", like the runner's other switches.
+bool switched_on(const EnvLookup& env, const char* name) {
+  const auto value = env(name);
+  return value && *value != "0";
+}
+
+bool no_color_requested(const EnvLookup& env) {
+  const auto value = env(settings::kNoColor);
+  return value && !value->empty();
+}
+
+// Lists or runs; gives the process's exit status.
+int list_or_run(const RunOptions& options, const TestProtocol& protocol,
+                std::vector<TestRecord> tests, const EnvLookup& env) {
   // The report is written piece by piece from this thread: blocking SIGPIPE
   // once here spares two signal-mask calls around every piece.
   const platform::BrokenPipeBlock broken_pipe_block;
   std::optional<platform::TerminalColours> colours;
-  if (colour_wanted(options.color, options.no_capture, platform::stdout_is_terminal())) {
+  if (colour_wanted(options.color, options.no_capture, platform::stdout_is_terminal(),
+                    no_color_requested(env))) {
     colours = platform::TerminalColours::from_environment();
   }
   Console console(standard_output(), std::move(colours));
   if (options.log_file) console.write(kLogfileDeprecationWarning);
-  if (const auto& error = console.error()) exit_with_io_error(*error);
+  if (const auto& error = console.error()) return io_error(*error);
 
   std::optional<LogFile> log;
   if (options.log_file) {
     auto created = LogFile::create(*options.log_file);
-    if (!created) exit_with_io_error(created.error());
+    if (!created) return io_error(created.error());
     log.emplace(std::move(created.value()));
   }
-  const std::unique_ptr<Reporter> reporter = make_reporter(options, console);
-  ReportTargets targets{*reporter, [&console] { return console.error(); }, {}, {}};
+  std::unique_ptr<Reporter> reporter = make_reporter(options, console);
+  std::optional<ResultFile> result_file;
+  if (options.list && switched_on(env, settings::kListDetails)) {
+    reporter = make_fan_out_reporter(std::move(reporter), make_listing_details_reporter(console));
+  } else if (!options.list && protocol.xml_output_file) {
+    result_file.emplace(*protocol.xml_output_file);
+    reporter = make_fan_out_reporter(std::move(reporter),
+                                     make_junit_file_reporter(options, *result_file));
+  }
+  const auto report_error = [&]() -> std::optional<platform::Error> {
+    if (console.error()) return console.error();
+    if (result_file && result_file->error()) {
+      return platform::Error::with_message(
+          result_file->error()->kind(),
+          fmt::format("cannot write {} `{}`: {}", settings::kXmlOutputFile,
+                      *protocol.xml_output_file, result_file->error()->text()));
+    }
+    return std::nullopt;
+  };
+  ReportTargets targets{*reporter, report_error, {}, {}};
   if (log) {
     targets.log_result = [&log](const TestRecord& record, const TestOutcome& outcome,
                                 std::optional<Duration> duration) {
@@ -66,15 +109,38 @@ void list_or_run(const RunOptions& options, std::vector<TestRecord> tests, const
 
   if (options.list) {
     if (auto listed = list_tests(options, std::move(tests), targets); !listed) {
-      exit_with_io_error(listed.error());
+      return io_error(listed.error());
     }
-    return;
+    return kSuccessStatus;
   }
   RunSeams seams;
   seams.env = env;
   auto succeeded = run_tests(options, std::move(tests), targets, seams);
-  if (!succeeded) exit_with_io_error(succeeded.error());
-  if (!succeeded.value()) exit_failed();
+  if (!succeeded) return io_error(succeeded.error());
+  return succeeded.value() ? kSuccessStatus : kFailureStatus;
+}
+
+// Touches the shard status file and creates the premature-exit marker, then
+// lists or runs. The marker goes when this returns or unwinds, so only an
+// ending that bypasses the runner leaves it behind.
+int run_under_protocol(const RunOptions& options, const TestProtocol& protocol,
+                       std::vector<TestRecord> tests, const EnvLookup& env) {
+  if (protocol.shard_status_file) {
+    if (auto touched = platform::touch_file(*protocol.shard_status_file); !touched) {
+      return error_line(fmt::format("cannot create {} `{}`: {}", settings::kShardStatusFile,
+                                    *protocol.shard_status_file, touched.error().text()));
+    }
+  }
+  std::optional<PrematureExitMarker> marker;
+  if (protocol.premature_exit_file) {
+    auto created = PrematureExitMarker::create(*protocol.premature_exit_file);
+    if (!created) {
+      return error_line(fmt::format("cannot create {} `{}`: {}", settings::kPrematureExitFile,
+                                    *protocol.premature_exit_file, created.error().text()));
+    }
+    marker.emplace(std::move(created.value()));
+  }
+  return list_or_run(options, protocol, std::move(tests), env);
 }
 
 }  // namespace
@@ -89,19 +155,29 @@ void runner_main(const std::vector<std::string>& args, std::vector<TestRecord> r
     return;
   }
   if (const auto* error = std::get_if<OptionError>(&parsed)) {
-    write_to_stderr(fmt::format("error: {}\n", error->message));
+    error_line(error->message);
     exit_failed();
   }
   if (const auto* failure = std::get_if<SettingFailure>(&parsed)) {
     exit_with_failure(failure->message);
   }
+  auto protocol = read_test_protocol(env);
+  if (const auto* error = std::get_if<OptionError>(&protocol)) {
+    error_line(error->message);
+    exit_failed();
+  }
+  RunOptions options = std::move(std::get<RunOptions>(parsed));
+  apply_test_protocol(std::get<TestProtocol>(protocol), options);
+
+  int status = kSuccessStatus;
   try {
-    list_or_run(std::get<RunOptions>(parsed), std::move(tests), env);
+    status = run_under_protocol(options, std::get<TestProtocol>(protocol), std::move(tests), env);
   } catch (const Failure&) {
     // The failure hook has reported it (an invalid thread-count setting, a
     // thread that could not be started).
-    exit_failed();
+    status = kFailureStatus;
   }
+  if (status != kSuccessStatus) std::exit(status);
 }
 
 std::vector<std::string> arguments(int argc, char** argv) {

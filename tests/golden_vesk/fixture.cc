@@ -1,5 +1,6 @@
 #include "fixture.h"
 
+#include <cstdlib>
 #include <system_error>
 #include <utility>
 
@@ -38,8 +39,20 @@ std::string settings_text(std::string_view tool) {
   return "{\"env\":{\"VESK\":\"" + path + "\",\"LIVE\":\"" + path + " live\"},\"hooks\":{}}";
 }
 
+namespace {
+
+// Where homes are made: TEST_TMPDIR when a test harness names a scratch
+// directory of its own there (read at every use), else the system's.
+platform::Result<platform::TempDir> create_home_dir() {
+  const char* scratch = std::getenv("TEST_TMPDIR");
+  if (scratch != nullptr && *scratch != '\0') return platform::TempDir::create_in(scratch);
+  return platform::TempDir::create();
+}
+
+}  // namespace
+
 platform::TempDir setup_home() {
-  auto created = platform::TempDir::create();
+  auto created = create_home_dir();
   if (!created) runner::fail_with_error(created.error().debug());
   platform::TempDir home = std::move(created).value();
 

@@ -1,0 +1,72 @@
+# golden_runner_discover_tests(<target>
+#     [TEST_PREFIX <text>] [TEST_SUFFIX <text>]
+#     [WORKING_DIRECTORY <dir>] [EXTRA_ARGS <arg>...]
+#     [PROPERTIES <name> <value>...] [DISCOVERY_TIMEOUT <seconds>])
+#
+# Registers every test of a runner executable as a ctest test of its own,
+# named after the test (with the prefix and suffix). After each build the
+# executable lists its tests (--list, with TEST_RUNNER_LIST_DETAILS set so
+# that it names each test's kind and whether it is ignored); each ctest test
+# runs the executable with `--exact NAME` and the extra arguments. The
+# test's kind (unit, integration, documentation, unknown) becomes a ctest
+# label, and ignored tests are registered disabled. The executable and the
+# listing run under the target's CROSSCOMPILING_EMULATOR when it has one.
+include_guard(GLOBAL)
+
+set(_golden_runner_discovery_script "${CMAKE_CURRENT_LIST_DIR}/GoldenRunnerDiscoverTests.cmake")
+
+function(golden_runner_discover_tests target)
+  cmake_parse_arguments(PARSE_ARGV 1 arg ""
+    "TEST_PREFIX;TEST_SUFFIX;WORKING_DIRECTORY;DISCOVERY_TIMEOUT" "EXTRA_ARGS;PROPERTIES")
+  if(NOT TARGET ${target})
+    message(FATAL_ERROR "golden_runner_discover_tests: ${target} is not a target")
+  endif()
+  if(NOT arg_WORKING_DIRECTORY)
+    set(arg_WORKING_DIRECTORY "${CMAKE_CURRENT_BINARY_DIR}")
+  endif()
+  if(NOT arg_DISCOVERY_TIMEOUT)
+    set(arg_DISCOVERY_TIMEOUT 60)
+  endif()
+
+  # One ctest file per build configuration, written after each build and
+  # read by ctest through the include file.
+  get_property(multi_config GLOBAL PROPERTY GENERATOR_IS_MULTI_CONFIG)
+  set(base "${CMAKE_CURRENT_BINARY_DIR}/${target}_runner_tests")
+  if(multi_config)
+    set(ctest_file "${base}-$<CONFIG>.cmake")
+    set(params_file "${base}-params-$<CONFIG>.cmake")
+    set(included_file "${base}-\${CTEST_CONFIGURATION_TYPE}.cmake")
+  else()
+    set(ctest_file "${base}.cmake")
+    set(params_file "${base}-params.cmake")
+    set(included_file "${ctest_file}")
+  endif()
+
+  # The parameters go through a file, so that lists and generator
+  # expressions reach the script as they are.
+  set(params "")
+  foreach(name IN ITEMS TEST_PREFIX TEST_SUFFIX WORKING_DIRECTORY DISCOVERY_TIMEOUT EXTRA_ARGS
+                        PROPERTIES)
+    string(APPEND params "set(TEST_${name} [==[${arg_${name}}]==])\n")
+  endforeach()
+  string(APPEND params
+    "set(TEST_EXECUTABLE [==[$<TARGET_FILE:${target}>]==])\n"
+    "set(TEST_EXECUTOR [==[$<TARGET_PROPERTY:${target},CROSSCOMPILING_EMULATOR>]==])\n"
+    "set(TEST_TARGET [==[${target}]==])\n")
+  file(GENERATE OUTPUT "${params_file}" CONTENT "${params}")
+
+  add_custom_command(TARGET ${target} POST_BUILD
+    BYPRODUCTS "${ctest_file}"
+    COMMAND "${CMAKE_COMMAND}" -D "PARAMS_FILE=${params_file}" -D "CTEST_FILE=${ctest_file}"
+            -P "${_golden_runner_discovery_script}"
+    VERBATIM)
+
+  set(include_file "${base}-include.cmake")
+  file(WRITE "${include_file}"
+    "if(EXISTS \"${included_file}\")\n"
+    "  include(\"${included_file}\")\n"
+    "else()\n"
+    "  add_test(${target}_NOT_BUILT ${target}_NOT_BUILT)\n"
+    "endif()\n")
+  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES "${include_file}")
+endfunction()
