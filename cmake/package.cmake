@@ -6,8 +6,10 @@ include(CMakePackageConfigHelpers)
 
 set(golden_runner_cmake_dir "${CMAKE_INSTALL_LIBDIR}/cmake/golden_runner")
 
-set_target_properties(platform PROPERTIES EXPORT_NAME platform)
-set_target_properties(runner PROPERTIES EXPORT_NAME runner)
+# Library files named after the package, so that they cannot clash with
+# other libraries in a shared prefix.
+set_target_properties(platform PROPERTIES EXPORT_NAME platform OUTPUT_NAME golden_runner_platform)
+set_target_properties(runner PROPERTIES EXPORT_NAME runner OUTPUT_NAME golden_runner)
 add_library(golden_runner::platform ALIAS platform)
 add_library(golden_runner::runner ALIAS runner)
 

@@ -5,7 +5,7 @@ include_guard(GLOBAL)
 
 # The packages are found once at the top level, so every directory sees them.
 
-foreach(test_name json_string_test json_number_test xml_test json_test junit_test)
+foreach(test_name json_string_test json_number_test xml_test json_test junit_test junit_file_test)
   if(NOT TARGET ${test_name})
     continue()
   endif()

@@ -1,0 +1,88 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "reporters/fan_out.h"
+#include "reporters/junit_document.h"
+#include "reporters/report_fixture.h"
+#include "writers/xml_check.h"
+
+namespace runner {
+namespace {
+
+using testing::CollectingConsole;
+using testing::record;
+
+// Keeps every whole document it is given.
+struct KeptDocuments final : DocumentWriter {
+  void replace(std::string_view document) override { documents.emplace_back(document); }
+  std::vector<std::string> documents;
+};
+
+std::size_t count_of(const std::string& text, std::string_view piece) {
+  std::size_t count = 0;
+  for (auto at = text.find(piece); at != std::string::npos; at = text.find(piece, at + 1)) ++count;
+  return count;
+}
+
+TEST(JunitFileReporter, EveryWriteIsAWholeValidDocumentOfTheResultsSoFar) {
+  KeptDocuments file;
+  RunOptions options;
+  options.show_output = true;
+  const auto results = testing::sample_results();
+  const bool succeeded = testing::play_run(*make_junit_file_reporter(options, file), results,
+                                           testing::sample_tally());
+  EXPECT_FALSE(succeeded);
+
+  // One document when the run starts, one per result, one at the end.
+  ASSERT_EQ(file.documents.size(), results.size() + 2);
+  for (std::size_t i = 0; i < file.documents.size(); ++i) {
+    EXPECT_TRUE(testing::is_valid_junit(file.documents[i])) << i << ": " << file.documents[i];
+  }
+  EXPECT_NE(file.documents[0].find("failures=\"0\" tests=\"9\" skipped=\"0\" ><system-out/>"),
+            std::string::npos)
+      << file.documents[0];
+  EXPECT_EQ(count_of(file.documents[1], "<testcase "), 1u);
+  EXPECT_NE(file.documents[2].find("failures=\"1\""), std::string::npos) << file.documents[2];
+
+  // The last document is the one the junit format writes.
+  CollectingConsole console;
+  testing::play_run(*make_junit_reporter(options, console.console), results,
+                    testing::sample_tally());
+  EXPECT_EQ(file.documents.back(), console.text);
+}
+
+TEST(JunitFileReporter, AListingWritesNothing) {
+  KeptDocuments file;
+  auto reporter = make_junit_file_reporter(RunOptions{}, file);
+  reporter->discovery_start();
+  reporter->test_discovered(record("golden_deliver"), "test");
+  reporter->discovery_finish(RunTally{});
+  EXPECT_TRUE(file.documents.empty());
+}
+
+TEST(FanOutReporter, ListingDetailsFollowTheListingsOwnText) {
+  CollectingConsole plain;
+  CollectingConsole detailed;
+  RunOptions options;
+  options.format = OutputFormat::terse;
+  TestRecord ignored = testing::ignored_record("golden_later", "not yet");
+  ignored.kind = TestKind::unit;
+  const auto list = [&](Reporter& reporter) {
+    reporter.discovery_start();
+    reporter.test_discovered(record("golden_deliver"), "test");
+    reporter.test_discovered(ignored, "test");
+    reporter.discovery_finish(RunTally{});
+  };
+  list(*make_reporter(options, plain.console));
+  list(*make_fan_out_reporter(make_reporter(options, detailed.console),
+                              make_listing_details_reporter(detailed.console)));
+  EXPECT_EQ(plain.text, "golden_deliver: test\ngolden_later: test\n");
+  EXPECT_EQ(detailed.text, plain.text +
+                               "::test integration run golden_deliver\n"
+                               "::test unit ignored golden_later\n");
+}
+
+}  // namespace
+}  // namespace runner
