@@ -196,11 +196,28 @@ TEST_F(ProtocolTest, ThreeShardsRunDisjointPartsThatMakeUpTheSuite) {
   EXPECT_EQ(union_of_shards, kAllTests);
 }
 
-TEST_F(ProtocolTest, InvalidShardSettingsStopBeforeAnyTest) {
-  const SuiteRun run = run_suite({}, {{"TEST_TOTAL_SHARDS", "3"}, {"TEST_SHARD_INDEX", "3"}});
-  EXPECT_EQ(run.exit_code, 101);
-  EXPECT_EQ(run.out, "");
-  EXPECT_EQ(run.err, "error: TEST_SHARD_INDEX is `3`, should be below TEST_TOTAL_SHARDS (3)\n");
+TEST_F(ProtocolTest, InvalidSettingsStopBeforeAnyTestRuns) {
+  const std::string missing = path("missing").string() + "/file";
+  const struct {
+    Env env;
+    std::string error_start;
+  } cases[] = {
+      {{{"TEST_TOTAL_SHARDS", "3"}, {"TEST_SHARD_INDEX", "3"}},
+       "error: TEST_SHARD_INDEX is `3`, should be below TEST_TOTAL_SHARDS (3)\n"},
+      {{{"TEST_SHARD_INDEX", "1"}},
+       "error: TEST_SHARD_INDEX is set but TEST_TOTAL_SHARDS is not; sharding needs both\n"},
+      {{{"TEST_PREMATURE_EXIT_FILE", missing}},
+       "error: cannot create TEST_PREMATURE_EXIT_FILE `" + missing + "`: No such file"},
+      {{{"XML_OUTPUT_FILE", missing}}, "error: io error when listing tests: "},
+  };
+  for (const auto& c : cases) {
+    const SuiteRun run = run_suite({}, c.env);
+    EXPECT_EQ(run.exit_code, 101) << c.error_start;
+    EXPECT_TRUE(run.err.starts_with(c.error_start)) << run.err;
+    EXPECT_NE(run.err.find(c.env.front().first), std::string::npos) << "names the setting";
+    EXPECT_EQ(run.out.find("test golden_"), std::string::npos) << run.out;
+  }
+  EXPECT_TRUE(fs::is_empty(system_tmp()));
 }
 
 TEST_F(ProtocolTest, NormalRunLeavesAValidResultFileNoMarkerAndNoHomes) {
