@@ -13,7 +13,7 @@
 #include <fmt/format.h>
 
 #include "platform/thread.h"
-#include "recording_reporter.h"
+#include "test_support/recording_reporter.h"
 #include "run.h"
 
 namespace runner {

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "approved.h"
+#include "test_support/approved.h"
 #include "runner/options.h"
 
 namespace runner {

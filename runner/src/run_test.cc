@@ -10,7 +10,7 @@
 #include <thread>
 
 #include "platform/thread.h"
-#include "recording_reporter.h"
+#include "test_support/recording_reporter.h"
 #include "runner/settings.h"
 
 namespace runner {

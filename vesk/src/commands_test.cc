@@ -7,7 +7,7 @@
 
 #include "command.h"
 #include "name.h"
-#include "test_sandbox.h"
+#include "test_support/test_sandbox.h"
 
 namespace vesk {
 namespace {

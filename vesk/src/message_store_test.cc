@@ -11,7 +11,7 @@
 #include <gtest/gtest.h>
 
 #include "command.h"
-#include "test_sandbox.h"
+#include "test_support/test_sandbox.h"
 
 namespace vesk {
 namespace {

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "reporters/console_report_fixture.h"
+#include "test_support/console_report_fixture.h"
 #include "runner/reporter.h"
 
 namespace runner {

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "reporters/report_fixture.h"
+#include "test_support/report_fixture.h"
 #include "runner/reporter.h"
 #include "runner/text.h"
 

@@ -4,9 +4,9 @@
 #include <string>
 #include <vector>
 
-#include "reporters/report_fixture.h"
+#include "test_support/report_fixture.h"
 #include "runner/reporter.h"
-#include "writers/xml_check.h"
+#include "test_support/xml_check.h"
 
 namespace runner {
 namespace {

@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "reporters/console_report_fixture.h"
+#include "test_support/console_report_fixture.h"
 #include "runner/console.h"
 #include "runner/reporter.h"
 

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "writers/xml_check.h"
+#include "test_support/xml_check.h"
 
 namespace runner {
 namespace {

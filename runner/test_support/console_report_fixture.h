@@ -15,8 +15,8 @@
 #include <gtest/gtest.h>
 
 #include "runner/console.h"
-#include "approved.h"
-#include "reporters/collecting_console.h"
+#include "test_support/approved.h"
+#include "test_support/collecting_console.h"
 #include "runner/reporter.h"
 
 namespace runner::console_testing {
