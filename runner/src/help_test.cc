@@ -12,7 +12,7 @@ namespace {
 
 // The whole help against the approved copy.
 TEST(HelpText, MatchesTheApprovedCopy) {
-  testing::expect_approved("help.txt", help_text("golden_vesk"));
+  test_support::expect_approved("help.txt", help_text("golden_vesk"));
 }
 
 TEST(HelpText, LaysOutTheDocumentedExamples) {

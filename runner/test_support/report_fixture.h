@@ -1,27 +1,26 @@
 #pragma once
 
-// Test support for the report formats: a console that collects text, a
-// fixed run that exercises every outcome, and approved-copy comparison.
+// Test support for the report formats: records, a driver that keeps the
+// tally as the runner does, fixed runs that show every outcome, and the
+// console and approved copies they are compared through.
 
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <cstdlib>
-#include <fstream>
-#include <memory>
-#include <sstream>
+#include <cstdint>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
 
-#include "runner/console.h"
+#include "runner/reporter.h"
 #include "test_support/approved.h"
 #include "test_support/collecting_console.h"
-#include "runner/reporter.h"
 
-namespace runner::testing {
+namespace runner::test_support {
 
-inline TestRecord record(std::string name, TestKind kind = TestKind::integration) {
+// A test record at a fixed source position.
+inline TestRecord test_record(std::string name, TestKind kind = TestKind::integration) {
   TestRecord r;
   r.name = std::move(name);
   r.kind = kind;
@@ -34,7 +33,7 @@ inline TestRecord record(std::string name, TestKind kind = TestKind::integration
 }
 
 inline TestRecord ignored_record(std::string name, std::optional<std::string> message) {
-  TestRecord r = record(std::move(name));
+  TestRecord r = test_record(std::move(name));
   r.ignore = true;
   r.ignore_message = std::move(message);
   return r;
@@ -60,18 +59,18 @@ struct SampleResult {
 // The results of the sample run, in arrival order.
 inline std::vector<SampleResult> sample_results() {
   return {
-      {record("golden_alpha"), TestOutcome::ok(), microseconds(1500), "passing noise\n"},
-      {record("golden_broken"), TestOutcome::failed(), milliseconds(2000), awkward_output},
+      {test_record("golden_alpha"), TestOutcome::ok(), microseconds(1500), "passing noise\n"},
+      {test_record("golden_broken"), TestOutcome::failed(), milliseconds(2000), awkward_output},
       {ignored_record("ignored_plain", std::nullopt), TestOutcome::ignored(), std::nullopt, ""},
       {ignored_record("ignored_reason", "waits for \"fix\"\tsoon"), TestOutcome::ignored(),
        std::nullopt, ""},
-      {record("golden_slow"), TestOutcome::time_limit_failed(), milliseconds(1250), "late\n"},
-      {record("module::inner::unit_case", TestKind::unit),
+      {test_record("golden_slow"), TestOutcome::time_limit_failed(), milliseconds(1250), "late\n"},
+      {test_record("module::inner::unit_case", TestKind::unit),
        TestOutcome::failed_with("<&\"'>\nsecond line"), microseconds(100), "note text\n"},
-      {record("top_case", TestKind::unit), TestOutcome::ok(), milliseconds(60000), ""},
-      {record(" Guide - example (line 3) ", TestKind::documentation), TestOutcome::ok(),
+      {test_record("top_case", TestKind::unit), TestOutcome::ok(), milliseconds(60000), ""},
+      {test_record(" Guide - example (line 3) ", TestKind::documentation), TestOutcome::ok(),
        std::nullopt, ""},
-      {record("plain_unknown", TestKind::unknown), TestOutcome::ok(), std::nullopt, "x\n"},
+      {test_record("plain_unknown", TestKind::unknown), TestOutcome::ok(), std::nullopt, "x\n"},
   };
 }
 
@@ -103,4 +102,65 @@ inline bool play_run(Reporter& reporter, const std::vector<SampleResult>& result
   return reporter.run_finish(final_tally);
 }
 
-}  // namespace runner::testing
+// Drives a reporter through a run and keeps the tally as the runner does.
+class RunDriver {
+ public:
+  RunDriver(Reporter& reporter, std::size_t total, std::size_t concurrency,
+            std::optional<std::uint64_t> seed = std::nullopt)
+      : reporter_(reporter) {
+    tally_.total = total;
+    tally_.concurrency = concurrency;
+    reporter_.run_start(total, seed);
+  }
+
+  void start(const TestRecord& record) { reporter_.test_start(record, tally_); }
+
+  // Delivers a result and counts it.
+  void result(const TestRecord& record, const TestOutcome& outcome, std::string output = {},
+              std::optional<Duration> duration = std::nullopt) {
+    reporter_.test_result(record, outcome, duration, output, tally_);
+    add_result(tally_, record, outcome, std::move(output));
+  }
+
+  // Start and result at once, as a run reports every test.
+  void run(const TestRecord& record, const TestOutcome& outcome, std::string output = {},
+           std::optional<Duration> duration = std::nullopt) {
+    start(record);
+    result(record, outcome, std::move(output), duration);
+  }
+
+  bool finish(Duration elapsed, std::size_t filtered_out = 0) {
+    tally_.elapsed = elapsed;
+    tally_.filtered_out = filtered_out;
+    return reporter_.run_finish(tally_);
+  }
+
+  RunTally& tally() { return tally_; }
+
+ private:
+  Reporter& reporter_;
+  RunTally tally_;
+};
+
+// Captured output as a failing test leaves it, with bytes that are not UTF-8.
+inline const std::string kFailureOutput =
+    "\nthread 'golden_setup' (4242) panicked at tests/golden_vesk/cases.cc:200:5:\n"
+    "bad bytes: \xff\xfe end\n";
+
+// One run with every outcome, seven tests at four threads with seed 42, as
+// the approved copies of both console formats show it. Gives run_finish's
+// answer.
+inline bool play_every_outcome(Reporter& reporter) {
+  RunDriver run(reporter, 7, 4, 42);
+  run.run(test_record("golden_list_empty"), TestOutcome::ok(), "", milliseconds(125));
+  run.run(test_record("golden_setup"), TestOutcome::failed(), kFailureOutput, milliseconds(300));
+  run.run(test_record("golden_deliver"), TestOutcome::failed_with("panicked after reporting success"));
+  run.run(test_record("golden_stop_all"), TestOutcome::time_limit_failed(), "", milliseconds(1500));
+  run.run(ignored_record("golden_unknown_cmd", std::nullopt), TestOutcome::ignored());
+  run.run(ignored_record("golden_deliver_no_target", "needs bash"), TestOutcome::ignored());
+  run.run(test_record("golden_stop_nonexistent"), TestOutcome::ok(), "hello from the test\n",
+          milliseconds(750));
+  return run.finish(milliseconds(840), 2);
+}
+
+}  // namespace runner::test_support

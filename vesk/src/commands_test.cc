@@ -12,8 +12,8 @@
 namespace vesk {
 namespace {
 
-using testing::Outcome;
-using testing::Sandbox;
+using test_support::Outcome;
+using test_support::Sandbox;
 
 // A body that a line-based store would mangle: a forged header, a NUL, no
 // final line feed.

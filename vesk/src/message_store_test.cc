@@ -16,7 +16,7 @@
 namespace vesk {
 namespace {
 
-using testing::Sandbox;
+using test_support::Sandbox;
 
 // Splits what read printed back into (sender, body) pairs, using the
 // Length header; fails the test on anything out of shape.
