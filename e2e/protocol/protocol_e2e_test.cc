@@ -13,7 +13,6 @@
 
 #include <chrono>
 #include <filesystem>
-#include <fstream>
 #include <iterator>
 #include <regex>
 #include <set>
@@ -22,29 +21,24 @@
 #include <utility>
 #include <vector>
 
+#include "files.h"
 #include "platform/process.h"
 #include "platform/temp_dir.h"
+#include "suite_run.h"
+#include "test_support/xml_check.h"
 
 extern char** environ;
 
 namespace {
 
 namespace fs = std::filesystem;
-using Env = std::vector<std::pair<std::string, std::string>>;
+using e2e::Env;
+using e2e::read_file;
+using e2e::SuiteRun;
 
 const fs::path kSuite = PROTOCOL_SUITE;
-const fs::path kSchema = PROTOCOL_JUNIT_SCHEMA;
 
-const std::set<std::string> kAllTests = {
-    "golden_cleanup_session_empty", "golden_deliver",          "golden_deliver_no_target",
-    "golden_list_empty",            "golden_session_resume_empty", "golden_setup",
-    "golden_stop_all",              "golden_stop_nonexistent", "golden_unknown_cmd",
-};
-
-std::string read_file(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
+const std::set<std::string> kAllTests(std::begin(e2e::kAllTests), std::end(e2e::kAllTests));
 
 // The names of the tests that a pretty report or a JUnit document names.
 std::set<std::string> names_in(const std::string& text, const std::regex& pattern) {
@@ -127,12 +121,6 @@ bool eventually(Condition condition) {
   return false;
 }
 
-struct SuiteRun {
-  int exit_code = -1;
-  std::string out;
-  std::string err;
-};
-
 class ProtocolTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -153,24 +141,12 @@ class ProtocolTest : public ::testing::Test {
     for (const auto& arg : args) command.arg(arg);
     command.set_env("TMPDIR", system_tmp().string());
     for (auto& [key, value] : env) command.set_env(std::move(key), std::move(value));
-    auto result = platform::run(command);
-    EXPECT_TRUE(result.ok()) << result.error().debug();
-    if (!result.ok()) return {};
-    return {result.value().exit_code, std::move(result.value().stdout_bytes),
-            std::move(result.value().stderr_bytes)};
+    return e2e::run_command(command);
   }
 
-  // Validates the document at `file` against the JUnit schema with xmllint.
-  ::testing::AssertionResult valid_junit(const fs::path& file) const {
-    if (!fs::exists(kSchema)) return ::testing::AssertionFailure() << "no schema at " << kSchema;
-    auto lint = platform::run(platform::Command("xmllint")
-                                  .arg("--noout").arg("--schema").arg(kSchema.string())
-                                  .arg(file.string()));
-    if (!lint.ok()) return ::testing::AssertionFailure() << "xmllint: " << lint.error().debug();
-    if (lint.value().exit_code != 0) {
-      return ::testing::AssertionFailure() << lint.value().stderr_bytes << read_file(file);
-    }
-    return ::testing::AssertionSuccess();
+  // The document at `file` validates against the JUnit schema.
+  static ::testing::AssertionResult valid_junit(const fs::path& file) {
+    return runner::test_support::is_valid_junit(read_file(file));
   }
 
   std::optional<platform::TempDir> work_;

@@ -5,14 +5,15 @@
 
 #include "reporters/fan_out.h"
 #include "reporters/junit_document.h"
-#include "reporters/report_fixture.h"
-#include "writers/xml_check.h"
+#include "test_support/report_fixture.h"
+#include "test_support/xml_check.h"
 
 namespace runner {
 namespace {
 
-using testing::CollectingConsole;
-using testing::record;
+using test_support::CollectingConsole;
+using test_support::is_valid_junit;
+using test_support::test_record;
 
 // Keeps every whole document it is given.
 struct KeptDocuments final : DocumentWriter {
@@ -30,15 +31,15 @@ TEST(JunitFileReporter, EveryWriteIsAWholeValidDocumentOfTheResultsSoFar) {
   KeptDocuments file;
   RunOptions options;
   options.show_output = true;
-  const auto results = testing::sample_results();
-  const bool succeeded = testing::play_run(*make_junit_file_reporter(options, file), results,
-                                           testing::sample_tally());
+  const auto results = test_support::sample_results();
+  const bool succeeded = test_support::play_run(*make_junit_file_reporter(options, file), results,
+                                           test_support::sample_tally());
   EXPECT_FALSE(succeeded);
 
   // One document when the run starts, one per result, one at the end.
   ASSERT_EQ(file.documents.size(), results.size() + 2);
   for (std::size_t i = 0; i < file.documents.size(); ++i) {
-    EXPECT_TRUE(testing::is_valid_junit(file.documents[i])) << i << ": " << file.documents[i];
+    EXPECT_TRUE(is_valid_junit(file.documents[i])) << i << ": " << file.documents[i];
   }
   EXPECT_NE(file.documents[0].find("failures=\"0\" tests=\"9\" skipped=\"0\" ><system-out/>"),
             std::string::npos)
@@ -48,8 +49,8 @@ TEST(JunitFileReporter, EveryWriteIsAWholeValidDocumentOfTheResultsSoFar) {
 
   // The last document is the one the junit format writes.
   CollectingConsole console;
-  testing::play_run(*make_junit_reporter(options, console.console), results,
-                    testing::sample_tally());
+  test_support::play_run(*make_junit_reporter(options, console.console), results,
+                    test_support::sample_tally());
   EXPECT_EQ(file.documents.back(), console.text);
 }
 
@@ -57,7 +58,7 @@ TEST(JunitFileReporter, AListingWritesNothing) {
   KeptDocuments file;
   auto reporter = make_junit_file_reporter(RunOptions{}, file);
   reporter->discovery_start();
-  reporter->test_discovered(record("golden_deliver"), "test");
+  reporter->test_discovered(test_record("golden_deliver"), "test");
   reporter->discovery_finish(RunTally{});
   EXPECT_TRUE(file.documents.empty());
 }
@@ -67,11 +68,11 @@ TEST(FanOutReporter, ListingDetailsFollowTheListingsOwnText) {
   CollectingConsole detailed;
   RunOptions options;
   options.format = OutputFormat::terse;
-  TestRecord ignored = testing::ignored_record("golden_later", "not yet");
+  TestRecord ignored = test_support::ignored_record("golden_later", "not yet");
   ignored.kind = TestKind::unit;
   const auto list = [&](Reporter& reporter) {
     reporter.discovery_start();
-    reporter.test_discovered(record("golden_deliver"), "test");
+    reporter.test_discovered(test_record("golden_deliver"), "test");
     reporter.test_discovered(ignored, "test");
     reporter.discovery_finish(RunTally{});
   };
