@@ -7,7 +7,7 @@
 #include "runner/console.h"
 #include "runner/reporter.h"
 #include "runner/text.h"
-#include "writers/json_number.h"
+#include "reporters/durations.h"
 #include "writers/json_string.h"
 
 namespace runner {
