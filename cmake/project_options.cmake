@@ -1,5 +1,25 @@
 # Settings shared by every target of our own.
 
+# Code for one operating system lives in files named foo-posix.cc or
+# foo-win32.cc beside the portable foo.cc; this is the suffix of the files
+# that this build compiles.
+if(WIN32)
+  set(GOLDEN_VESK_SYSTEM win32)
+else()
+  set(GOLDEN_VESK_SYSTEM posix)
+endif()
+
+# Drops the other systems' files from the list of sources in <variable>.
+function(golden_vesk_system_sources variable)
+  set(sources ${${variable}})
+  foreach(system IN ITEMS posix win32)
+    if(NOT system STREQUAL GOLDEN_VESK_SYSTEM)
+      list(FILTER sources EXCLUDE REGEX "-${system}\\.cc$")
+    endif()
+  endforeach()
+  set(${variable} ${sources} PARENT_SCOPE)
+endfunction()
+
 # Warnings are errors on our own code only; third-party headers come in as
 # system includes and stay out of it.
 function(golden_vesk_warnings target)
