@@ -8,7 +8,7 @@
 #include "runner/reporter.h"
 #include "runner/text.h"
 #include "reporters/durations.h"
-#include "writers/json_string.h"
+#include "runner/json_string.h"
 
 namespace runner {
 namespace {
