@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "writers/json_number.h"
+#include "reporters/durations.h"
 #include "writers/xml.h"
 
 namespace runner {
