@@ -1,6 +1,7 @@
 # Installs the runner from this build into WORK_DIR/prefix, then configures,
 # builds and tests the consumer project against that install alone.
-# Inputs: BUILD_DIR, CONFIG, CONSUMER_SOURCE, WORK_DIR, GENERATOR, CXX_COMPILER.
+# Inputs: BUILD_DIR, CONFIG, CONSUMER_SOURCE, WORK_DIR, GENERATOR, CXX_COMPILER,
+# CXX_FLAGS, LINKER_FLAGS.
 cmake_minimum_required(VERSION 3.25)
 
 function(run what)
@@ -26,6 +27,7 @@ endforeach()
 
 run("Configuring the consumer" "${CMAKE_COMMAND}" -S "${CONSUMER_SOURCE}" -B "${build}"
     -G "${GENERATOR}" "-DCMAKE_CXX_COMPILER=${CXX_COMPILER}" "-DCMAKE_BUILD_TYPE=${CONFIG}"
+    "-DCMAKE_CXX_FLAGS=${CXX_FLAGS}" "-DCMAKE_EXE_LINKER_FLAGS=${LINKER_FLAGS}"
     "-DCMAKE_PREFIX_PATH=${prefix}")
 run("Building the consumer" "${CMAKE_COMMAND}" --build "${build}" --config "${CONFIG}")
 
