@@ -9,6 +9,7 @@
 #include "platform/terminal.h"
 #include "protocol_files.h"
 #include "reporters/fan_out.h"
+#include "reporters/listing_details.h"
 #include "reporters/junit_document.h"
 #include "run.h"
 #include "runner/console.h"
