@@ -25,12 +25,13 @@ function(golden_vesk_target_path variable path)
   endif()
 endfunction()
 
-# Drops the other systems' files from the list of sources in <variable>.
+# Drops the other systems' files (foo-posix.cc, foo-posix_test.cc, ...) from
+# the list of sources in <variable>.
 function(golden_vesk_system_sources variable)
   set(sources ${${variable}})
   foreach(system IN ITEMS posix win32)
     if(NOT system STREQUAL GOLDEN_VESK_SYSTEM)
-      list(FILTER sources EXCLUDE REGEX "-${system}\\.cc$")
+      list(FILTER sources EXCLUDE REGEX "-${system}(_test)?\\.cc$")
     endif()
   endforeach()
   set(${variable} ${sources} PARENT_SCOPE)
