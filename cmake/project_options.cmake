@@ -44,9 +44,13 @@ function(golden_vesk_warnings target)
     -Wall -Wextra -Wpedantic -Wshadow -Wconversion -Wno-sign-conversion
     -Wnon-virtual-dtor -Woverloaded-virtual -Werror)
   # Source positions (std::source_location, __FILE__) are recorded relative
-  # to the project root, so reports never show a build machine's paths.
+  # to the project root, so reports never show a build machine's paths. A
+  # compiler cache with a base directory hands the compiler source paths
+  # relative to the build tree instead, hence the second map.
+  file(RELATIVE_PATH source_from_build ${CMAKE_BINARY_DIR} ${PROJECT_SOURCE_DIR})
+  string(REGEX REPLACE "/$" "" source_from_build "${source_from_build}")
   target_compile_options(${target} PRIVATE
-    -fmacro-prefix-map=${PROJECT_SOURCE_DIR}/=)
+    -fmacro-prefix-map=${PROJECT_SOURCE_DIR}/= -fmacro-prefix-map=${source_from_build}/=)
 endfunction()
 
 # One GoogleTest executable per *_test.cc file, linked with the given
