@@ -5,6 +5,7 @@
 
 #include "log_file.h"
 #include "platform/broken_pipe.h"
+#include "platform/environment.h"
 #include "platform/terminal.h"
 #include "run.h"
 #include "runner/console.h"
@@ -104,7 +105,7 @@ void runner_main(const std::vector<std::string>& args, std::vector<TestRecord> r
 }
 
 std::vector<std::string> arguments(int argc, char** argv) {
-  return std::vector<std::string>(argv, argv + argc);
+  return platform::process_arguments(argc, argv);
 }
 
 }  // namespace runner
