@@ -1,19 +1,22 @@
-# Run after a build by golden_runner_discover_tests: lists the tests of the
-# executable and writes one add_test per test into CTEST_FILE.
+# Run by golden_runner_discover_tests after a build (POST_BUILD) or when
+# ctest starts (PRE_TEST): lists the tests of the executable and writes one
+# add_test per test into CTEST_FILE.
 # Inputs: PARAMS_FILE (written at configure time), CTEST_FILE.
-cmake_minimum_required(VERSION 3.25)
 include("${PARAMS_FILE}")
 
 # The listing must show every test: settings that a CI may have set for the
-# build's environment would shard, filter or mark it.
+# build's or ctest's environment would shard, filter or mark it. They are
+# changed for the listing only, never in this process's environment, which
+# ctest hands on to the tests.
+set(listing_environment TEST_RUNNER_LIST_DETAILS=1)
 foreach(setting IN ITEMS TEST_TOTAL_SHARDS TEST_SHARD_INDEX TEST_SHARD_STATUS_FILE
                          XML_OUTPUT_FILE TEST_PREMATURE_EXIT_FILE TESTBRIDGE_TEST_ONLY)
-  unset(ENV{${setting}})
+  list(APPEND listing_environment --unset=${setting})
 endforeach()
-set(ENV{TEST_RUNNER_LIST_DETAILS} 1)
 
 execute_process(
-  COMMAND ${TEST_EXECUTOR} "${TEST_EXECUTABLE}" --list --format terse
+  COMMAND "${TEST_CMAKE_COMMAND}" -E env ${listing_environment}
+          ${TEST_EXECUTOR} "${TEST_EXECUTABLE}" --list --format terse
   WORKING_DIRECTORY "${TEST_WORKING_DIRECTORY}"
   TIMEOUT ${TEST_DISCOVERY_TIMEOUT}
   OUTPUT_VARIABLE listing
@@ -28,10 +31,10 @@ endif()
 string(REPLACE ";" "<semicolon>" listing "${listing}")
 string(REPLACE "\n" ";" lines "${listing}")
 
-function(bracket out text)
-  string(REPLACE "<semicolon>" ";" text "${text}")
-  set(${out} "[==[${text}]==]" PARENT_SCOPE)
-endfunction()
+macro(_golden_runner_bracket out text)
+  string(REPLACE "<semicolon>" ";" ${out} "${text}")
+  set(${out} "[==[${${out}}]==]")
+endmacro()
 
 set(executor "")
 foreach(part IN LISTS TEST_EXECUTOR)
@@ -54,8 +57,9 @@ foreach(line IN LISTS lines)
   endif()
   set(kind "${CMAKE_MATCH_1}")
   set(state "${CMAKE_MATCH_2}")
-  bracket(name "${CMAKE_MATCH_3}")
-  bracket(ctest_name "${TEST_TEST_PREFIX}${CMAKE_MATCH_3}${TEST_TEST_SUFFIX}")
+  set(listed_name "${CMAKE_MATCH_3}")
+  _golden_runner_bracket(name "${listed_name}")
+  _golden_runner_bracket(ctest_name "${TEST_TEST_PREFIX}${listed_name}${TEST_TEST_SUFFIX}")
   string(APPEND script
     "add_test(${ctest_name}${executor} [==[${TEST_EXECUTABLE}]==] --exact ${name}${extra_args})\n"
     "set_tests_properties(${ctest_name} PROPERTIES"

@@ -6,6 +6,7 @@
 #include "log_file.h"
 #include "platform/atomic_file.h"
 #include "platform/broken_pipe.h"
+#include "platform/environment.h"
 #include "platform/terminal.h"
 #include "protocol_files.h"
 #include "reporters/fan_out.h"
@@ -37,12 +38,17 @@ int error_line(std::string_view message) {
 }
 
 // Raises the failure on this thread, so that the failure hook reports it
-// (to standard error: the runner's thread does not capture), then exits.
-[[noreturn]] void exit_with_failure(const std::string& message) {
+// (to standard error: the runner's thread does not capture).
+int report_failure(const std::string& message) {
   try {
     fail(message);
   } catch (const Failure&) {
   }
+  return kFailureStatus;
+}
+
+[[noreturn]] void exit_with_failure(const std::string& message) {
+  report_failure(message);
   exit_failed();
 }
 
@@ -117,13 +123,18 @@ int list_or_run(const RunOptions& options, const TestProtocol& protocol,
   RunSeams seams;
   seams.env = env;
   auto succeeded = run_tests(options, std::move(tests), targets, seams);
-  if (!succeeded) return io_error(succeeded.error());
+  if (!succeeded) {
+    if (const auto* stopped = std::get_if<RunStopped>(&succeeded.error())) {
+      return report_failure(stopped->message);
+    }
+    return io_error(std::get<platform::Error>(succeeded.error()));
+  }
   return succeeded.value() ? kSuccessStatus : kFailureStatus;
 }
 
 // Touches the shard status file and creates the premature-exit marker, then
-// lists or runs. The marker goes when this returns or unwinds, so only an
-// ending that bypasses the runner leaves it behind.
+// lists or runs. The marker goes when this returns, so only an ending that
+// bypasses the runner leaves it behind.
 int run_under_protocol(const RunOptions& options, const TestProtocol& protocol,
                        std::vector<TestRecord> tests, const EnvLookup& env) {
   if (protocol.shard_status_file) {
@@ -170,19 +181,13 @@ void runner_main(const std::vector<std::string>& args, std::vector<TestRecord> r
   RunOptions options = std::move(std::get<RunOptions>(parsed));
   apply_test_protocol(std::get<TestProtocol>(protocol), options);
 
-  int status = kSuccessStatus;
-  try {
-    status = run_under_protocol(options, std::get<TestProtocol>(protocol), std::move(tests), env);
-  } catch (const Failure&) {
-    // The failure hook has reported it (an invalid thread-count setting, a
-    // thread that could not be started).
-    status = kFailureStatus;
-  }
+  const int status =
+      run_under_protocol(options, std::get<TestProtocol>(protocol), std::move(tests), env);
   if (status != kSuccessStatus) std::exit(status);
 }
 
 std::vector<std::string> arguments(int argc, char** argv) {
-  return std::vector<std::string>(argv, argv + argc);
+  return platform::process_arguments(argc, argv);
 }
 
 }  // namespace runner
