@@ -1,5 +1,7 @@
 #include "fixture.h"
 
+#include <cstdio>
+#include <string>
 #include <system_error>
 #include <utility>
 
@@ -38,10 +40,25 @@ std::string settings_text(std::string_view tool) {
   return "{\"env\":{\"VESK\":\"" + path + "\",\"LIVE\":\"" + path + " live\"},\"hooks\":{}}";
 }
 
+namespace {
+
+// A home left behind is worth a word, whatever the case's outcome: one line
+// straight to the process's standard error (a passing case's capture is
+// never shown).
+void report_home_left_behind(const fs::path& home, const platform::Error& error) {
+  const std::string line = "warning: the home " + runner::utf8_lossy(home.string()) +
+                           " could not be removed completely: " + error.text() + "\n";
+  std::fwrite(line.data(), 1, line.size(), stderr);
+}
+
+}  // namespace
+
 platform::TempDir setup_home() {
   auto created = platform::TempDir::create();
   if (!created) runner::fail_with_error(created.error().debug());
   platform::TempDir home = std::move(created).value();
+  home.on_incomplete_removal(
+      [path = home.path()](const platform::Error& error) { report_home_left_behind(path, error); });
 
   std::error_code code;
   fs::create_directories(home.path() / ".claude", code);
