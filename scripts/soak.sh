@@ -52,6 +52,7 @@ observer=$(cd "$build/e2e/faults" && pwd)/fault_vesk
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 mkdir "$work/tmp"
+: >"$work/summary"
 
 thread_counts=(1 2 4 9)
 problems=0
