@@ -131,14 +131,15 @@ void write_pid_file(pid_t pid) {
   fs::rename(fs::path(*dir) / (name + ".partial"), fs::path(*dir) / name, ignored);
 }
 
-// A child that keeps the inherited output streams open and sleeps.
+// A process that keeps the inherited output streams open and sleeps,
+// started through the shell, its pid written as write_pid_file does.
 void linger() {
+  const double seconds = static_cast<double>(env_number("FAULT_VESK_HANG_MS", 65000)) / 1000;
+  const std::string script =
+      "d=\"$FAULT_VESK_PID_DIR\"; [ -n \"$d\" ] && echo $$ >\"$d/$$.partial\" && "
+      "mv \"$d/$$.partial\" \"$d/$$\"; exec sleep " + std::to_string(seconds);
   std::fflush(nullptr);
-  const pid_t pid = ::fork();
-  if (pid != 0) return;
-  write_pid_file(::getpid());
-  std::this_thread::sleep_for(std::chrono::milliseconds(env_number("FAULT_VESK_HANG_MS", 65000)));
-  ::_exit(0);
+  [[maybe_unused]] const int status = std::system(("sh -c " + single_quoted(script) + " &").c_str());
 }
 
 void flood() {

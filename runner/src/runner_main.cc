@@ -7,6 +7,7 @@
 #include "log_file.h"
 #include "live_runs.h"
 #include "platform/broken_pipe.h"
+#include "platform/environment.h"
 #include "platform/interrupts.h"
 #include "platform/terminal.h"
 #include "run.h"
@@ -52,9 +53,8 @@ constexpr int kFailureStatus = 101;
 
 // Runs the tests; a first interrupt ends the run cleanly, a second one ends
 // the process at once.
-platform::Result<bool> run_watching_interrupts(const RunOptions& options,
-                                               std::vector<TestRecord> tests,
-                                               const ReportTargets& targets, RunSeams seams) {
+RunResult<bool> run_watching_interrupts(const RunOptions& options, std::vector<TestRecord> tests,
+                                        const ReportTargets& targets, RunSeams seams) {
   auto live = std::make_shared<LiveRuns>();
   seams.live_runs = live;
   // Without a watcher (it could not start) an interrupt ends the process
@@ -107,7 +107,12 @@ void list_or_run(const RunOptions& options, std::vector<TestRecord> tests, const
   RunSeams seams;
   seams.env = env;
   auto succeeded = run_watching_interrupts(options, std::move(tests), targets, std::move(seams));
-  if (!succeeded) exit_with_io_error(succeeded.error());
+  if (!succeeded) {
+    if (const auto* stopped = std::get_if<RunStopped>(&succeeded.error())) {
+      exit_with_failure(stopped->message);
+    }
+    exit_with_io_error(std::get<platform::Error>(succeeded.error()));
+  }
   if (!succeeded.value()) exit_failed();
 }
 
@@ -129,17 +134,11 @@ void runner_main(const std::vector<std::string>& args, std::vector<TestRecord> r
   if (const auto* failure = std::get_if<SettingFailure>(&parsed)) {
     exit_with_failure(failure->message);
   }
-  try {
-    list_or_run(std::get<RunOptions>(parsed), std::move(tests), env);
-  } catch (const Failure&) {
-    // The failure hook has reported it (an invalid thread-count setting, a
-    // thread that could not be started).
-    exit_failed();
-  }
+  list_or_run(std::get<RunOptions>(parsed), std::move(tests), env);
 }
 
 std::vector<std::string> arguments(int argc, char** argv) {
-  return std::vector<std::string>(argv, argv + argc);
+  return platform::process_arguments(argc, argv);
 }
 
 }  // namespace runner
