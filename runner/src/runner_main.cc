@@ -2,11 +2,14 @@
 #include <variant>
 
 #include <fmt/format.h>
+#include <fmt/ranges.h>
 
 #include "log_file.h"
+#include "live_runs.h"
 #include "platform/atomic_file.h"
 #include "platform/broken_pipe.h"
 #include "platform/environment.h"
+#include "platform/interrupts.h"
 #include "platform/terminal.h"
 #include "protocol_files.h"
 #include "reporters/fan_out.h"
@@ -61,6 +64,36 @@ bool switched_on(const EnvLookup& env, const char* name) {
 bool no_color_requested(const EnvLookup& env) {
   const auto value = env(settings::kNoColor);
   return value && !value->empty();
+}
+
+// After an interrupt: the tests' tool runs have been ended and their threads
+// joined (their homes are removed). One line says so; then the process ends
+// by the same signal, so that a calling shell sees the interrupt.
+[[noreturn]] void exit_interrupted(const Interruption& interruption) {
+  std::string line = "error: interrupted by " + interruption.signal_name;
+  if (interruption.running.empty()) {
+    line += "; no test was running\n";
+  } else {
+    line += fmt::format("; tests still running: {}\n", fmt::join(interruption.running, ", "));
+  }
+  write_to_stderr(line);
+  platform::end_by_interrupt({interruption.signal_number, interruption.signal_name});
+}
+
+// Runs the tests; a first interrupt ends the run cleanly, a second one ends
+// the process at once.
+RunResult<bool> run_watching_interrupts(const RunOptions& options, std::vector<TestRecord> tests,
+                                        const ReportTargets& targets, RunSeams seams) {
+  auto live = std::make_shared<LiveRuns>();
+  seams.live_runs = live;
+  // Without a watcher (it could not start) an interrupt ends the process
+  // as it always would.
+  auto watcher = platform::InterruptWatcher::start([live](const platform::Interrupt& interrupt) {
+    if (!live->interrupt(interrupt.number, interrupt.name)) platform::end_by_interrupt(interrupt);
+  });
+  auto succeeded = run_tests(options, std::move(tests), targets, seams);
+  if (auto interruption = live->interruption()) exit_interrupted(*interruption);
+  return succeeded;
 }
 
 // Lists or runs; gives the process's exit status.
@@ -122,7 +155,7 @@ int list_or_run(const RunOptions& options, const TestProtocol& protocol,
   }
   RunSeams seams;
   seams.env = env;
-  auto succeeded = run_tests(options, std::move(tests), targets, seams);
+  auto succeeded = run_watching_interrupts(options, std::move(tests), targets, std::move(seams));
   if (!succeeded) {
     if (const auto* stopped = std::get_if<RunStopped>(&succeeded.error())) {
       return report_failure(stopped->message);
