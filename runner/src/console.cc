@@ -34,10 +34,16 @@ void Console::write_coloured(std::string_view text, platform::Colour colour) {
     return;
   }
   // One piece: the colour, the word and the reset arrive together.
-  std::string piece = colours_->foreground(colour);
-  piece.append(text);
-  piece.append(colours_->reset());
+  std::string piece;
+  append_coloured(piece, text, colour);
   write(piece);
+}
+
+void Console::append_coloured(std::string& piece, std::string_view text,
+                              platform::Colour colour) const {
+  if (colours_) piece.append(colours_->foreground(colour));
+  piece.append(text);
+  if (colours_) piece.append(colours_->reset());
 }
 
 bool colour_wanted(ColorConfig config, bool no_capture, bool stdout_is_terminal) {

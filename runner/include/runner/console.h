@@ -34,6 +34,9 @@ class Console {
   // Writes `text` in `colour` (set just before, reset just after) when
   // colour is on, plain otherwise.
   void write_coloured(std::string_view text, platform::Colour colour);
+  // Appends to `piece` what write_coloured would write, for a piece made
+  // of several parts that is then written at once.
+  void append_coloured(std::string& piece, std::string_view text, platform::Colour colour) const;
 
   bool colour_on() const { return colours_.has_value(); }
   // The first write error, if any.
