@@ -31,6 +31,7 @@ function(golden_vesk_warnings target)
   # compiler cache with a base directory hands the compiler source paths
   # relative to the build tree instead, hence the second map.
   file(RELATIVE_PATH source_from_build ${CMAKE_BINARY_DIR} ${PROJECT_SOURCE_DIR})
+  string(REGEX REPLACE "/$" "" source_from_build "${source_from_build}")
   target_compile_options(${target} PRIVATE
     -fmacro-prefix-map=${PROJECT_SOURCE_DIR}/= -fmacro-prefix-map=${source_from_build}/=)
 endfunction()

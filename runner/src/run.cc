@@ -9,6 +9,7 @@
 
 #include "capture.h"
 #include "finished_queue.h"
+#include "number_reader.h"
 #include "runner/settings.h"
 #include "selection.h"
 #include "shuffle.h"
@@ -18,21 +19,6 @@ namespace runner {
 namespace {
 
 using Clock = FinishedQueue::Clock;
-
-// A positive decimal integer, a leading '+' allowed; nothing else.
-std::optional<std::size_t> parse_positive(std::string_view text) {
-  if (!text.empty() && text.front() == '+') text.remove_prefix(1);
-  if (text.empty()) return std::nullopt;
-  std::size_t value = 0;
-  for (const char c : text) {
-    if (c < '0' || c > '9') return std::nullopt;
-    const auto digit = static_cast<std::size_t>(c - '0');
-    if (value > (SIZE_MAX - digit) / 10) return std::nullopt;
-    value = value * 10 + digit;
-  }
-  if (value == 0) return std::nullopt;
-  return value;
-}
 
 // A started test whose result has not been handled yet. Everything the
 // test's thread needs is made here on the runner's thread, so that a test
@@ -245,11 +231,11 @@ std::size_t resolve_concurrency(const RunOptions& options, const RunSeams& seams
   if (options.test_threads) return *options.test_threads;
   if (seams.env) {
     if (const auto value = seams.env(settings::kThreads)) {
-      const auto count = parse_positive(*value);
-      if (!count) {
+      const auto count = read_unsigned(*value, SIZE_MAX);
+      if (std::holds_alternative<NumberError>(count) || std::get<0>(count) == 0) {
         fail(fmt::format("{} is `{}`, should be a positive integer.", settings::kThreads, *value));
       }
-      return *count;
+      return static_cast<std::size_t>(std::get<0>(count));
     }
   }
   if (seams.available_parallelism) {

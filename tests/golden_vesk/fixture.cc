@@ -5,7 +5,7 @@
 
 #include "exit_code.h"
 #include "file_io.h"
-#include "quoting.h"
+#include "runner/json_string.h"
 #include "runner/test.h"
 #include "runner/text.h"
 
@@ -34,8 +34,9 @@ std::string slash_path(const fs::path& path) {
 std::string settings_text(std::string_view tool) {
   // The path is escaped so that a '"' or '\' in it cannot break the JSON;
   // an ordinary path goes in unchanged.
-  const std::string path = json_string_content(tool);
-  return "{\"env\":{\"VESK\":\"" + path + "\",\"LIVE\":\"" + path + " live\"},\"hooks\":{}}";
+  const std::string live = std::string(tool) + " live";
+  return "{\"env\":{\"VESK\":" + runner::json_string(tool) + ",\"LIVE\":" +
+         runner::json_string(live) + "},\"hooks\":{}}";
 }
 
 platform::TempDir setup_home() {
