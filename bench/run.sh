@@ -163,6 +163,11 @@ for threads in 1 2; do
     done
   done
 done
+# GoogleTest on the same trivial tests, for comparison only: it runs every
+# test on its main thread, with no thread of its own.
+pairs gtest_vs_runner_t1 "$rounds" null "$bin/bench_gtest_trivial $mid" \
+  "$bin/bench_runner_trivial $mid --test-threads 1"
+compare gtest_vs_runner_t1 ""
 for n in 0 "${trivial_counts[@]}"; do
   measure_peak "memory_trivial_t2_n$n" 0 "$bin/bench_runner_trivial" "$n" --test-threads 2
 done
