@@ -12,12 +12,12 @@
 namespace runner::capture {
 namespace {
 
-// The innermost Scope's sink on this thread. A plain pointer: a
-// thread_local with a destructor costs every thread a registration at its
-// start and a call at its end.
-thread_local const std::shared_ptr<Sink>* current = nullptr;
+// The sink of the innermost Scope on this thread, kept in that Scope. A
+// pointer, so that no thread_local needs a destructor: with emulated TLS
+// (mingw) such destructors may run after the thread's storage is gone.
+thread_local std::shared_ptr<Sink>* current = nullptr;
 
-Sink* active_sink() { return current != nullptr ? current->get() : nullptr; }
+Sink* current_target() { return current != nullptr ? current->get() : nullptr; }
 
 // Unbuffered, so that each write goes to the writing thread's destination
 // at once and no state is shared between threads.
@@ -33,14 +33,14 @@ class DispatchingBuffer : public std::streambuf {
   }
 
   std::streamsize xsputn(const char* bytes, std::streamsize count) override {
-    if (Sink* sink = active_sink()) {
+    if (Sink* sink = current_target()) {
       sink->append({bytes, static_cast<std::size_t>(count)});
       return count;
     }
     return real_->sputn(bytes, count);
   }
 
-  int sync() override { return active_sink() != nullptr ? 0 : real_->pubsync(); }
+  int sync() override { return current_target() != nullptr ? 0 : real_->pubsync(); }
 
  private:
   std::streambuf* real_;
@@ -49,9 +49,8 @@ class DispatchingBuffer : public std::streambuf {
 std::terminate_handler previous_terminate = nullptr;
 
 void flush_capture_then_terminate() {
-  if (Sink* sink = active_sink()) {
-    current = nullptr;
-    write_to_stdout(sink->contents());
+  if (current != nullptr) {
+    if (const auto sink = std::move(*current)) write_to_stdout(sink->contents());
   }
   if (previous_terminate != nullptr) previous_terminate();
   std::abort();

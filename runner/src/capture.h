@@ -58,7 +58,7 @@ class Scope {
 
  private:
   std::shared_ptr<Sink> sink_;
-  const std::shared_ptr<Sink>* previous_;
+  std::shared_ptr<Sink>* previous_;  // the enclosing Scope's sink, if any
   bool active_ = true;
 };
 

@@ -8,28 +8,56 @@
 
 #include "capture.h"
 #include "failure_catching.h"
+#include "runner/bench.h"
 
 namespace runner {
 namespace {
 
 using Handlers = std::vector<std::function<void()>>;
 
-// The handlers of the test running on this thread, held by execute_test;
-// null outside a test. A plain pointer: a thread_local with a destructor
-// costs every thread a registration at its start and a call at its end.
+// The handlers of the test running on this thread, kept by execute_test. A
+// pointer, so that no thread_local needs a destructor: with emulated TLS
+// (mingw) such destructors may run after the thread's storage is gone.
 thread_local Handlers* after_result_handlers = nullptr;
 
-EntryEnding call_entry(const TestRecord& record) {
+// Points after_result_handlers at a test's list while the test runs.
+class HandlersInPlace {
+ public:
+  explicit HandlersInPlace(Handlers& handlers) : previous_(after_result_handlers) {
+    after_result_handlers = &handlers;
+  }
+  ~HandlersInPlace() { after_result_handlers = previous_; }
+  HandlersInPlace(const HandlersInPlace&) = delete;
+  HandlersInPlace& operator=(const HandlersInPlace&) = delete;
+
+ private:
+  Handlers* previous_;
+};
+
+// Calls the entry, or measures the benchmark body through `bencher`.
+EntryEnding call_entry(const TestRecord& record, Bencher* bencher) {
   std::optional<std::string> returned;
-  // Only an expected text is looked for in the message.
+  // Only an expected text is looked for in a raised failure's message.
   const bool keep_message = record.expects_failure.mode == ExpectsFailure::Mode::yes_with_text;
-  auto raised = catch_failure(record, [&] { returned = record.entry(); }, keep_message);
+  auto raised = catch_failure(
+      record,
+      [&] {
+        if (bencher != nullptr) {
+          record.bench_entry(*bencher);
+        } else {
+          returned = record.entry();
+        }
+      },
+      keep_message);
   if (raised) return {EntryEnding::Kind::raised, std::move(*raised)};
   if (returned) return {EntryEnding::Kind::returned_failure, std::move(*returned)};
   return {};
 }
 
-bool run_after_result_handlers(const TestRecord& record, Handlers& handlers) {
+// Handlers registered while these run are dropped, as after any test.
+bool run_after_result_handlers(const TestRecord& record, Handlers& registered) {
+  Handlers handlers;
+  handlers.swap(registered);
   bool raised = false;
   for (auto handler = handlers.rbegin(); handler != handlers.rend(); ++handler) {
     if (catch_failure(record, *handler, false)) raised = true;
@@ -40,7 +68,6 @@ bool run_after_result_handlers(const TestRecord& record, Handlers& handlers) {
 }  // namespace
 
 void after_test_result(std::function<void()> handler) {
-  // Outside a test there is no result to wait for; such a handler never ran.
   if (after_result_handlers != nullptr) after_result_handlers->push_back(std::move(handler));
 }
 
@@ -67,18 +94,23 @@ bool execute_test(std::size_t position, const TestRecord& record,
                   const ExecutionSettings& settings, const std::shared_ptr<capture::Sink>& sink,
                   const std::function<void(FinishedTest)>& deliver) {
   using Clock = std::chrono::steady_clock;
-  Handlers handlers;
-  after_result_handlers = &handlers;
+  Handlers registered;
+  const HandlersInPlace in_place(registered);
 
   capture::Scope scope(sink);
   std::optional<Clock::time_point> start;
   if (settings.timing) start = Clock::now();
-  const EntryEnding ending = call_entry(record);
+  std::optional<Bencher> bencher;
+  if (settings.measure_benchmarks && record.is_benchmark()) bencher.emplace(Bencher::Mode::measure);
+  const EntryEnding ending = call_entry(record, bencher ? &*bencher : nullptr);
   scope.end();
 
   FinishedTest finished;
   finished.position = position;
   finished.outcome = outcome_for(record.expects_failure, ending);
+  if (bencher && finished.outcome.kind == TestOutcome::Kind::ok) {
+    finished.outcome = TestOutcome::measured(bencher->figures().value_or(BenchFigures{}));
+  }
   if (start) {
     finished.duration = std::chrono::duration_cast<Duration>(Clock::now() - *start);
     if (settings.timing->enforce_limits && finished.outcome.kind == TestOutcome::Kind::ok &&
@@ -89,9 +121,9 @@ bool execute_test(std::size_t position, const TestRecord& record,
   if (sink) finished.output = sink->take();
   deliver(std::move(finished));
 
-  // Handlers registered by the handlers themselves never run, as before.
-  after_result_handlers = nullptr;
-  return run_after_result_handlers(record, handlers);
+  const bool raised = run_after_result_handlers(record, registered);
+  registered.clear();
+  return raised;
 }
 
 }  // namespace runner

@@ -5,6 +5,7 @@
 
 #include "exit_code.h"
 #include "file_io.h"
+#include "platform/path_text.h"
 #include "runner/json_string.h"
 #include "runner/test.h"
 #include "runner/text.h"
@@ -24,7 +25,7 @@ fs::path vesk_bin() {
 }
 
 std::string slash_path(const fs::path& path) {
-  std::string text = runner::utf8_lossy(path.string());
+  std::string text = runner::utf8_lossy(platform::path_text(path));
   for (char& c : text) {
     if (c == '\\') c = '/';
   }
@@ -57,7 +58,7 @@ platform::TempDir setup_home() {
 namespace {
 
 std::string read_failure(const fs::path& path, const platform::Error& error) {
-  return "Failed to read " + runner::utf8_lossy(path.string()) + ": " + error.text();
+  return "Failed to read " + runner::utf8_lossy(platform::path_text(path)) + ": " + error.text();
 }
 
 }  // namespace
