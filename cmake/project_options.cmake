@@ -10,6 +10,12 @@ function(golden_vesk_warnings target)
   # to the project root, so reports never show a build machine's paths.
   target_compile_options(${target} PRIVATE
     -fmacro-prefix-map=${PROJECT_SOURCE_DIR}/=)
+  # A compiler launcher may hand the compiler sources relative to the build
+  # directory (ccache with a base directory does); map that form too.
+  file(RELATIVE_PATH source_from_build ${CMAKE_BINARY_DIR} ${PROJECT_SOURCE_DIR}/)
+  if(source_from_build)
+    target_compile_options(${target} PRIVATE -fmacro-prefix-map=${source_from_build}=)
+  endif()
 endfunction()
 
 # One GoogleTest executable per *_test.cc file, linked with the given
