@@ -1,5 +1,25 @@
 # Settings shared by every target of our own.
 
+# Code for one operating system lives in files named foo-posix.cc or
+# foo-win32.cc beside the portable foo.cc; this is the suffix of the files
+# that this build compiles.
+if(WIN32)
+  set(GOLDEN_VESK_SYSTEM win32)
+else()
+  set(GOLDEN_VESK_SYSTEM posix)
+endif()
+
+# Drops the other systems' files from the list of sources in <variable>.
+function(golden_vesk_system_sources variable)
+  set(sources ${${variable}})
+  foreach(system IN ITEMS posix win32)
+    if(NOT system STREQUAL GOLDEN_VESK_SYSTEM)
+      list(FILTER sources EXCLUDE REGEX "-${system}\\.cc$")
+    endif()
+  endforeach()
+  set(${variable} ${sources} PARENT_SCOPE)
+endfunction()
+
 # Warnings are errors on our own code only; third-party headers come in as
 # system includes and stay out of it.
 function(golden_vesk_warnings target)
@@ -7,15 +27,15 @@ function(golden_vesk_warnings target)
     -Wall -Wextra -Wpedantic -Wshadow -Wconversion -Wno-sign-conversion
     -Wnon-virtual-dtor -Woverloaded-virtual -Werror)
   # Source positions (std::source_location, __FILE__) are recorded relative
-  # to the project root, so reports never show a build machine's paths.
+  # to the project root, so reports never show a build machine's paths. A
+  # compiler cache with a base directory hands the compiler source paths
+  # relative to the build tree instead, hence the second map.
+  # file(RELATIVE_PATH) ends a path of parent directories alone ("../../")
+  # with a slash; it is dropped so that the map has exactly one.
+  file(RELATIVE_PATH source_from_build ${CMAKE_BINARY_DIR} ${PROJECT_SOURCE_DIR})
+  string(REGEX REPLACE "/+$" "" source_from_build "${source_from_build}")
   target_compile_options(${target} PRIVATE
-    -fmacro-prefix-map=${PROJECT_SOURCE_DIR}/=)
-  # A compiler launcher may hand the compiler sources relative to the build
-  # directory (ccache with a base directory does); map that form too.
-  file(RELATIVE_PATH source_from_build ${CMAKE_BINARY_DIR} ${PROJECT_SOURCE_DIR}/)
-  if(source_from_build)
-    target_compile_options(${target} PRIVATE -fmacro-prefix-map=${source_from_build}=)
-  endif()
+    -fmacro-prefix-map=${PROJECT_SOURCE_DIR}/= -fmacro-prefix-map=${source_from_build}/=)
 endfunction()
 
 # One GoogleTest executable per *_test.cc file, linked with the given

@@ -1,10 +1,6 @@
-# The fuzz targets and what they link. Included by fuzz/CMakeLists.txt (the
-# libFuzzer builds, with clang) and by the normal build, which replays the
-# kept corpus of every target with the project's compiler.
-include_guard(DIRECTORY)
-
-find_package(nlohmann_json 3 REQUIRED)
-find_package(LibXml2 REQUIRED)
+# The fuzz targets and what they link (nlohmann_json and LibXml2 are found,
+# as required packages, at the top).
+include_guard(GLOBAL)
 
 set(golden_vesk_fuzz_targets options_fuzz exit_code_fuzz json_string_fuzz xml_fuzz)
 

@@ -1,6 +1,5 @@
 #include "bless_sandbox.h"
 
-#include "fake_tool_support.h"
 #include "platform/process.h"
 
 namespace bless {
@@ -11,8 +10,8 @@ void BlessSandboxTest::SetUp() {
   work_.emplace(std::move(created).value());
   fs::create_directory(temp_dir());
   // Open to every user: some runs drop root.
-  fs::permissions(work_->path(), fs::perms::all & ~fs::perms::others_write &
-                                     ~fs::perms::group_write);
+  fs::permissions(work_->path(),
+                  fs::perms::all & ~fs::perms::others_write & ~fs::perms::group_write);
   fs::permissions(temp_dir(), fs::perms::all | fs::perms::sticky_bit);
   write_default_golden_files();
 }
@@ -22,7 +21,8 @@ void BlessSandboxTest::TearDown() {
 }
 
 void BlessSandboxTest::write_default_golden_files() {
-  if (fs::exists(kGoldenDir)) fs::permissions(kGoldenDir, fs::perms::owner_all, fs::perm_options::add);
+  if (fs::exists(kGoldenDir))
+    fs::permissions(kGoldenDir, fs::perms::owner_all, fs::perm_options::add);
   fs::remove_all(kGoldenDir);
   fs::create_directories(kGoldenDir);
   const std::pair<const char*, const char*> files[] = {
@@ -42,30 +42,22 @@ void BlessSandboxTest::write_default_golden_files() {
 }
 
 void BlessSandboxTest::golden(const std::string& name, const std::string& content) {
-  fake_tool::write_file(kGoldenDir / name, content);
+  e2e::write_file(kGoldenDir / name, content);
 }
 
 std::string BlessSandboxTest::golden(const std::string& name) {
-  return fake_tool::read_file(kGoldenDir / name);
+  return e2e::read_file(kGoldenDir / name);
 }
 
-SuiteRun BlessSandboxTest::run_suite(const std::vector<std::string>& args, const Env& env,
-                                     As as) {
+SuiteRun BlessSandboxTest::run_suite(const std::vector<std::string>& args, const Env& env, As as) {
   platform::Command command(as == As::nobody ? AS_NOBODY : BLESS_SUITE);
   if (as == As::nobody) command.arg(BLESS_SUITE);
   for (const auto& arg : args) command.arg(arg);
   command.set_env("TMPDIR", temp_dir().string());
   for (const auto& [key, value] : env) command.set_env(key, value);
-  auto result = platform::run(command);
-  EXPECT_TRUE(result.ok()) << result.error().debug();
-  if (!result.ok()) return {};
+  SuiteRun run = e2e::run_command(command);
   EXPECT_TRUE(fs::is_empty(temp_dir())) << "a home was left behind";
-  return {result.value().exit_code, std::move(result.value().stdout_bytes),
-          std::move(result.value().stderr_bytes)};
-}
-
-bool contains(const std::string& text, const std::string& needle) {
-  return text.find(needle) != std::string::npos;
+  return run;
 }
 
 }  // namespace bless

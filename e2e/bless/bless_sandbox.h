@@ -12,21 +12,19 @@
 #include <utility>
 #include <vector>
 
+#include "files.h"
 #include "platform/temp_dir.h"
+#include "suite_run.h"
 
 namespace bless {
 
 namespace fs = std::filesystem;
-using Env = std::vector<std::pair<std::string, std::string>>;
+using e2e::contains;
+using e2e::Env;
+using e2e::SuiteRun;
 
 inline const fs::path kSandbox = BLESS_ROOT;
 inline const fs::path kGoldenDir = kSandbox / "tests/golden/vesk";
-
-struct SuiteRun {
-  int exit_code = -1;
-  std::string out;
-  std::string err;
-};
 
 enum class As { self, nobody };
 
@@ -41,13 +39,10 @@ class BlessSandboxTest : public ::testing::Test {
   static std::string golden(const std::string& name);
 
   // The suite with `args` and `env` added (TMPDIR is the work directory's).
-  SuiteRun run_suite(const std::vector<std::string>& args, const Env& env = {},
-                     As as = As::self);
+  SuiteRun run_suite(const std::vector<std::string>& args, const Env& env = {}, As as = As::self);
   fs::path temp_dir() const { return work_->path() / "tmp"; }
 
   std::optional<platform::TempDir> work_;
 };
-
-bool contains(const std::string& text, const std::string& needle);
 
 }  // namespace bless

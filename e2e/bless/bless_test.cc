@@ -16,7 +16,6 @@
 #include <thread>
 
 #include "bless_sandbox.h"
-#include "fake_tool_support.h"
 
 extern char** environ;
 
@@ -43,7 +42,8 @@ struct FileState {
 std::map<std::string, FileState> golden_files() {
   std::map<std::string, FileState> files;
   for (const auto& entry : fs::directory_iterator(kGoldenDir)) {
-    files[entry.path().filename().string()] = {fake_tool::read_file(entry.path()), entry.last_write_time()};
+    files[entry.path().filename().string()] = {e2e::read_file(entry.path()),
+                                               entry.last_write_time()};
   }
   return files;
 }
@@ -65,14 +65,21 @@ struct BlessCase {
 
 TEST_F(BlessSandboxTest, RewritesExactlyTheDifferingGoldenFiles) {
   const BlessCase cases[] = {
-      {"exit code only", {}, {{"FAKE_VESK_STOP_EXIT", "3"}},
+      {"exit code only",
+       {},
+       {{"FAKE_VESK_STOP_EXIT", "3"}},
        {{"stop_all.exitcode", "3\n"}, {"stop_nonexistent.exitcode", "3\n"}}},
-      {"standard output only", {}, {{"FAKE_VESK_LIST_STDOUT", "one\r\ntwo"}},
+      {"standard output only",
+       {},
+       {{"FAKE_VESK_LIST_STDOUT", "one\r\ntwo"}},
        {{"list_empty.stdout", "one\r\ntwo"}}},
-      {"both", {}, {{"FAKE_VESK_LIST_EXIT", "4"}, {"FAKE_VESK_LIST_STDOUT", "x\n"}},
+      {"both",
+       {},
+       {{"FAKE_VESK_LIST_EXIT", "4"}, {"FAKE_VESK_LIST_STDOUT", "x\n"}},
        {{"list_empty.exitcode", "4\n"}, {"list_empty.stdout", "x\n"}}},
       {"neither", {}, {}, {}},
-      {"filters choose the cases", {"golden_stop_all", "golden_list"},
+      {"filters choose the cases",
+       {"golden_stop_all", "golden_list"},
        {{"FAKE_VESK_STOP_EXIT", "3"}, {"FAKE_VESK_LIST_STDOUT", "x\n"}},
        {{"stop_all.exitcode", "3\n"}, {"list_empty.stdout", "x\n"}}},
   };
@@ -107,7 +114,8 @@ TEST_F(BlessSandboxTest, RewritesExactlyTheDifferingGoldenFiles) {
 TEST_F(BlessSandboxTest, MissingGoldenFilesAreWritten) {
   fs::remove(kGoldenDir / "list_empty.exitcode");
   fs::remove(kGoldenDir / "list_empty.stdout");
-  const SuiteRun run = run_suite({"golden_list_empty"}, with_bless({{"FAKE_VESK_LIST_STDOUT", "a"}}));
+  const SuiteRun run =
+      run_suite({"golden_list_empty"}, with_bless({{"FAKE_VESK_LIST_STDOUT", "a"}}));
   EXPECT_EQ(run.exit_code, 0) << run.out;
   EXPECT_EQ(run.err,
             "blessed tests/golden/vesk/list_empty.exitcode\n"
@@ -122,8 +130,9 @@ TEST_F(BlessSandboxTest, StandardErrorChecksStillFail) {
                 with_bless({{"FAKE_VESK_STOP_EXIT", "5"}, {"FAKE_VESK_STOP_STDERR", "gone\n"}}));
   EXPECT_EQ(run.exit_code, 101);
   EXPECT_THAT(run.out, HasSubstr("test golden_stop_nonexistent ... FAILED\n"));
-  EXPECT_THAT(run.out,
-              HasSubstr(":\nstop_nonexistent stderr should contain 'STOPPED:nosuchid', got: gone\n"));
+  EXPECT_THAT(
+      run.out,
+      HasSubstr(":\nstop_nonexistent stderr should contain 'STOPPED:nosuchid', got: gone\n"));
   // The exit code was blessed before the marker check failed.
   EXPECT_EQ(run.err, "blessed tests/golden/vesk/stop_nonexistent.exitcode\n");
   EXPECT_EQ(golden("stop_nonexistent.exitcode"), "5\n");
@@ -131,13 +140,15 @@ TEST_F(BlessSandboxTest, StandardErrorChecksStillFail) {
 
 TEST_F(BlessSandboxTest, AReadOnlyGoldenDirectoryFailsClearlyAndKeepsTheFiles) {
   const auto before = golden_files();
-  fs::permissions(kGoldenDir, fs::perms::owner_write | fs::perms::group_write |
-                                  fs::perms::others_write, fs::perm_options::remove);
+  fs::permissions(kGoldenDir,
+                  fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
+                  fs::perm_options::remove);
   const SuiteRun run =
       run_suite({"golden_stop_all"}, with_bless({{"FAKE_VESK_STOP_EXIT", "3"}}), As::nobody);
   EXPECT_EQ(run.exit_code, 101) << run.err;
-  EXPECT_THAT(run.out, HasSubstr(":\nFailed to bless " + (kGoldenDir / "stop_all.exitcode").string() +
-                                 ": Permission denied (os error 13)\n"));
+  EXPECT_THAT(run.out,
+              HasSubstr(":\nFailed to bless " + (kGoldenDir / "stop_all.exitcode").string() +
+                        ": Permission denied (os error 13)\n"));
   EXPECT_EQ(run.err, "");
   EXPECT_EQ(golden_files(), before);
 }
@@ -148,12 +159,12 @@ TEST_F(BlessSandboxTest, AnInvalidSettingIsAnErrorAtStart) {
     const SuiteRun run = run_suite({"--list"}, {{"GOLDEN_VESK_BLESS", value}});
     EXPECT_EQ(run.exit_code, 101);
     EXPECT_EQ(run.out, "");
-    EXPECT_EQ(run.err, std::string("error: GOLDEN_VESK_BLESS is `") + value +
-                           "`, should be 1 or 0\n");
+    EXPECT_EQ(run.err,
+              std::string("error: GOLDEN_VESK_BLESS is `") + value + "`, should be 1 or 0\n");
   }
   // 0 is off: a difference fails as usual and nothing is rewritten.
-  const SuiteRun off = run_suite({"golden_stop_all"},
-                                 {{"GOLDEN_VESK_BLESS", "0"}, {"FAKE_VESK_STOP_EXIT", "3"}});
+  const SuiteRun off =
+      run_suite({"golden_stop_all"}, {{"GOLDEN_VESK_BLESS", "0"}, {"FAKE_VESK_STOP_EXIT", "3"}});
   EXPECT_EQ(off.exit_code, 101);
   EXPECT_EQ(off.err, "");
   EXPECT_EQ(golden("stop_all.exitcode"), "0\n");

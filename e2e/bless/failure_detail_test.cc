@@ -52,8 +52,7 @@ std::vector<DetailCase> detail_cases() {
        "golden_list_empty",
        {{"FAKE_VESK_LIST_STDOUT", "a\r\n"}},
        {{"list_empty.stdout", "a\n"}},
-       stdout_equality + "[97, 13, 10]\n right: [97, 10]\n" + diff_head +
-           "@@ -1 +1 @@\n-a\n+a\\r"},
+       stdout_equality + "[97, 13, 10]\n right: [97, 10]\n" + diff_head + "@@ -1 +1 @@\n-a\n+a\\r"},
       {"empty golden file",
        "golden_list_empty",
        {{"FAKE_VESK_LIST_STDOUT", "x\n"}},
@@ -81,7 +80,8 @@ std::vector<DetailCase> detail_cases() {
        {},
        "assertion `left == right` failed: exit code mismatch for list_empty\n  left: 3\n right: 0\n"
        "standard error of the run (2097162 bytes, the last 4096 shown):\n  | " +
-           flood_tail + "No vesks.\n"
+           flood_tail +
+           "No vesks.\n"
            "standard output of the run (2097152 bytes, the last 4096 shown):\n  | " +
            flood('a').substr(2 * 1024 * 1024 - 4096)},
       {"empty exit-code file",
@@ -89,13 +89,17 @@ std::vector<DetailCase> detail_cases() {
        {},
        {{"stop_all.exitcode", ""}},
        "called `Result::unwrap()` on an `Err` value: ParseIntError { kind: Empty }\n"
-       "golden file " + exitcode_path + " is empty"},
+       "golden file " +
+           exitcode_path + " is empty"},
       {"exit-code file with a byte-order mark",
        "golden_stop_all",
        {},
-       {{"stop_all.exitcode", "\xEF\xBB\xBF" "0\n"}},
+       {{"stop_all.exitcode",
+         "\xEF\xBB\xBF"
+         "0\n"}},
        "called `Result::unwrap()` on an `Err` value: ParseIntError { kind: InvalidDigit }\n"
-       "golden file " + exitcode_path + " holds 5 bytes: \"\\xEF\\xBB\\xBF0\\n\""},
+       "golden file " +
+           exitcode_path + " holds 5 bytes: \"\\xEF\\xBB\\xBF0\\n\""},
   };
 }
 
@@ -112,19 +116,19 @@ TEST_F(BlessSandboxTest, FailuresSayWhyBelowTheSpecifiedText) {
 }
 
 TEST_F(BlessSandboxTest, TwoMebibytesOfOutputGetOneLineInsteadOfADifference) {
-  const SuiteRun run =
-      run_suite({"golden_list_empty"}, {{"FAKE_VESK_LIST_ACTION", "flood"}});
+  const SuiteRun run = run_suite({"golden_list_empty"}, {{"FAKE_VESK_LIST_ACTION", "flood"}});
   EXPECT_EQ(run.exit_code, 101);
   // The byte list (over 8 MB) stays as specified; one line follows it.
-  EXPECT_TRUE(contains(run.out, ", 113, 114]\n right: []\nno line difference: the produced "
-                                "output is 2097152 bytes, more than 1 MiB; first difference at "
-                                "byte 0: golden (end), produced \"abcdefghijklmnop\"\nnote: "));
+  EXPECT_TRUE(contains(run.out,
+                       ", 113, 114]\n right: []\nno line difference: the produced "
+                       "output is 2097152 bytes, more than 1 MiB; first difference at "
+                       "byte 0: golden (end), produced \"abcdefghijklmnop\"\nnote: "));
 }
 
 TEST_F(BlessSandboxTest, TheDifferenceReachesTheMachineReadableReports) {
-  const SuiteRun run = run_suite(
-      {"golden_list_empty", "-Z", "unstable-options", "--format", "json"},
-      {{"TEST_RUNNER_EXPERIMENTAL", "1"}, {"FAKE_VESK_LIST_STDOUT", "x\n"}});
+  const SuiteRun run =
+      run_suite({"golden_list_empty", "-Z", "unstable-options", "--format", "json"},
+                {{"TEST_RUNNER_EXPERIMENTAL", "1"}, {"FAKE_VESK_LIST_STDOUT", "x\n"}});
   EXPECT_EQ(run.exit_code, 101);
   EXPECT_THAT(run.out, HasSubstr("right: []\\n--- tests/golden/vesk/list_empty.stdout\\n+++ "
                                  "standard output of the run\\n@@ -0,0 +1 @@\\n+x\\n"));

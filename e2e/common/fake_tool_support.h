@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+#include "files.h"
+
 namespace fake_tool {
 
 namespace fs = std::filesystem;
@@ -41,15 +43,8 @@ inline std::string word_key(std::string word) {
   return word;
 }
 
-inline std::string read_file(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-inline void write_file(const fs::path& path, const std::string& content) {
-  std::ofstream out(path, std::ios::binary);
-  out << content;
-}
+using e2e::read_file;
+using e2e::write_file;
 
 inline void write(std::FILE* stream, const std::string& text) {
   std::fwrite(text.data(), 1, text.size(), stream);

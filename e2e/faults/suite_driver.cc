@@ -42,29 +42,4 @@ platform::Command Workspace::redirected_suite_command(const std::string& redirec
   return command;
 }
 
-SuiteRun run_command(const platform::Command& command) {
-  auto result = platform::run(command);
-  EXPECT_TRUE(result.ok()) << result.error().debug();
-  if (!result.ok()) return {};
-  return {result.value().exit_code, std::move(result.value().stdout_bytes),
-          std::move(result.value().stderr_bytes)};
-}
-
-std::string read_file(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-bool contains(const std::string& text, const std::string& needle) {
-  return text.find(needle) != std::string::npos;
-}
-
-std::size_t count_of(const std::string& text, const std::string& needle) {
-  std::size_t count = 0;
-  for (auto at = text.find(needle); at != std::string::npos; at = text.find(needle, at + 1)) {
-    ++count;
-  }
-  return count;
-}
-
 }  // namespace faults

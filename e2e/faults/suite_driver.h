@@ -5,27 +5,22 @@
 
 #include <filesystem>
 #include <string>
-#include <utility>
 #include <vector>
 
+#include "files.h"
 #include "platform/process.h"
 #include "platform/temp_dir.h"
+#include "suite_run.h"
 
 namespace faults {
 
-using Env = std::vector<std::pair<std::string, std::string>>;
-
-inline constexpr const char* kAllTests[] = {
-    "golden_cleanup_session_empty", "golden_deliver",      "golden_deliver_no_target",
-    "golden_list_empty",            "golden_session_resume_empty", "golden_setup",
-    "golden_stop_all",              "golden_stop_nonexistent",     "golden_unknown_cmd",
-};
-
-struct SuiteRun {
-  int exit_code = -1;
-  std::string out;
-  std::string err;
-};
+using e2e::Env;
+using e2e::kAllTests;
+using e2e::run_command;
+using e2e::SuiteRun;
+using e2e::contains;
+using e2e::count_of;
+using e2e::read_file;
 
 class Workspace {
  public:
@@ -49,12 +44,5 @@ class Workspace {
 // inherited, so that the suite starts with its three standard streams only.
 inline constexpr const char* kCloseInheritedDescriptors =
     "for fd in $(ls /proc/$$/fd); do [ \"$fd\" -gt 2 ] && eval \"exec $fd>&-\"; done 2>/dev/null";
-
-// Runs a command to completion; a run that cannot be made is a test failure.
-SuiteRun run_command(const platform::Command& command);
-
-std::string read_file(const std::filesystem::path& path);
-bool contains(const std::string& text, const std::string& needle);
-std::size_t count_of(const std::string& text, const std::string& needle);
 
 }  // namespace faults

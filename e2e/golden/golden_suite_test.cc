@@ -18,13 +18,14 @@
 #include <utility>
 #include <vector>
 
+#include "files.h"
 #include "platform/process.h"
 #include "platform/temp_dir.h"
+#include "suite_run.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-using Env = std::vector<std::pair<std::string, std::string>>;
 
 const fs::path kSuite = GOLDEN_SANDBOX_SUITE;
 const fs::path kSandbox = GOLDEN_SANDBOX_ROOT;
@@ -48,44 +49,14 @@ const std::pair<const char*, const char*> kDefaultGolden[] = {
     {"unknown_cmd.exitcode", "2\n"},
 };
 
-const char* const kAllTests[] = {
-    "golden_cleanup_session_empty",
-    "golden_deliver",
-    "golden_deliver_no_target",
-    "golden_list_empty",
-    "golden_session_resume_empty",
-    "golden_setup",
-    "golden_stop_all",
-    "golden_stop_nonexistent",
-    "golden_unknown_cmd",
-};
-
-std::string read_file(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-void write_file(const fs::path& path, const std::string& content) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out << content;
-}
-
-std::vector<std::string> lines_of(const std::string& text) {
-  std::vector<std::string> lines;
-  std::istringstream in(text);
-  for (std::string line; std::getline(in, line);) lines.push_back(line);
-  return lines;
-}
-
-bool contains(const std::string& text, const std::string& needle) {
-  return text.find(needle) != std::string::npos;
-}
-
-struct SuiteRun {
-  int exit_code = -1;
-  std::string out;
-  std::string err;
-};
+using e2e::contains;
+using e2e::Env;
+using e2e::kAllTests;
+using e2e::lines_of;
+using e2e::read_file;
+using e2e::run_command;
+using e2e::SuiteRun;
+using e2e::write_file;
 
 // Where a failure report says a failure was raised.
 struct Position {
@@ -158,11 +129,9 @@ class GoldenSuiteTest : public ::testing::Test {
     command.set_env("TMPDIR", temp_dir().string());
     command.set_env("FAKE_VESK_REPORT_DIR", reports().string());
     for (const auto& [key, value] : env) command.set_env(key, value);
-    auto result = platform::run(command);
-    EXPECT_TRUE(result.ok()) << result.error().debug();
-    if (!result.ok()) return {};
+    SuiteRun run = run_command(command);
     EXPECT_TRUE(fs::is_empty(temp_dir())) << "a home was left behind";
-    return {result.value().exit_code, result.value().stdout_bytes, result.value().stderr_bytes};
+    return run;
   }
 
   SuiteRun run_one(const std::string& test, const Env& env = {}) {

@@ -16,19 +16,27 @@
 #include <utility>
 #include <vector>
 
+#include "files.h"
 #include "platform/process.h"
 #include "platform/temp_dir.h"
+#include "suite_run.h"
+#include "test_support/xml_check.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-using Env = std::vector<std::pair<std::string, std::string>>;
+using e2e::Env;
+using e2e::kAllTests;
+using e2e::lines_of;
+using e2e::run_command;
+using e2e::SuiteRun;
+using e2e::write_file;
+using runner::test_support::is_valid_junit;
 using Json = nlohmann::ordered_json;
 
 const fs::path kSuite = REPORTS_SUITE;
 const fs::path kSandbox = REPORTS_SANDBOX_ROOT;
 const fs::path kFakeVesk = REPORTS_FAKE_VESK;
-const fs::path kSchema = REPORTS_JUNIT_SCHEMA;
 
 // Golden expectations that the fake, left alone, meets.
 const std::pair<const char*, const char*> kGolden[] = {
@@ -39,33 +47,9 @@ const std::pair<const char*, const char*> kGolden[] = {
     {"stop_nonexistent.exitcode", "0\n"},      {"unknown_cmd.exitcode", "2\n"},
 };
 
-const char* const kAllTests[] = {
-    "golden_cleanup_session_empty", "golden_deliver",          "golden_deliver_no_target",
-    "golden_list_empty",            "golden_session_resume_empty", "golden_setup",
-    "golden_stop_all",              "golden_stop_nonexistent", "golden_unknown_cmd",
-};
-
 const Env kStopFails = {{"FAKE_VESK_STOP_EXIT", "2"}};
 constexpr std::string_view kStopAllMessage =
     "assertion `left == right` failed: exit code mismatch for stop_all\n  left: 2\n right: 0\n";
-
-void write_file(const fs::path& path, const std::string& content) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out << content;
-}
-
-std::vector<std::string> lines_of(const std::string& text) {
-  std::vector<std::string> lines;
-  std::istringstream in(text);
-  for (std::string line; std::getline(in, line);) lines.push_back(line);
-  return lines;
-}
-
-struct SuiteRun {
-  int exit_code = -1;
-  std::string out;
-  std::string err;
-};
 
 class ReportsTest : public ::testing::Test {
  protected:
@@ -101,10 +85,7 @@ class ReportsTest : public ::testing::Test {
         .set_env("TEST_RUNNER_SHUFFLE", "0")
         .set_env("TMPDIR", temp_dir().string());
     for (const auto& [key, value] : env) command.set_env(key, value);
-    auto result = platform::run(command);
-    EXPECT_TRUE(result.ok()) << result.error().debug();
-    if (!result.ok()) return {};
-    return {result.value().exit_code, result.value().stdout_bytes, result.value().stderr_bytes};
+    return run_command(command);
   }
 
   // Every line of a json report parsed; a line that does not parse fails.
@@ -182,20 +163,6 @@ TEST_F(ReportsTest, JsonFailedTestCarriesItsWholeCapturedOutput) {
   EXPECT_EQ(suite["filtered_out"], 8);
 }
 
-// Whether `document` validates against the JUnit schema; skips the
-// calling test when the schema or xmllint is not at hand.
-#define EXPECT_VALID_JUNIT(document)                                                       \
-  do {                                                                                     \
-    if (!fs::exists(kSchema)) GTEST_SKIP() << "no JUnit schema at " << kSchema;            \
-    const fs::path file = work_->path() / "report.xml";                                    \
-    write_file(file, document);                                                            \
-    auto lint = platform::run(platform::Command("xmllint")                                 \
-                                  .arg("--noout").arg("--schema").arg(kSchema.string())    \
-                                  .arg(file.string()));                                    \
-    if (!lint.ok()) GTEST_SKIP() << "xmllint cannot be run: " << lint.error().debug();     \
-    EXPECT_EQ(lint.value().exit_code, 0) << lint.value().stderr_bytes << "\n" << document; \
-  } while (false)
-
 TEST_F(ReportsTest, JunitPassingRunIsOneValidDocument) {
   const SuiteRun run = run_suite("junit", {});
   EXPECT_EQ(run.exit_code, 0) << run.out << run.err;
@@ -210,7 +177,7 @@ TEST_F(ReportsTest, JunitPassingRunIsOneValidDocument) {
               std::string::npos)
         << name;
   }
-  EXPECT_VALID_JUNIT(run.out);
+  EXPECT_TRUE(is_valid_junit(run.out));
 }
 
 TEST_F(ReportsTest, JunitFailingRunIsOneValidDocument) {
@@ -224,7 +191,7 @@ TEST_F(ReportsTest, JunitFailingRunIsOneValidDocument) {
                          R"(<failure type="assert"/><system-out><![CDATA[]]>&#xA;<![CDATA[thread 'golden_stop_all' ()"),
             std::string::npos)
       << run.out;
-  EXPECT_VALID_JUNIT(run.out);
+  EXPECT_TRUE(is_valid_junit(run.out));
 }
 
 }  // namespace

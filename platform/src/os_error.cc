@@ -1,12 +1,13 @@
 #include "platform/os_error.h"
 
-#include <cerrno>
 #include <cstdio>
 #include <cstdint>
 #include <cstring>
 #include <iterator>
 
 #include <fmt/format.h>
+
+#include "os_code_message.h"
 
 namespace platform {
 namespace {
@@ -72,58 +73,6 @@ static_assert(kinds_in_enum_order(), "kKinds must list every ErrorKind in declar
 
 const KindInfo& info(ErrorKind kind) { return kKinds[static_cast<std::size_t>(kind)]; }
 
-struct ErrnoKind {
-  int code;
-  ErrorKind kind;
-};
-
-constexpr ErrnoKind kErrnoKinds[] = {
-    {ENOENT, ErrorKind::NotFound},
-    {EACCES, ErrorKind::PermissionDenied},
-    {EPERM, ErrorKind::PermissionDenied},
-    {ECONNREFUSED, ErrorKind::ConnectionRefused},
-    {ECONNRESET, ErrorKind::ConnectionReset},
-    {EPIPE, ErrorKind::BrokenPipe},
-    {EEXIST, ErrorKind::AlreadyExists},
-    {EAGAIN, ErrorKind::WouldBlock},
-    {ENOTDIR, ErrorKind::NotADirectory},
-    {EISDIR, ErrorKind::IsADirectory},
-    {ENOTEMPTY, ErrorKind::DirectoryNotEmpty},
-    {EROFS, ErrorKind::ReadOnlyFilesystem},
-    {ENOSPC, ErrorKind::StorageFull},
-    {EDQUOT, ErrorKind::FilesystemQuotaExceeded},
-    {EINVAL, ErrorKind::InvalidInput},
-    {ETIMEDOUT, ErrorKind::TimedOut},
-    {EINTR, ErrorKind::Interrupted},
-    {ENOSYS, ErrorKind::Unsupported},
-    {ENOMEM, ErrorKind::OutOfMemory},
-    {E2BIG, ErrorKind::ArgumentListTooLong},
-    {ETXTBSY, ErrorKind::ExecutableFileBusy},
-    {ENAMETOOLONG, ErrorKind::InvalidFilename},
-    {EBUSY, ErrorKind::ResourceBusy},
-    {ELOOP, ErrorKind::FilesystemLoop},
-    {EXDEV, ErrorKind::CrossesDevices},
-    {EMLINK, ErrorKind::TooManyLinks},
-    {ESPIPE, ErrorKind::NotSeekable},
-    {EFBIG, ErrorKind::FileTooLarge},
-    {ESTALE, ErrorKind::StaleNetworkFileHandle},
-    {EDEADLK, ErrorKind::Deadlock},
-    {ECONNABORTED, ErrorKind::ConnectionAborted},
-    {ENOTCONN, ErrorKind::NotConnected},
-    {EADDRINUSE, ErrorKind::AddrInUse},
-    {EADDRNOTAVAIL, ErrorKind::AddrNotAvailable},
-    {ENETDOWN, ErrorKind::NetworkDown},
-    {ENETUNREACH, ErrorKind::NetworkUnreachable},
-    {EHOSTUNREACH, ErrorKind::HostUnreachable},
-};
-
-// strerror_r comes in two flavours: GNU returns the text (which may be a
-// static string), XSI fills the buffer and returns a status.
-[[maybe_unused]] const char* strerror_text(const char* gnu_result, const char*) { return gnu_result; }
-[[maybe_unused]] const char* strerror_text(int xsi_status, const char* buffer) {
-  return xsi_status == 0 ? buffer : "Unknown error";
-}
-
 // Length of the well-formed UTF-8 sequence at the start of `text` (with its
 // code point in `code_point`), or 0 when the first byte starts none.
 std::size_t utf8_sequence(std::string_view text, char32_t& code_point) {
@@ -164,26 +113,6 @@ std::string_view kind_name(ErrorKind kind) { return info(kind).name; }
 
 std::string_view kind_description(ErrorKind kind) { return info(kind).description; }
 
-ErrorKind kind_of_errno(int code) {
-  for (const auto& entry : kErrnoKinds) {
-    if (entry.code == code) return entry.kind;
-  }
-  return ErrorKind::Uncategorized;
-}
-
-std::string errno_message(int code) {
-  char buffer[256] = {};
-  return strerror_text(strerror_r(code, buffer, sizeof buffer), buffer);
-}
-
-Error Error::from_errno(int code) {
-  Error error(Shape::Os, kind_of_errno(code));
-  error.os_code_ = code;
-  return error;
-}
-
-Error Error::last_os_error() { return from_errno(errno); }
-
 Error Error::with_message(ErrorKind kind, std::string message) {
   Error error(Shape::Simple, kind);
   error.message_ = std::move(message);
@@ -202,7 +131,7 @@ Error Error::of_kind(ErrorKind kind) { return Error(Shape::Kind, kind); }
 std::string Error::text() const {
   switch (shape_) {
     case Shape::Os:
-      return fmt::format("{} (os error {})", errno_message(*os_code_), *os_code_);
+      return fmt::format("{} (os error {})", os_code_message(*os_code_), *os_code_);
     case Shape::Simple:
     case Shape::Custom:
       return message_;
@@ -216,7 +145,7 @@ std::string Error::debug() const {
   switch (shape_) {
     case Shape::Os:
       return fmt::format("Os {{ code: {}, kind: {}, message: {} }}", *os_code_, kind_name(kind_),
-                         quote_literal(errno_message(*os_code_)));
+                         quote_literal(os_code_message(*os_code_)));
     case Shape::Simple:
       return fmt::format("Error {{ kind: {}, message: {} }}", kind_name(kind_),
                          quote_literal(message_));

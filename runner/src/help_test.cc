@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "approved.h"
+#include "test_support/approved.h"
 #include "runner/options.h"
 
 namespace runner {
@@ -12,7 +12,7 @@ namespace {
 
 // The whole help against the approved copy.
 TEST(HelpText, MatchesTheApprovedCopy) {
-  testing::expect_approved("help.txt", help_text("golden_vesk"));
+  test_support::expect_approved("help.txt", help_text("golden_vesk"));
 }
 
 TEST(HelpText, LaysOutTheDocumentedExamples) {

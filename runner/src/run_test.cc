@@ -9,8 +9,10 @@
 #include <stdexcept>
 #include <thread>
 
+#include <fmt/format.h>
+
 #include "platform/thread.h"
-#include "recording_reporter.h"
+#include "test_support/recording_reporter.h"
 #include "runner/settings.h"
 
 namespace runner {
@@ -19,6 +21,7 @@ namespace {
 using namespace std::chrono_literals;
 using ::testing::ElementsAre;
 using ::testing::HasSubstr;
+using test_support::RecordingReporter;
 
 // Long enough for anything a busy machine may do; only reached on failure.
 constexpr auto kPatience = 60s;
@@ -121,7 +124,7 @@ TEST_F(RunTest, MoreThreadsReportInCompletionOrder) {
                                            "result quick ok", "result slow ok", "run_finish"));
 }
 
-TEST_F(RunTest, AtMostTheConcurrencyRunsAtOnce) {
+TEST_F(RunTest, TheConcurrencyRunsAtOnceAndNoMore) {
   std::atomic<int> running{0};
   std::atomic<int> most{0};
   std::vector<TestRecord> tests;
@@ -131,12 +134,15 @@ TEST_F(RunTest, AtMostTheConcurrencyRunsAtOnce) {
       int seen = most.load();
       while (now > seen && !most.compare_exchange_weak(seen, now)) {
       }
+      // The first test waits for a second one to run beside it: a runner
+      // that starts one at a time never gets past this.
+      wait_until([&] { return most.load() >= 2; });
       std::this_thread::sleep_for(5ms);
       --running;
     }));
   }
   ASSERT_TRUE(run(with_threads(2), tests).ok());
-  EXPECT_LE(most.load(), 2);
+  EXPECT_EQ(most.load(), 2);
   EXPECT_EQ(reporter.final_tally.passed, 6u);
 }
 
@@ -200,6 +206,36 @@ TEST_F(RunTest, AThreadLimitRunsTheTestOnTheRunnersThread) {
   EXPECT_EQ(reporter.final_tally.failed, 1u);
   // The failure was captured on the runner's thread too.
   EXPECT_THAT(reporter.result_of("b")->output, HasSubstr("thread 'main' ("));
+}
+
+// The limit reached in the middle of a run, while other tests still run on
+// threads of their own: the refused tests run on the runner's thread, and
+// every test is still reported exactly once.
+TEST_F(RunTest, AThreadLimitReachedMidRunRunsTheRestOnTheRunnersThread) {
+  std::atomic<int> granted{0};
+  seams.start_thread = [&](std::string name,
+                           std::function<void()> body) -> platform::Result<platform::Thread> {
+    if (granted++ >= 2) return platform::Error::of_kind(platform::ErrorKind::WouldBlock);
+    return platform::start_thread(std::move(name), std::move(body));
+  };
+  ThreadLog log;
+  std::vector<TestRecord> tests;
+  for (int i = 0; i < 8; ++i) {
+    const std::string name = fmt::format("t{}", i);
+    tests.push_back(make_test(name, [&log, name] {
+      log.note(name);
+      if (name == "t5") fail("broken while inline");
+    }));
+  }
+  const auto succeeded = run(with_threads(4), tests);
+  ASSERT_TRUE(succeeded.ok());
+  EXPECT_FALSE(succeeded.value());
+  EXPECT_EQ(reporter.results.size(), 8u);
+  EXPECT_EQ(reporter.final_tally.passed, 7u);
+  EXPECT_EQ(reporter.final_tally.failed, 1u);
+  EXPECT_THAT(log.entries(), ::testing::IsSupersetOf({"t0 on t0", "t1 on t1", "t2 on main",
+                                                      "t5 on main", "t7 on main"}));
+  EXPECT_THAT(reporter.result_of("t5")->output, HasSubstr("broken while inline"));
 }
 
 TEST_F(RunTest, AnyOtherRefusalToStartAThreadStopsTheRun) {
@@ -371,26 +407,26 @@ TEST_F(RunTest, TimingMeasuresDurationsAndEnforcesTheCriticalLimit) {
   EXPECT_EQ(enforced.final_tally.failed, 2u);
 }
 
-TEST_F(RunTest, AReportErrorEndsTheRunAndTheLogComesBeforeTheResult) {
-  std::vector<std::string> order;
+TEST_F(RunTest, TheLogLineComesBeforeTheResult) {
   log_result = [&](const TestRecord& record, const TestOutcome&,
-                           std::optional<Duration>) -> platform::Result<void> {
-    order.push_back("log " + record.name);
+                   std::optional<Duration>) -> platform::Result<void> {
+    reporter.events.push_back("log " + record.name);
     return {};
   };
   ASSERT_TRUE(run(with_threads(1), {make_test("a")}).ok());
-  EXPECT_EQ(order.size(), 1u);
-  EXPECT_EQ(reporter.events.at(2), "result a ok");
+  EXPECT_THAT(reporter.events,
+              ElementsAre("run_start 1", "start a", "log a", "result a ok", "run_finish"));
+}
 
-  RecordingReporter broken;
+TEST_F(RunTest, AReportErrorEndsTheRun) {
   report_error = [&]() -> std::optional<platform::Error> {
-    if (broken.events.size() < 2) return std::nullopt;
+    if (reporter.events.size() < 2) return std::nullopt;
     return platform::Error::from_errno(28);  // ENOSPC
   };
-  const auto result = run(with_threads(1), {make_test("a"), make_test("b")}, broken);
+  const auto result = run(with_threads(1), {make_test("a"), make_test("b")});
   ASSERT_FALSE(result.ok());
   EXPECT_EQ(result.error().kind(), platform::ErrorKind::StorageFull);
-  EXPECT_THAT(broken.events, ElementsAre("run_start 2", "start a"));
+  EXPECT_THAT(reporter.events, ElementsAre("run_start 2", "start a"));
 }
 
 struct ConcurrencyCase {

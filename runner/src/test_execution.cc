@@ -1,7 +1,5 @@
 #include "test_execution.h"
 
-#include <cxxabi.h>
-
 #include <chrono>
 #include <exception>
 #include <vector>
@@ -9,39 +7,12 @@
 #include <fmt/format.h>
 
 #include "capture.h"
-#include "failure_hook.h"
+#include "failure_catching.h"
 
 namespace runner {
 namespace {
 
-constexpr std::string_view kUnknownException = "the test threw an exception of unknown type";
-
 thread_local std::vector<std::function<void()>> after_result_handlers;
-
-SourcePosition position_of(const TestRecord& record) {
-  return {record.source_path, record.start_line, record.start_col};
-}
-
-// Calls `body`, turning every way it can raise into a message. The failure
-// hook has already reported a runner::Failure; anything else is reported
-// here, at the test's own position.
-template <class Body>
-std::optional<std::string> catch_failure(const TestRecord& record, Body&& body) {
-  try {
-    body();
-    return std::nullopt;
-  } catch (abi::__forced_unwind&) {
-    throw;  // thread cancellation must go on unwinding
-  } catch (const Failure& failure) {
-    return failure.message();
-  } catch (const std::exception& error) {
-    run_failure_hook(error.what(), position_of(record));
-    return std::string(error.what());
-  } catch (...) {
-    run_failure_hook(kUnknownException, position_of(record));
-    return std::string(kUnknownException);
-  }
-}
 
 EntryEnding call_entry(const TestRecord& record) {
   std::optional<std::string> returned;

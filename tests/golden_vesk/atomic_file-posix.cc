@@ -1,13 +1,14 @@
-#include <cerrno>
-#include <random>
-#include <string>
-#include <utility>
+#include "atomic_file.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "atomic_file.h"
+#include <cerrno>
+#include <random>
+#include <string>
+#include <utility>
+
 #include "platform/os_error.h"
 
 namespace golden_vesk {
@@ -18,8 +19,7 @@ namespace fs = std::filesystem;
 constexpr int kNameAttempts = 100;
 
 std::string random_suffix() {
-  static constexpr char kChars[] =
-      "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+  static constexpr char kChars[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
   std::random_device device;
   std::uniform_int_distribution<std::size_t> pick(0, sizeof kChars - 2);
   std::string suffix(6, ' ');
@@ -32,8 +32,8 @@ class TemporaryFile {
  public:
   static platform::Result<TemporaryFile> create_beside(const fs::path& target) {
     for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
-      fs::path path = target.parent_path() /
-                      ("." + target.filename().string() + ".bless-" + random_suffix());
+      fs::path path =
+          target.parent_path() / ("." + target.filename().string() + ".bless-" + random_suffix());
       const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
       if (fd >= 0) return TemporaryFile(fd, std::move(path));
       if (errno != EEXIST) return platform::Error::last_os_error();
@@ -42,7 +42,8 @@ class TemporaryFile {
   }
 
   TemporaryFile(TemporaryFile&& other) noexcept
-      : fd_(std::exchange(other.fd_, -1)), path_(std::move(other.path_)),
+      : fd_(std::exchange(other.fd_, -1)),
+        path_(std::move(other.path_)),
         kept_(std::exchange(other.kept_, true)) {}
   TemporaryFile& operator=(TemporaryFile&&) = delete;
   ~TemporaryFile() {
@@ -82,8 +83,8 @@ platform::Result<void> write_all(int fd, std::string_view content) {
 
 // So that the rename itself survives a crash of the machine; best effort.
 void sync_directory(const fs::path& directory) {
-  const int fd = ::open(directory.empty() ? "." : directory.c_str(),
-                        O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  const int fd =
+      ::open(directory.empty() ? "." : directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (fd < 0) return;
   ::fsync(fd);
   ::close(fd);

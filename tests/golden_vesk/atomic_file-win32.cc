@@ -1,8 +1,9 @@
+#include "atomic_file.h"
+
 #include <random>
 #include <string>
 #include <system_error>
 
-#include "atomic_file.h"
 #include "file_io.h"
 
 namespace golden_vesk {

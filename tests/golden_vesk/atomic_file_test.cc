@@ -39,9 +39,9 @@ TEST_F(AtomicFileTest, ReplacesOrCreatesTheFileAndLeavesNothingElse) {
   ASSERT_TRUE(replace_file(path("old"), std::string("a\0b", 3)).ok());
   EXPECT_EQ(read_file_bytes(path("old")).value(), std::string("a\0b", 3));
   // The permissions of the file it replaced.
-  EXPECT_EQ(fs::status(path("old")).permissions(),
-            fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read |
-                fs::perms::owner_exec);
+  EXPECT_EQ(fs::status(path("old")).permissions(), fs::perms::owner_read | fs::perms::owner_write |
+                                                       fs::perms::group_read |
+                                                       fs::perms::owner_exec);
   EXPECT_EQ(entries(), 2u);
 }
 

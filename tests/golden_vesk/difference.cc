@@ -56,7 +56,8 @@ NumberedLines number_lines(std::string_view golden, std::string_view produced) {
 // unmatched: a bound on how many lines the real matching must give up,
 // and so on its work.
 std::size_t unmatched_bound(const NumberedLines& lines) {
-  const auto& shorter = lines.golden.size() <= lines.produced.size() ? lines.golden : lines.produced;
+  const auto& shorter =
+      lines.golden.size() <= lines.produced.size() ? lines.golden : lines.produced;
   const auto& longer = &shorter == &lines.golden ? lines.produced : lines.golden;
   std::vector<std::vector<std::size_t>> positions(lines.texts.size());
   for (std::size_t i = 0; i < longer.size(); ++i) positions[longer[i]].push_back(i);
@@ -77,25 +78,23 @@ std::string snippet_at(std::string_view bytes, std::size_t offset) {
   return quoted_bytes(bytes.substr(offset, kSnippetBytes));
 }
 
-std::string not_shown(std::string_view reason, std::string_view golden,
-                      std::string_view produced) {
-  const auto [golden_end, produced_end] =
-      std::mismatch(golden.begin(), golden.end(), produced.begin(), produced.end());
-  const auto offset = static_cast<std::size_t>(golden_end - golden.begin());
-  static_cast<void>(produced_end);
+std::string not_shown(std::string_view reason, std::string_view golden, std::string_view produced) {
+  const auto differing =
+      std::mismatch(golden.begin(), golden.end(), produced.begin(), produced.end()).first;
+  const auto offset = static_cast<std::size_t>(differing - golden.begin());
   return fmt::format("no line difference: {}; first difference at byte {}: golden {}, produced {}",
                      reason, offset, snippet_at(golden, offset), snippet_at(produced, offset));
 }
 
 std::string reason_not_shown(std::string_view golden, std::string_view produced) {
-  for (const auto& [side, bytes] : {std::pair{"golden file", golden},
-                                    std::pair{"produced output", produced}}) {
+  for (const auto& [side, bytes] :
+       {std::pair{"golden file", golden}, std::pair{"produced output", produced}}) {
     if (bytes.size() > kDifferenceSizeLimit) {
       return fmt::format("the {} is {} bytes, more than 1 MiB", side, bytes.size());
     }
   }
-  for (const auto& [side, bytes] : {std::pair{"golden file", golden},
-                                    std::pair{"produced output", produced}}) {
+  for (const auto& [side, bytes] :
+       {std::pair{"golden file", golden}, std::pair{"produced output", produced}}) {
     if (!runner::is_valid_utf8(bytes)) return fmt::format("the {} is not valid UTF-8", side);
   }
   return {};
@@ -172,7 +171,10 @@ std::string render_hunks(const NumberedLines& lines, const std::vector<ScriptLin
   std::size_t produced_before = 0;
   std::size_t at = 0;
   for (const Range& hunk : hunk_ranges(script)) {
-    for (; at < hunk.begin; ++at) ++golden_before, ++produced_before;  // unchanged lines
+    // Between hunks every line is unchanged, on both sides.
+    golden_before += hunk.begin - at;
+    produced_before += hunk.begin - at;
+    at = hunk.begin;
     std::size_t golden_count = 0;
     std::size_t produced_count = 0;
     for (std::size_t i = hunk.begin; i < hunk.end; ++i) {
@@ -183,7 +185,9 @@ std::string render_hunks(const NumberedLines& lines, const std::vector<ScriptLin
                        range_text('+', produced_before, produced_count));
     for (; at < hunk.end; ++at) {
       const ScriptLine& step = script[at];
-      const char prefix = step.mark == Mark::same ? ' ' : step.mark == Mark::golden_only ? '-' : '+';
+      const char prefix = step.mark == Mark::same          ? ' '
+                          : step.mark == Mark::golden_only ? '-'
+                                                           : '+';
       append_line(out, prefix, lines.texts[step.line]);
     }
     golden_before += golden_count;
@@ -200,7 +204,8 @@ std::string output_difference(std::string_view golden, std::string_view produced
     return not_shown(reason, golden, produced);
   }
   const NumberedLines lines = number_lines(golden, produced);
-  const std::size_t steps = (lines.golden.size() + lines.produced.size()) * (unmatched_bound(lines) + 1);
+  const std::size_t steps =
+      (lines.golden.size() + lines.produced.size()) * (unmatched_bound(lines) + 1);
   if (steps > kMatchingStepLimit) {
     return not_shown(fmt::format("too many lines differ ({} golden, {} produced)",
                                  lines.golden.size(), lines.produced.size()),

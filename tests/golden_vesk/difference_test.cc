@@ -26,11 +26,12 @@ TEST(OutputDifference, ShowsChangedLinesWithContextAndVisibleLineEnds) {
       {"CRLF against LF", "a\nb\n", "a\r\nb\r\n", "@@ -1,2 +1,2 @@\n-a\n-b\n+a\\r\n+b\\r"},
       {"control characters show, tabs stay", "x\n", "\x1b[1mx\t\n",
        "@@ -1 +1 @@\n-x\n+\\x1B[1mx\t"},
-      {"far apart changes make two hunks",
-       "1\n2\n3\n4\n5\n6\n7\n8\n9\n10\n11\n12\n", "1\nTWO\n3\n4\n5\n6\n7\n8\n9\n10\nELEVEN\n12\n",
-       "@@ -1,5 +1,5 @@\n 1\n-2\n+TWO\n 3\n 4\n 5\n@@ -8,5 +8,5 @@\n 8\n 9\n 10\n-11\n+ELEVEN\n 12"},
-      {"changes six lines apart share a hunk", "1\n2\n3\n4\n5\n6\n7\n8\n", "X\n2\n3\n4\n5\n6\n7\nY\n",
-       "@@ -1,8 +1,8 @@\n-1\n+X\n 2\n 3\n 4\n 5\n 6\n 7\n-8\n+Y"},
+      {"far apart changes make two hunks", "1\n2\n3\n4\n5\n6\n7\n8\n9\n10\n11\n12\n",
+       "1\nTWO\n3\n4\n5\n6\n7\n8\n9\n10\nELEVEN\n12\n",
+       "@@ -1,5 +1,5 @@\n 1\n-2\n+TWO\n 3\n 4\n 5\n@@ -8,5 +8,5 @@\n 8\n 9\n 10\n-11\n+ELEVEN\n "
+       "12"},
+      {"changes six lines apart share a hunk", "1\n2\n3\n4\n5\n6\n7\n8\n",
+       "X\n2\n3\n4\n5\n6\n7\nY\n", "@@ -1,8 +1,8 @@\n-1\n+X\n 2\n 3\n 4\n 5\n 6\n 7\n-8\n+Y"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.label);
@@ -76,8 +77,9 @@ TEST(OutputDifference, FewChangesInLongOutputsAreShown) {
   for (int i = 0; i < 20000; ++i) golden += "line " + std::to_string(i) + "\n";
   std::string produced = "first\n" + golden + "last\n";
   EXPECT_EQ(output_difference(golden, produced, "golden"),
-            kHeader + "@@ -1,3 +1,4 @@\n+first\n line 0\n line 1\n line 2\n"
-                      "@@ -19998,3 +19999,4 @@\n line 19997\n line 19998\n line 19999\n+last");
+            kHeader +
+                "@@ -1,3 +1,4 @@\n+first\n line 0\n line 1\n line 2\n"
+                "@@ -19998,3 +19999,4 @@\n line 19997\n line 19998\n line 19999\n+last");
 }
 
 }  // namespace

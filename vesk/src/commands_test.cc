@@ -7,13 +7,13 @@
 
 #include "command.h"
 #include "name.h"
-#include "test_sandbox.h"
+#include "test_support/test_sandbox.h"
 
 namespace vesk {
 namespace {
 
-using testing::Outcome;
-using testing::Sandbox;
+using test_support::Outcome;
+using test_support::Sandbox;
 
 // A body that a line-based store would mangle: a forged header, a NUL, no
 // final line feed.

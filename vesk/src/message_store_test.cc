@@ -11,12 +11,12 @@
 #include <gtest/gtest.h>
 
 #include "command.h"
-#include "test_sandbox.h"
+#include "test_support/test_sandbox.h"
 
 namespace vesk {
 namespace {
 
-using testing::Sandbox;
+using test_support::Sandbox;
 
 // Splits what read printed back into (sender, body) pairs, using the
 // Length header; fails the test on anything out of shape.

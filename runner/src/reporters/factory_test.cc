@@ -2,13 +2,13 @@
 
 #include <gtest/gtest.h>
 
-#include "reporters/console_report_fixture.h"
+#include "test_support/report_fixture.h"
 #include "runner/reporter.h"
 
 namespace runner {
 namespace {
 
-using namespace console_testing;
+using namespace test_support;
 
 // The listing tells the formats apart: pretty ends it with the counts,
 // terse prints the names only, json writes one object per event.
@@ -31,7 +31,7 @@ TEST(MakeReporter, PicksTheFormatAndListsJunitLikePretty) {
     RunTally tally;
     tally.listed_tests = 1;
     reporter->discovery_start();
-    reporter->test_discovered(make_record("golden_setup"), "test");
+    reporter->test_discovered(test_record("golden_setup"), "test");
     reporter->discovery_finish(tally);
     EXPECT_EQ(out.text, c.listing) << static_cast<int>(c.format);
   }

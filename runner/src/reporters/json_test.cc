@@ -5,16 +5,16 @@
 #include <string>
 #include <vector>
 
-#include "reporters/report_fixture.h"
+#include "test_support/report_fixture.h"
 #include "runner/reporter.h"
 #include "runner/text.h"
 
 namespace runner {
 namespace {
 
-using testing::CollectingConsole;
-using testing::record;
-using testing::SampleResult;
+using test_support::CollectingConsole;
+using test_support::test_record;
+using test_support::SampleResult;
 using Keys = std::vector<std::string>;
 
 std::vector<std::string> lines_of(const std::string& text) {
@@ -51,14 +51,14 @@ std::string run_text(const RunOptions& options, const std::vector<SampleResult>&
 TEST(JsonReporter, SampleRunMatchesApprovedCopy) {
   CollectingConsole out;
   const bool succeeded =
-      play_run(*make_json_reporter(RunOptions{}, out.console), testing::sample_results(),
-               testing::sample_tally());
+      play_run(*make_json_reporter(RunOptions{}, out.console), test_support::sample_results(),
+               test_support::sample_tally());
   EXPECT_FALSE(succeeded);
-  testing::expect_approved("json_run.txt", out.text);
+  test_support::expect_approved("json_run.txt", out.text);
 }
 
 TEST(JsonReporter, SampleRunLinesCarryTheirMembersInOrder) {
-  const std::string text = run_text(RunOptions{}, testing::sample_results(), testing::sample_tally());
+  const std::string text = run_text(RunOptions{}, test_support::sample_results(), test_support::sample_tally());
   const auto lines = parse_lines(text);
 
   const Keys started = {"type", "event", "name"};
@@ -92,7 +92,7 @@ TEST(JsonReporter, SampleRunLinesCarryTheirMembersInOrder) {
   const auto& broken = lines[12];
   EXPECT_EQ(broken["event"], "failed");
   EXPECT_EQ(broken["exec_time"].get<double>(), 2.0);
-  EXPECT_EQ(broken["stdout"], utf8_lossy(testing::awkward_output));
+  EXPECT_EQ(broken["stdout"], utf8_lossy(test_support::awkward_output));
   EXPECT_EQ(lines[14]["message"], "waits for \"fix\"\tsoon");
   EXPECT_EQ(lines[15]["reason"], "time limit exceeded");
   EXPECT_EQ(lines[16]["message"], "<&\"'>\nsecond line");
@@ -104,9 +104,9 @@ TEST(JsonReporter, SampleRunLinesCarryTheirMembersInOrder) {
 
 TEST(JsonReporter, OutputShownForFailuresAlwaysAndForPassesOnRequest) {
   const std::vector<SampleResult> results = {
-      {record("passes_loudly"), TestOutcome::ok(), std::nullopt, "said something\n"},
-      {record("passes_quietly"), TestOutcome::ok(), std::nullopt, ""},
-      {record("fails_quietly"), TestOutcome::failed(), std::nullopt, ""},
+      {test_record("passes_loudly"), TestOutcome::ok(), std::nullopt, "said something\n"},
+      {test_record("passes_quietly"), TestOutcome::ok(), std::nullopt, ""},
+      {test_record("fails_quietly"), TestOutcome::failed(), std::nullopt, ""},
   };
   RunTally tally;
   tally.passed = 2;
@@ -127,7 +127,7 @@ TEST(JsonReporter, OutputShownForFailuresAlwaysAndForPassesOnRequest) {
 
 TEST(JsonReporter, PassingRunWithSeed) {
   const std::vector<SampleResult> results = {
-      {record("golden_list_empty"), TestOutcome::ok(), std::nullopt, ""}};
+      {test_record("golden_list_empty"), TestOutcome::ok(), std::nullopt, ""}};
   RunTally tally;
   tally.total = tally.passed = 1;
   tally.filtered_out = 8;
@@ -147,9 +147,9 @@ TEST(JsonReporter, BenchmarkResult) {
   CollectingConsole out;
   auto reporter = make_json_reporter(RunOptions{}, out.console);
   TestOutcome outcome{TestOutcome::Kind::bench, {}, {1200, 35, std::nullopt}};
-  reporter->test_result(record("bench_a"), outcome, std::nullopt, "", RunTally{});
+  reporter->test_result(test_record("bench_a"), outcome, std::nullopt, "", RunTally{});
   outcome.bench.mib_per_second = 512;
-  reporter->test_result(record("bench_b"), outcome, std::nullopt, "", RunTally{});
+  reporter->test_result(test_record("bench_b"), outcome, std::nullopt, "", RunTally{});
   EXPECT_EQ(out.text,
             "{ \"type\": \"bench\", \"name\": \"bench_a\", \"median\": 1200, \"deviation\": 35 }\n"
             "{ \"type\": \"bench\", \"name\": \"bench_b\", \"median\": 1200, \"deviation\": 35, "
@@ -163,11 +163,11 @@ TEST(JsonReporter, ListingMatchesApprovedCopy) {
   tally.listed_tests = 2;
   tally.listed_ignored = 1;
   reporter->discovery_start();
-  reporter->test_discovered(record("golden_deliver"), "test");
-  reporter->test_discovered(testing::ignored_record("golden_\"odd\"\\name", "needs \"net\"\n"),
+  reporter->test_discovered(test_record("golden_deliver"), "test");
+  reporter->test_discovered(test_support::ignored_record("golden_\"odd\"\\name", "needs \"net\"\n"),
                             "test");
   reporter->discovery_finish(tally);
-  testing::expect_approved("json_listing.txt", out.text);
+  test_support::expect_approved("json_listing.txt", out.text);
 
   const auto lines = parse_lines(out.text);
   ASSERT_EQ(lines.size(), 4u);

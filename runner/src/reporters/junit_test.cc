@@ -4,16 +4,16 @@
 #include <string>
 #include <vector>
 
-#include "reporters/report_fixture.h"
+#include "test_support/report_fixture.h"
 #include "runner/reporter.h"
-#include "writers/xml_check.h"
+#include "test_support/xml_check.h"
 
 namespace runner {
 namespace {
 
-using testing::CollectingConsole;
-using testing::record;
-using testing::SampleResult;
+using test_support::CollectingConsole;
+using test_support::test_record;
+using test_support::SampleResult;
 
 constexpr std::string_view declaration = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>";
 
@@ -40,18 +40,18 @@ void expect_single_line(const std::string& document) {
 TEST(JunitReporter, SampleRunMatchesApprovedCopyAndValidates) {
   bool succeeded = true;
   const std::string document =
-      document_of(RunOptions{}, testing::sample_results(), testing::sample_tally(), &succeeded);
+      document_of(RunOptions{}, test_support::sample_results(), test_support::sample_tally(), &succeeded);
   EXPECT_FALSE(succeeded);
-  testing::expect_approved("junit_run.xml", document);
+  test_support::expect_approved("junit_run.xml", document);
   expect_single_line(document);
-  EXPECT_TRUE(testing::is_valid_junit(document));
+  EXPECT_TRUE(test_support::is_valid_junit(document));
 }
 
 TEST(JunitReporter, PassingRunWithoutTimingMatchesApprovedCopyAndValidates) {
   const std::vector<SampleResult> results = {
-      {record("golden_setup"), TestOutcome::ok(), std::nullopt, "said <?this?> ]]> too\n"},
-      {record("golden_stop_all"), TestOutcome::ok(), std::nullopt, ""},
-      {testing::ignored_record("golden_later", "not yet"), TestOutcome::ignored(), std::nullopt,
+      {test_record("golden_setup"), TestOutcome::ok(), std::nullopt, "said <?this?> ]]> too\n"},
+      {test_record("golden_stop_all"), TestOutcome::ok(), std::nullopt, ""},
+      {test_support::ignored_record("golden_later", "not yet"), TestOutcome::ignored(), std::nullopt,
        ""},
   };
   RunTally tally;
@@ -63,15 +63,11 @@ TEST(JunitReporter, PassingRunWithoutTimingMatchesApprovedCopyAndValidates) {
   bool succeeded = false;
   const std::string document = document_of(options, results, tally, &succeeded);
   EXPECT_TRUE(succeeded);
-  testing::expect_approved("junit_passing.xml", document);
+  test_support::expect_approved("junit_passing.xml", document);
   expect_single_line(document);
-  EXPECT_TRUE(testing::is_valid_junit(document));
-#ifdef RUNNER_TEST_WITH_LIBXML2
-  if (testing::junit_schema_path()) {
-    EXPECT_FALSE(testing::is_valid_junit("<testsuites><testcase/></testsuites>"))
-        << "the checker itself must reject an invalid document";
-  }
-#endif
+  EXPECT_TRUE(test_support::is_valid_junit(document));
+  EXPECT_FALSE(test_support::is_valid_junit("<testsuites><testcase/></testsuites>"))
+      << "the checker itself must reject an invalid document";
   EXPECT_EQ(document.find("golden_later"), std::string::npos) << "ignored tests get no element";
   EXPECT_EQ(count_of(document, "time=\"0\""), 2u) << "without timing every time is 0";
 }
@@ -79,7 +75,7 @@ TEST(JunitReporter, PassingRunWithoutTimingMatchesApprovedCopyAndValidates) {
 TEST(JunitReporter, WritesOnlyTheDeclarationUntilTheRunFinishes) {
   CollectingConsole out;
   auto reporter = make_junit_reporter(RunOptions{}, out.console);
-  const TestRecord test = record("golden_deliver");
+  const TestRecord test = test_record("golden_deliver");
   reporter->run_start(1, 7);
   reporter->test_start(test, RunTally{});
   reporter->timeout_warning(test);
@@ -106,7 +102,7 @@ TEST(JunitReporter, ClassAndTestNamesByKind) {
     RunTally tally;
     tally.total = tally.passed = 1;
     const std::string document =
-        document_of(RunOptions{}, {{record(c.name, c.kind), TestOutcome::ok(), std::nullopt, ""}},
+        document_of(RunOptions{}, {{test_record(c.name, c.kind), TestOutcome::ok(), std::nullopt, ""}},
                     tally);
     EXPECT_NE(document.find(std::string("<testcase ") + c.expected + " time=\"0\"/>"),
               std::string::npos)
@@ -120,7 +116,7 @@ TEST(JunitReporter, ListingIsThePrettyListing) {
   RunTally tally;
   tally.listed_tests = 1;
   reporter->discovery_start();
-  reporter->test_discovered(record("golden_deliver"), "test");
+  reporter->test_discovered(test_record("golden_deliver"), "test");
   reporter->discovery_finish(tally);
   EXPECT_EQ(out.text, "golden_deliver: test\n\n1 test, 0 benchmarks\n");
 }

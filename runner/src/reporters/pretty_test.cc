@@ -3,14 +3,14 @@
 
 #include <gtest/gtest.h>
 
-#include "reporters/console_report_fixture.h"
+#include "test_support/report_fixture.h"
 #include "runner/console.h"
 #include "runner/reporter.h"
 
 namespace runner {
 namespace {
 
-using namespace console_testing;
+using namespace test_support;
 using std::chrono::milliseconds;
 
 TEST(PrettyReporter, RunWithSeveralThreadsColourAndTiming) {
@@ -31,17 +31,17 @@ TEST(PrettyReporter, OneThreadKeepsTheLineOpenWhileTheTestRuns) {
   auto reporter = make_pretty_reporter(RunOptions{}, out.console);
 
   RunDriver run(*reporter, 5, 1);
-  run.start(make_record("golden_list_empty"));
+  run.start(test_record("golden_list_empty"));
   EXPECT_EQ(out.text, "\nrunning 5 tests\ntest golden_list_empty ... ");
-  run.result(make_record("golden_list_empty"), TestOutcome::ok());
+  run.result(test_record("golden_list_empty"), TestOutcome::ok());
 
   // Failed without captured output: named under failures, no stdout part.
-  run.run(make_record("golden_setup"), TestOutcome::failed());
-  run.run(make_ignored("golden_deliver", "needs bash"), TestOutcome::ignored());
-  TestRecord compile_fail = make_record("doc_example");
+  run.run(test_record("golden_setup"), TestOutcome::failed());
+  run.run(ignored_record("golden_deliver", "needs bash"), TestOutcome::ignored());
+  TestRecord compile_fail = test_record("doc_example");
   compile_fail.must_not_compile = true;
   run.run(compile_fail, TestOutcome::ok());
-  TestRecord should_fail = make_record("rejects_bad_input");
+  TestRecord should_fail = test_record("rejects_bad_input");
   should_fail.expects_failure.mode = ExpectsFailure::Mode::yes;
   run.run(should_fail, TestOutcome::ok());
   EXPECT_FALSE(run.finish(milliseconds(0)));
@@ -56,8 +56,8 @@ TEST(PrettyReporter, SuccessfulRunShowsOutputOfPassesOnlyWithShowOutput) {
     CollectingConsole out;
     auto reporter = make_pretty_reporter(options, out.console);
     RunDriver run(*reporter, 2, 2);
-    run.run(make_record("b_quiet"), TestOutcome::ok());
-    run.run(make_record("a_talks"), TestOutcome::ok(), "said something\n");
+    run.run(test_record("b_quiet"), TestOutcome::ok());
+    run.run(test_record("a_talks"), TestOutcome::ok(), "said something\n");
     EXPECT_TRUE(run.finish(milliseconds(1234)));
 
     const std::string summary =
@@ -112,7 +112,7 @@ TEST(PrettyReporter, DurationColourFollowsTheKindsThresholds) {
     options.timing = TimingOptions{};
     CollectingConsole out(/*colour=*/true);
     auto reporter = make_pretty_reporter(options, out.console);
-    TestRecord record = make_record("t");
+    TestRecord record = test_record("t");
     record.kind = c.kind;
     RunTally tally;
     tally.concurrency = 2;
@@ -126,7 +126,7 @@ TEST(PrettyReporter, NoDurationWithoutTiming) {
   auto reporter = make_pretty_reporter(RunOptions{}, out.console);
   RunTally tally;
   tally.concurrency = 2;
-  reporter->test_result(make_record("t"), TestOutcome::ok(), milliseconds(5), "", tally);
+  reporter->test_result(test_record("t"), TestOutcome::ok(), milliseconds(5), "", tally);
   EXPECT_EQ(out.text, "test t ... ok\n");
 }
 
@@ -147,7 +147,7 @@ TEST(PrettyReporter, ListingEndsWithTheCounts) {
     RunTally tally;
     reporter->discovery_start();
     for (const auto& [name, type_word] : c.listed) {
-      reporter->test_discovered(make_record(name), type_word);
+      reporter->test_discovered(test_record(name), type_word);
       ++(type_word == "test" ? tally.listed_tests : tally.listed_benchmarks);
     }
     reporter->discovery_finish(tally);
@@ -163,13 +163,13 @@ TEST(PrettyReporter, BenchLine) {
   bench.bench = BenchFigures{1200, 30, 512};
   RunTally tally;
   tally.concurrency = 2;
-  reporter->test_result(make_record("speed"), bench, std::nullopt, "", tally);
+  reporter->test_result(test_record("speed"), bench, std::nullopt, "", tally);
   EXPECT_EQ(out.text, "test speed ... <cyan>bench</>: median 1200 ns, deviation 30 ns, 512 MiB/s\n");
 }
 
 TEST(PrettyReporter, TimeoutWarning) {
   CollectingConsole out;
-  make_pretty_reporter(RunOptions{}, out.console)->timeout_warning(make_record("golden_setup"));
+  make_pretty_reporter(RunOptions{}, out.console)->timeout_warning(test_record("golden_setup"));
   EXPECT_EQ(out.text, "test golden_setup has been running for over 60 seconds\n");
 }
 

@@ -3,14 +3,14 @@
 
 #include <gtest/gtest.h>
 
-#include "reporters/console_report_fixture.h"
+#include "test_support/report_fixture.h"
 #include "runner/console.h"
 #include "runner/reporter.h"
 
 namespace runner {
 namespace {
 
-using namespace console_testing;
+using namespace test_support;
 using std::chrono::milliseconds;
 
 TEST(TerseReporter, RunWithEveryOutcome) {
@@ -31,11 +31,11 @@ TEST(TerseReporter, FailureAfterThreePassesEndsTheRow) {
   auto reporter = make_terse_reporter(RunOptions{}, out.console);
   RunDriver run(*reporter, 9, 4);
   for (const char* name : {"golden_cleanup_session_empty", "golden_deliver", "golden_list_empty"}) {
-    run.run(make_record(name), TestOutcome::ok());
+    run.run(test_record(name), TestOutcome::ok());
   }
-  run.run(make_record("golden_setup"), TestOutcome::failed());
-  run.run(make_record("golden_stop_all"), TestOutcome::ok());
-  run.run(make_record("golden_unknown_cmd"), TestOutcome::failed());
+  run.run(test_record("golden_setup"), TestOutcome::failed());
+  run.run(test_record("golden_stop_all"), TestOutcome::ok());
+  run.run(test_record("golden_unknown_cmd"), TestOutcome::failed());
   EXPECT_EQ(out.text,
             "\nrunning 9 tests\n"
             "... 3/9\n"
@@ -48,7 +48,7 @@ TEST(TerseReporter, ProgressMarksEvery87Characters) {
   CollectingConsole out;
   auto reporter = make_terse_reporter(RunOptions{}, out.console);
   RunDriver run(*reporter, 200, 4);
-  for (int i = 0; i < 200; ++i) run.run(make_record("t"), TestOutcome::ok());
+  for (int i = 0; i < 200; ++i) run.run(test_record("t"), TestOutcome::ok());
   EXPECT_TRUE(run.finish(milliseconds(10)));
   EXPECT_EQ(out.text, "\nrunning 200 tests\n" + std::string(87, '.') + " 87/200\n" +
                           std::string(87, '.') + " 174/200\n" + std::string(26, '.') +
@@ -60,8 +60,8 @@ TEST(TerseReporter, NineColouredPassesOnOneRow) {
   CollectingConsole out(/*colour=*/true);
   auto reporter = make_terse_reporter(RunOptions{}, out.console);
   RunDriver run(*reporter, 9, 4);
-  for (int i = 0; i < 8; ++i) run.run(make_record("t"), TestOutcome::ok());
-  run.run(make_ignored("u", std::nullopt), TestOutcome::ignored());
+  for (int i = 0; i < 8; ++i) run.run(test_record("t"), TestOutcome::ok());
+  run.run(ignored_record("u", std::nullopt), TestOutcome::ignored());
   EXPECT_TRUE(run.finish(milliseconds(0)));
   std::string row;
   for (int i = 0; i < 8; ++i) row += "<green>.</>";
@@ -85,8 +85,8 @@ TEST(TerseReporter, SingleIgnoredTestShowsItsMessage) {
     CollectingConsole out;
     auto reporter = make_terse_reporter(RunOptions{}, out.console);
     RunDriver run(*reporter, c.total, 1);
-    run.run(make_ignored("golden_deliver", c.message), TestOutcome::ignored());
-    if (c.total == 2) run.run(make_record("golden_setup"), TestOutcome::ok());
+    run.run(ignored_record("golden_deliver", c.message), TestOutcome::ignored());
+    if (c.total == 2) run.run(test_record("golden_setup"), TestOutcome::ok());
     run.finish(milliseconds(0));
     const std::string line = "test: golden_deliver, ignore_message: needs bash\n\n";
     const bool ends_with_line =
@@ -100,8 +100,8 @@ TEST(TerseReporter, ListingPrintsNamesOnly) {
   auto reporter = make_terse_reporter(RunOptions{}, out.console);
   RunTally tally;
   reporter->discovery_start();
-  reporter->test_discovered(make_record("golden_deliver"), "test");
-  reporter->test_discovered(make_record("golden_setup"), "test");
+  reporter->test_discovered(test_record("golden_deliver"), "test");
+  reporter->test_discovered(test_record("golden_setup"), "test");
   tally.listed_tests = 2;
   reporter->discovery_finish(tally);
   EXPECT_EQ(out.text, "golden_deliver: test\ngolden_setup: test\n");

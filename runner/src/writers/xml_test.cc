@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "writers/xml_check.h"
+#include "test_support/xml_check.h"
 
 namespace runner {
 namespace {
@@ -53,8 +53,6 @@ TEST(XmlCdata, SplitsSectionsAroundMarkersAndLineBreaks) {
 
 // What a parser gives back: the input itself where XML can hold it.
 TEST(XmlWriters, ParseBackToTheInput) {
-  SKIP_WITHOUT_XML_CHECKS();
-#ifdef RUNNER_TEST_WITH_LIBXML2
   const Case cases[] = {
       {"<&\"'> ]]> <? ?> <![CDATA[ x ]]>", "<&\"'> ]]> <? ?> <![CDATA[ x ]]>"},
       {"lines\nand\r\nreturns\r tabs\t", "lines\nand\r\nreturns\r tabs\t"},
@@ -64,12 +62,11 @@ TEST(XmlWriters, ParseBackToTheInput) {
   for (const auto& [input, expected] : cases) {
     const std::string document = "<a v=\"" + xml_attribute(input) + "\">" + xml_cdata(input) + "</a>";
     std::string error;
-    const testing::XmlDoc doc = testing::parse_xml(document, error);
+    const test_support::XmlDoc doc = test_support::parse_xml(document, error);
     ASSERT_TRUE(doc) << error << "\n" << document;
-    EXPECT_EQ(testing::root_attribute(doc, "v"), expected) << document;
-    EXPECT_EQ(testing::root_text(doc), expected) << document;
+    EXPECT_EQ(test_support::root_attribute(doc, "v"), expected) << document;
+    EXPECT_EQ(test_support::root_text(doc), expected) << document;
   }
-#endif
 }
 
 }  // namespace

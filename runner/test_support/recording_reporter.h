@@ -10,7 +10,7 @@
 
 #include "runner/reporter.h"
 
-namespace runner {
+namespace runner::test_support {
 
 inline std::string_view outcome_word(TestOutcome::Kind kind) {
   switch (kind) {
@@ -77,4 +77,4 @@ class RecordingReporter final : public Reporter {
   }
 };
 
-}  // namespace runner
+}  // namespace runner::test_support

@@ -13,7 +13,7 @@
 #include "command.h"
 #include "unique_name.h"
 
-namespace vesk::testing {
+namespace vesk::test_support {
 
 struct Outcome {
   Status status;
@@ -61,4 +61,4 @@ class Sandbox {
   std::filesystem::path dir_;
 };
 
-}  // namespace vesk::testing
+}  // namespace vesk::test_support

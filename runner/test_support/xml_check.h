@@ -5,29 +5,14 @@
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <iostream>
 #include <memory>
-#include <optional>
 #include <string>
 
-#ifdef RUNNER_TEST_WITH_LIBXML2
 #include <libxml/parser.h>
 #include <libxml/tree.h>
 #include <libxml/xmlschemas.h>
-#endif
 
-namespace runner::testing {
-
-// Skips the calling test when XML cannot be checked in this build.
-#ifdef RUNNER_TEST_WITH_LIBXML2
-#define SKIP_WITHOUT_XML_CHECKS() (void)0
-#else
-#define SKIP_WITHOUT_XML_CHECKS() \
-  GTEST_SKIP() << "built without libxml2: XML documents are not read back"
-#endif
-
-#ifdef RUNNER_TEST_WITH_LIBXML2
+namespace runner::test_support {
 
 struct XmlDocFree {
   void operator()(xmlDoc* doc) const { xmlFreeDoc(doc); }
@@ -65,29 +50,14 @@ inline std::string root_text(const XmlDoc& doc) {
   return take_xml_string(xmlNodeGetContent(xmlDocGetRootElement(doc.get())));
 }
 
-#endif
-
-// The schema shipped in the shared data folder beside the project.
-inline std::optional<std::filesystem::path> junit_schema_path() {
-#ifdef RUNNER_JUNIT_SCHEMA
-  std::filesystem::path path(RUNNER_JUNIT_SCHEMA);
-  if (std::filesystem::exists(path)) return path;
-#endif
-  return std::nullopt;
-}
-
-// Well formed, and valid against the JUnit schema when it is at hand.
+// Well formed, and valid against the JUnit schema.
 inline ::testing::AssertionResult is_valid_junit(const std::string& document) {
-#ifdef RUNNER_TEST_WITH_LIBXML2
   std::string error;
   XmlDoc doc = parse_xml(document, error);
   if (!doc) return ::testing::AssertionFailure() << "not well formed: " << error;
-  const auto schema_path = junit_schema_path();
-  if (!schema_path) {
-    std::cerr << "note: the JUnit schema junit-10.xsd was not found in the shared data folder; "
-                 "documents are checked for well-formedness only\n";
-    return ::testing::AssertionSuccess();
-  }
+  // The schema that CI servers check JUnit reports against, kept beside
+  // this file.
+  const char* const schema_path = RUNNER_JUNIT_SCHEMA;
 
   struct ParserFree {
     void operator()(xmlSchemaParserCtxt* p) const { xmlSchemaFreeParserCtxt(p); }
@@ -99,9 +69,9 @@ inline ::testing::AssertionResult is_valid_junit(const std::string& document) {
     void operator()(xmlSchemaValidCtxt* v) const { xmlSchemaFreeValidCtxt(v); }
   };
   std::unique_ptr<xmlSchemaParserCtxt, ParserFree> parser(
-      xmlSchemaNewParserCtxt(schema_path->c_str()));
+      xmlSchemaNewParserCtxt(schema_path));
   std::unique_ptr<xmlSchema, SchemaFree> schema(parser ? xmlSchemaParse(parser.get()) : nullptr);
-  if (!schema) return ::testing::AssertionFailure() << "cannot read " << *schema_path;
+  if (!schema) return ::testing::AssertionFailure() << "cannot read " << schema_path;
   std::unique_ptr<xmlSchemaValidCtxt, ValidFree> validator(xmlSchemaNewValidCtxt(schema.get()));
   // Complaints go into the assertion's message rather than to stderr.
   std::string complaints;
@@ -115,11 +85,6 @@ inline ::testing::AssertionResult is_valid_junit(const std::string& document) {
     return ::testing::AssertionFailure() << "not valid against the schema: " << complaints;
   }
   return ::testing::AssertionSuccess();
-#else
-  (void)document;
-  std::cerr << "note: built without libxml2; JUnit documents are not checked\n";
-  return ::testing::AssertionSuccess();
-#endif
 }
 
-}  // namespace runner::testing
+}  // namespace runner::test_support

@@ -9,7 +9,7 @@
 
 #include "runner/console.h"
 
-namespace runner::testing {
+namespace runner::test_support {
 
 class CollectedOutput final : public Output {
  public:
@@ -38,4 +38,4 @@ struct CollectingConsole {
   Console console;
 };
 
-}  // namespace runner::testing
+}  // namespace runner::test_support

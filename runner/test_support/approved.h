@@ -11,7 +11,7 @@
 
 #include <gtest/gtest.h>
 
-namespace runner::testing {
+namespace runner::test_support {
 
 inline std::string read_file(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
@@ -33,4 +33,4 @@ inline void expect_approved(const std::string& name, const std::string& actual) 
   EXPECT_EQ(actual, read_file(path)) << "output differs from the approved copy " << path;
 }
 
-}  // namespace runner::testing
+}  // namespace runner::test_support

@@ -1,0 +1,40 @@
+#pragma once
+
+// Running a copy of the golden suite from a GoogleTest driver.
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "platform/process.h"
+
+namespace e2e {
+
+// Settings added to a run's environment, in order.
+using Env = std::vector<std::pair<std::string, std::string>>;
+
+// The suite's nine tests, in registry order.
+inline constexpr const char* kAllTests[] = {
+    "golden_cleanup_session_empty", "golden_deliver",          "golden_deliver_no_target",
+    "golden_list_empty",            "golden_session_resume_empty", "golden_setup",
+    "golden_stop_all",              "golden_stop_nonexistent", "golden_unknown_cmd",
+};
+
+struct SuiteRun {
+  int exit_code = -1;
+  std::string out;
+  std::string err;
+};
+
+// Runs a command to completion; a run that cannot be made is a test failure.
+inline SuiteRun run_command(const platform::Command& command) {
+  auto result = platform::run(command);
+  EXPECT_TRUE(result.ok()) << result.error().debug();
+  if (!result.ok()) return {};
+  return {result.value().exit_code, std::move(result.value().stdout_bytes),
+          std::move(result.value().stderr_bytes)};
+}
+
+}  // namespace e2e

@@ -1,0 +1,23 @@
+#pragma once
+
+// What TempDir needs from the system, one implementation per platform.
+
+#include <filesystem>
+#include <optional>
+
+#include "platform/os_error.h"
+
+namespace platform {
+
+// Creates the directory, readable and writable by its owner only. An
+// existing entry gives an AlreadyExists error.
+std::optional<Error> make_private_directory(const std::filesystem::path& path);
+
+// Removes the tree at `path`, best effort and without following links out
+// of it.
+void remove_tree(const std::filesystem::path& path);
+
+// `base` made absolute against the working directory.
+std::filesystem::path absolute_against_cwd(const std::filesystem::path& base);
+
+}  // namespace platform

@@ -1,0 +1,166 @@
+#pragma once
+
+// Test support for the report formats: records, a driver that keeps the
+// tally as the runner does, fixed runs that show every outcome, and the
+// console and approved copies they are compared through.
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "runner/reporter.h"
+#include "test_support/approved.h"
+#include "test_support/collecting_console.h"
+
+namespace runner::test_support {
+
+// A test record at a fixed source position.
+inline TestRecord test_record(std::string name, TestKind kind = TestKind::integration) {
+  TestRecord r;
+  r.name = std::move(name);
+  r.kind = kind;
+  r.source_path = "tests/golden_vesk/cases.cc";
+  r.start_line = 88;
+  r.start_col = 4;
+  r.end_line = 88;
+  r.end_col = static_cast<std::uint32_t>(4 + r.name.size());
+  return r;
+}
+
+inline TestRecord ignored_record(std::string name, std::optional<std::string> message) {
+  TestRecord r = test_record(std::move(name));
+  r.ignore = true;
+  r.ignore_message = std::move(message);
+  return r;
+}
+
+using std::chrono::milliseconds;
+using std::chrono::microseconds;
+
+// Captured output that needs every kind of escaping.
+inline const std::string awkward_output =
+    "\nthread 'golden_broken' (4242) panicked at tests/golden_vesk/cases.cc:97:5:\n"
+    "quote \" backslash \\ tab\t escape \x1b bell \x07 delete \x7f\n"
+    "cdata end ]]> and ]]]> processing <?xml version=\"1.0\"?>\r\n"
+    "invalid \xff byte, accent \xc3\xa9\n";
+
+struct SampleResult {
+  TestRecord record;
+  TestOutcome outcome;
+  std::optional<Duration> duration;
+  std::string output;
+};
+
+// The results of the sample run, in arrival order.
+inline std::vector<SampleResult> sample_results() {
+  return {
+      {test_record("golden_alpha"), TestOutcome::ok(), microseconds(1500), "passing noise\n"},
+      {test_record("golden_broken"), TestOutcome::failed(), milliseconds(2000), awkward_output},
+      {ignored_record("ignored_plain", std::nullopt), TestOutcome::ignored(), std::nullopt, ""},
+      {ignored_record("ignored_reason", "waits for \"fix\"\tsoon"), TestOutcome::ignored(),
+       std::nullopt, ""},
+      {test_record("golden_slow"), TestOutcome::time_limit_failed(), milliseconds(1250), "late\n"},
+      {test_record("module::inner::unit_case", TestKind::unit),
+       TestOutcome::failed_with("<&\"'>\nsecond line"), microseconds(100), "note text\n"},
+      {test_record("top_case", TestKind::unit), TestOutcome::ok(), milliseconds(60000), ""},
+      {test_record(" Guide - example (line 3) ", TestKind::documentation), TestOutcome::ok(),
+       std::nullopt, ""},
+      {test_record("plain_unknown", TestKind::unknown), TestOutcome::ok(), std::nullopt, "x\n"},
+  };
+}
+
+inline RunTally sample_tally() {
+  RunTally tally;
+  tally.total = 9;
+  tally.passed = 4;
+  tally.failed = 3;
+  tally.ignored = 2;
+  tally.filtered_out = 1;
+  tally.elapsed = milliseconds(3500);
+  tally.concurrency = 4;
+  return tally;
+}
+
+// Plays a whole run of `results` as the runner would with several threads
+// (every start first, a timeout warning for the second test); returns
+// what run_finish returned.
+inline bool play_run(Reporter& reporter, const std::vector<SampleResult>& results,
+                     const RunTally& final_tally,
+                     std::optional<std::uint64_t> seed = std::nullopt) {
+  RunTally tally;
+  reporter.run_start(results.size(), seed);
+  for (const SampleResult& result : results) reporter.test_start(result.record, tally);
+  if (results.size() > 1) reporter.timeout_warning(results[1].record);
+  for (const SampleResult& result : results) {
+    reporter.test_result(result.record, result.outcome, result.duration, result.output, tally);
+  }
+  return reporter.run_finish(final_tally);
+}
+
+// Drives a reporter through a run and keeps the tally as the runner does.
+class RunDriver {
+ public:
+  RunDriver(Reporter& reporter, std::size_t total, std::size_t concurrency,
+            std::optional<std::uint64_t> seed = std::nullopt)
+      : reporter_(reporter) {
+    tally_.total = total;
+    tally_.concurrency = concurrency;
+    reporter_.run_start(total, seed);
+  }
+
+  void start(const TestRecord& record) { reporter_.test_start(record, tally_); }
+
+  // Delivers a result and counts it.
+  void result(const TestRecord& record, const TestOutcome& outcome, std::string output = {},
+              std::optional<Duration> duration = std::nullopt) {
+    reporter_.test_result(record, outcome, duration, output, tally_);
+    add_result(tally_, record, outcome, std::move(output));
+  }
+
+  // Start and result at once, as a run reports every test.
+  void run(const TestRecord& record, const TestOutcome& outcome, std::string output = {},
+           std::optional<Duration> duration = std::nullopt) {
+    start(record);
+    result(record, outcome, std::move(output), duration);
+  }
+
+  bool finish(Duration elapsed, std::size_t filtered_out = 0) {
+    tally_.elapsed = elapsed;
+    tally_.filtered_out = filtered_out;
+    return reporter_.run_finish(tally_);
+  }
+
+  RunTally& tally() { return tally_; }
+
+ private:
+  Reporter& reporter_;
+  RunTally tally_;
+};
+
+// Captured output as a failing test leaves it, with bytes that are not UTF-8.
+inline const std::string kFailureOutput =
+    "\nthread 'golden_setup' (4242) panicked at tests/golden_vesk/cases.cc:200:5:\n"
+    "bad bytes: \xff\xfe end\n";
+
+// One run with every outcome, seven tests at four threads with seed 42, as
+// the approved copies of both console formats show it. Gives run_finish's
+// answer.
+inline bool play_every_outcome(Reporter& reporter) {
+  RunDriver run(reporter, 7, 4, 42);
+  run.run(test_record("golden_list_empty"), TestOutcome::ok(), "", milliseconds(125));
+  run.run(test_record("golden_setup"), TestOutcome::failed(), kFailureOutput, milliseconds(300));
+  run.run(test_record("golden_deliver"), TestOutcome::failed_with("panicked after reporting success"));
+  run.run(test_record("golden_stop_all"), TestOutcome::time_limit_failed(), "", milliseconds(1500));
+  run.run(ignored_record("golden_unknown_cmd", std::nullopt), TestOutcome::ignored());
+  run.run(ignored_record("golden_deliver_no_target", "needs bash"), TestOutcome::ignored());
+  run.run(test_record("golden_stop_nonexistent"), TestOutcome::ok(), "hello from the test\n",
+          milliseconds(750));
+  return run.finish(milliseconds(840), 2);
+}
+
+}  // namespace runner::test_support
