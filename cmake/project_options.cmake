@@ -9,12 +9,29 @@ else()
   set(GOLDEN_VESK_SYSTEM posix)
 endif()
 
-# Drops the other systems' files from the list of sources in <variable>.
+# Windows executables carry their C++ runtime, so they run without DLLs
+# beside them (and under Wine without a prefix that holds mingw's).
+if(WIN32)
+  add_link_options(-static)
+endif()
+
+# The path under which the built programs see `path` of the build machine:
+# a Windows build run under Wine finds the host's file system on drive Z:.
+function(golden_vesk_target_path variable path)
+  if(WIN32 AND CMAKE_HOST_UNIX)
+    set(${variable} "Z:${path}" PARENT_SCOPE)
+  else()
+    set(${variable} "${path}" PARENT_SCOPE)
+  endif()
+endfunction()
+
+# Drops the other systems' files (foo-posix.cc, foo-posix_test.cc, ...) from
+# the list of sources in <variable>.
 function(golden_vesk_system_sources variable)
   set(sources ${${variable}})
   foreach(system IN ITEMS posix win32)
     if(NOT system STREQUAL GOLDEN_VESK_SYSTEM)
-      list(FILTER sources EXCLUDE REGEX "-${system}\\.cc$")
+      list(FILTER sources EXCLUDE REGEX "-${system}(_test)?\\.cc$")
     endif()
   endforeach()
   set(${variable} ${sources} PARENT_SCOPE)
@@ -33,7 +50,7 @@ function(golden_vesk_warnings target)
   # file(RELATIVE_PATH) ends a path of parent directories alone ("../../")
   # with a slash; it is dropped so that the map has exactly one.
   file(RELATIVE_PATH source_from_build ${CMAKE_BINARY_DIR} ${PROJECT_SOURCE_DIR})
-  string(REGEX REPLACE "/+$" "" source_from_build "${source_from_build}")
+  string(REGEX REPLACE "/$" "" source_from_build "${source_from_build}")
   target_compile_options(${target} PRIVATE
     -fmacro-prefix-map=${PROJECT_SOURCE_DIR}/= -fmacro-prefix-map=${source_from_build}/=)
 endfunction()
@@ -47,7 +64,23 @@ function(golden_vesk_unit_tests)
     add_executable(${name} ${source})
     golden_vesk_warnings(${name})
     target_link_libraries(${name} PRIVATE ${ARG_LIBRARIES} GTest::gmock GTest::gtest_main)
-    gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST
+    golden_vesk_gtests(${name}
       PROPERTIES ENVIRONMENT "TEST_RUNNER_SOURCE_DIR=${PROJECT_SOURCE_DIR}")
   endforeach()
+endfunction()
+
+# golden_vesk_gtests(<target> [PROPERTIES <name> <value>...])
+# Makes ctest run the GoogleTest executable's tests. Natively each test is a
+# ctest test of its own. Under an emulator (Wine) starting a process costs
+# far more, so the whole executable is one ctest test there.
+function(golden_vesk_gtests target)
+  cmake_parse_arguments(ARG "" "" "PROPERTIES" ${ARGN})
+  if(CMAKE_CROSSCOMPILING_EMULATOR)
+    add_test(NAME ${target} COMMAND ${target})
+    if(ARG_PROPERTIES)
+      set_tests_properties(${target} PROPERTIES ${ARG_PROPERTIES})
+    endif()
+  else()
+    gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST PROPERTIES ${ARG_PROPERTIES})
+  endif()
 endfunction()

@@ -10,7 +10,7 @@
 
 #include "fuzz_check.h"
 #include "runner/text.h"
-#include "writers/json_string.h"
+#include "runner/json_string.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string_view input(reinterpret_cast<const char*>(data), size);

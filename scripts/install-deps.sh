@@ -9,11 +9,15 @@ packages=(
   libgtest-dev libgmock-dev libfmt-dev libncurses-dev
   nlohmann-json3-dev libxml2-dev libxml2-utils libdtl-dev
 )
-# Extra packages for a purpose, named by the caller: sanitizers, fuzz, bench.
+# Extra packages for a purpose, named by the caller: fuzz, bench, windows.
 for extra in "$@"; do
   case "$extra" in
     fuzz) packages+=(clang-16 libclang-rt-16-dev) ;;
     bench) packages+=(hyperfine time libbenchmark-dev) ;;
+    # The cross build for 64-bit Windows and Wine to run its tests; the
+    # header-only libraries and GoogleTest's sources come from Debian too.
+    windows) packages+=(g++-mingw-w64-x86-64-posix wine64 googletest libfmt-dev
+                        nlohmann-json3-dev libdtl-dev) ;;
     *) echo "install-deps: unknown extra '$extra'" >&2; exit 2 ;;
   esac
 done

@@ -80,6 +80,8 @@ Error Error::from_errno(int code) {
   return error;
 }
 
+Error Error::from_os_code(int code) { return from_errno(code); }
+
 Error Error::last_os_error() { return from_errno(errno); }
 
 std::string os_code_message(int code) { return errno_message(code); }

@@ -8,6 +8,7 @@
 #include <fmt/format.h>
 
 #include "os_code_message.h"
+#include "platform/utf8.h"
 
 namespace platform {
 namespace {
@@ -72,40 +73,6 @@ constexpr bool kinds_in_enum_order() {
 static_assert(kinds_in_enum_order(), "kKinds must list every ErrorKind in declaration order");
 
 const KindInfo& info(ErrorKind kind) { return kKinds[static_cast<std::size_t>(kind)]; }
-
-// Length of the well-formed UTF-8 sequence at the start of `text` (with its
-// code point in `code_point`), or 0 when the first byte starts none.
-std::size_t utf8_sequence(std::string_view text, char32_t& code_point) {
-  const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
-  const unsigned char lead = byte(0);
-  std::size_t length = 0;
-  char32_t value = 0;
-  unsigned char low = 0x80, high = 0xBF;  // range of the second byte
-  if (lead < 0x80) {
-    code_point = lead;
-    return 1;
-  } else if (lead >= 0xC2 && lead <= 0xDF) {
-    length = 2, value = lead & 0x1Fu;
-  } else if (lead >= 0xE0 && lead <= 0xEF) {
-    length = 3, value = lead & 0x0Fu;
-    if (lead == 0xE0) low = 0xA0;
-    if (lead == 0xED) high = 0x9F;  // no surrogates
-  } else if (lead >= 0xF0 && lead <= 0xF4) {
-    length = 4, value = lead & 0x07u;
-    if (lead == 0xF0) low = 0x90;
-    if (lead == 0xF4) high = 0x8F;
-  } else {
-    return 0;
-  }
-  if (text.size() < length) return 0;
-  for (std::size_t i = 1; i < length; ++i) {
-    const unsigned char next = byte(i);
-    if (next < (i == 1 ? low : 0x80) || next > (i == 1 ? high : 0xBF)) return 0;
-    value = (value << 6) | (next & 0x3Fu);
-  }
-  code_point = value;
-  return length;
-}
 
 }  // namespace
 
@@ -173,14 +140,15 @@ std::string quote_literal(std::string_view text) {
   std::string out;
   out.reserve(text.size() + 2);
   out += '"';
-  while (!text.empty()) {
-    char32_t code_point = 0;
-    const std::size_t length = utf8_sequence(text, code_point);
-    if (length == 0) {
-      out += fmt::format("\\x{:02X}", static_cast<unsigned char>(text[0]));
-      text.remove_prefix(1);
+  for (std::size_t at = 0; at < text.size();) {
+    const utf8::Sequence sequence = utf8::decode(text, at);
+    if (!sequence.valid) {
+      // Every byte that starts no character is written on its own.
+      out += fmt::format("\\x{:02X}", static_cast<unsigned char>(text[at]));
+      ++at;
       continue;
     }
+    const char32_t code_point = sequence.code_point;
     switch (code_point) {
       case '"': out += "\\\""; break;
       case '\\': out += "\\\\"; break;
@@ -192,10 +160,10 @@ std::string quote_literal(std::string_view text) {
         if (code_point < 0x20 || (code_point >= 0x7F && code_point <= 0x9F)) {
           out += fmt::format("\\u{{{:x}}}", static_cast<std::uint32_t>(code_point));
         } else {
-          out.append(text.substr(0, length));
+          out.append(text.substr(at, sequence.length));
         }
     }
-    text.remove_prefix(length);
+    at += sequence.length;
   }
   out += '"';
   return out;

@@ -7,6 +7,7 @@
 #include <system_error>
 #include <utility>
 
+#include "platform/path_text.h"
 #include "temp_dir_system.h"
 
 namespace platform {
@@ -44,10 +45,10 @@ Result<TempDir> TempDir::create_in(const fs::path& base) {
     fs::path path = directory / random_name();
     const std::optional<Error> failure = make_private_directory(path);
     if (!failure) return TempDir(std::move(path));
-    if (failure->kind() != ErrorKind::AlreadyExists) return path_error(*failure, path.string());
+    if (failure->kind() != ErrorKind::AlreadyExists) return path_error(*failure, path_text(path));
   }
   return path_error(Error::with_message(ErrorKind::AlreadyExists, "too many temporary files exist"),
-                    directory.string());
+                    path_text(directory));
 }
 
 TempDir::TempDir(TempDir&& other) noexcept : path_(std::exchange(other.path_, {})) {}

@@ -64,6 +64,10 @@ Result<void> write_all(int descriptor, std::string_view bytes) {
   return result;
 }
 
+Result<void> write_in_console_colour(int descriptor, std::string_view text, Colour) {
+  return write_all(descriptor, text);
+}
+
 const std::string& TerminalColours::foreground(Colour colour) const {
   switch (colour) {
     case Colour::Red: return red_;

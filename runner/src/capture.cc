@@ -12,7 +12,12 @@
 namespace runner::capture {
 namespace {
 
-thread_local std::shared_ptr<Sink> current;
+// The sink of the innermost Scope on this thread, kept in that Scope. A
+// pointer, so that no thread_local needs a destructor: with emulated TLS
+// (mingw) such destructors may run after the thread's storage is gone.
+thread_local std::shared_ptr<Sink>* current = nullptr;
+
+Sink* current_target() { return current != nullptr ? current->get() : nullptr; }
 
 // Unbuffered, so that each write goes to the writing thread's destination
 // at once and no state is shared between threads.
@@ -28,14 +33,14 @@ class DispatchingBuffer : public std::streambuf {
   }
 
   std::streamsize xsputn(const char* bytes, std::streamsize count) override {
-    if (current) {
-      current->append({bytes, static_cast<std::size_t>(count)});
+    if (Sink* sink = current_target()) {
+      sink->append({bytes, static_cast<std::size_t>(count)});
       return count;
     }
     return real_->sputn(bytes, count);
   }
 
-  int sync() override { return current ? 0 : real_->pubsync(); }
+  int sync() override { return current_target() != nullptr ? 0 : real_->pubsync(); }
 
  private:
   std::streambuf* real_;
@@ -44,8 +49,8 @@ class DispatchingBuffer : public std::streambuf {
 std::terminate_handler previous_terminate = nullptr;
 
 void flush_capture_then_terminate() {
-  if (const auto sink = std::move(current)) {
-    write_to_stdout(sink->contents());
+  if (current != nullptr) {
+    if (const auto sink = std::move(*current)) write_to_stdout(sink->contents());
   }
   if (previous_terminate != nullptr) previous_terminate();
   std::abort();
@@ -77,10 +82,10 @@ std::string Sink::contents() const {
   return bytes_;
 }
 
-std::shared_ptr<Sink> current_sink() { return current; }
+std::shared_ptr<Sink> current_sink() { return current != nullptr ? *current : nullptr; }
 
-Scope::Scope(std::shared_ptr<Sink> sink) : previous_(std::move(current)) {
-  current = std::move(sink);
+Scope::Scope(std::shared_ptr<Sink> sink) : sink_(std::move(sink)), previous_(current) {
+  current = &sink_;
 }
 
 Scope::~Scope() { end(); }
@@ -88,7 +93,7 @@ Scope::~Scope() { end(); }
 void Scope::end() {
   if (!active_) return;
   active_ = false;
-  current = std::move(previous_);
+  current = previous_;
 }
 
 void install() {

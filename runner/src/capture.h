@@ -46,7 +46,8 @@ class Scope {
   void end();
 
  private:
-  std::shared_ptr<Sink> previous_;
+  std::shared_ptr<Sink> sink_;
+  std::shared_ptr<Sink>* previous_;  // the enclosing Scope's sink, if any
   bool active_ = true;
 };
 

@@ -12,6 +12,10 @@ class StandardOutput final : public Output {
   platform::Result<void> write(std::string_view bytes) override {
     return platform::write_all(platform::standard_output_descriptor, bytes);
   }
+  platform::Result<void> write_in_console_colour(std::string_view bytes,
+                                                 platform::Colour colour) override {
+    return platform::write_in_console_colour(platform::standard_output_descriptor, bytes, colour);
+  }
 };
 
 }  // namespace
@@ -31,6 +35,12 @@ void Console::write(std::string_view text) {
 void Console::write_coloured(std::string_view text, platform::Colour colour) {
   if (!colours_) {
     write(text);
+    return;
+  }
+  if (colours_->through_console()) {
+    if (error_ || text.empty()) return;
+    platform::Result<void> result = output_->write_in_console_colour(text, colour);
+    if (!result.ok()) error_ = result.error();
     return;
   }
   // One piece: the colour, the word and the reset arrive together.

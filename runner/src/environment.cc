@@ -1,5 +1,4 @@
-#include <cstdlib>
-
+#include "platform/environment.h"
 #include "runner/options.h"
 #include "runner/text.h"
 
@@ -7,9 +6,9 @@ namespace runner {
 
 EnvLookup process_environment() {
   return [](const std::string& name) -> std::optional<std::string> {
-    const char* value = std::getenv(name.c_str());
-    if (value == nullptr || !is_valid_utf8(value)) return std::nullopt;
-    return std::string(value);
+    std::optional<std::string> value = platform::environment_variable(name);
+    if (!value || !is_valid_utf8(*value)) return std::nullopt;
+    return value;
   };
 }
 

@@ -4,6 +4,7 @@
 
 #include <fmt/format.h>
 
+#include "reporters/durations.h"
 #include "reporters/summary.h"
 
 namespace runner {
@@ -21,12 +22,6 @@ std::string outcome_text(const TestRecord& record, const TestOutcome& outcome) {
     case TestOutcome::Kind::bench: return format_bench_figures(outcome.bench);
   }
   return "failed";
-}
-
-// Seconds with a fixed number of decimals, rounded to the nearest.
-std::string format_seconds(Duration duration, int decimals) {
-  const double seconds = std::chrono::duration<double>(duration).count();
-  return fmt::format("{:.{}f}s", seconds, decimals);
 }
 
 }  // namespace
@@ -63,9 +58,5 @@ platform::Result<void> LogFile::write(std::string_view text) {
   }
   return {};
 }
-
-std::string format_test_duration(Duration duration) { return format_seconds(duration, 3); }
-
-std::string format_run_duration(Duration duration) { return format_seconds(duration, 2); }
 
 }  // namespace runner

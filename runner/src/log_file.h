@@ -36,9 +36,4 @@ class LogFile {
   std::unique_ptr<std::FILE, FileCloser> file_;
 };
 
-// A single test's duration: seconds with three decimals and the unit, "0.125s".
-std::string format_test_duration(Duration duration);
-// The whole run's duration: seconds with two decimals, "0.84s".
-std::string format_run_duration(Duration duration);
-
 }  // namespace runner

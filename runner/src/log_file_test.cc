@@ -12,7 +12,6 @@ namespace runner {
 namespace {
 
 using std::chrono::milliseconds;
-using std::chrono::nanoseconds;
 
 // A directory of its own for each test, removed afterwards.
 class LogFileTest : public ::testing::Test {
@@ -98,25 +97,6 @@ TEST_F(LogFileTest, CreateInAMissingDirectoryFails) {
   auto log = LogFile::create((dir_ / "missing" / "run.log").string());
   ASSERT_FALSE(log.ok());
   EXPECT_EQ(log.error().kind(), platform::ErrorKind::NotFound);
-}
-
-TEST(DurationFormat, FixedDecimals) {
-  struct Case {
-    Duration duration;
-    std::string test;
-    std::string run;
-  };
-  const Case cases[] = {
-      {nanoseconds(0), "0.000s", "0.00s"},
-      {milliseconds(125), "0.125s", "0.12s"},
-      {milliseconds(840), "0.840s", "0.84s"},
-      {nanoseconds(1'999'600'000), "2.000s", "2.00s"},
-      {milliseconds(61'234), "61.234s", "61.23s"},
-  };
-  for (const Case& c : cases) {
-    EXPECT_EQ(format_test_duration(c.duration), c.test) << c.duration.count();
-    EXPECT_EQ(format_run_duration(c.duration), c.run) << c.duration.count();
-  }
 }
 
 }  // namespace

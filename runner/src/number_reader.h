@@ -1,7 +1,8 @@
 #pragma once
 
-// The one reader of unsigned decimal numbers on the command line and in the
-// environment settings, with the reasons its messages quote.
+// Unsigned decimal numbers, as the command line and the runner's settings
+// write them, with the reasons that the option messages quote. Every number
+// the runner reads goes through here.
 
 #include <cstdint>
 #include <limits>

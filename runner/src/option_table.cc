@@ -133,13 +133,11 @@ constexpr bool ids_follow_table_order() {
     if (static_cast<std::size_t>(kTable[i].id) != i) return false;
   return true;
 }
-static_assert(ids_follow_table_order(), "option_spec() indexes the table by id");
+static_assert(ids_follow_table_order(), "the argument reader keeps what it read at the id's index");
 
 }  // namespace
 
 std::span<const OptionSpec> option_table() { return kTable; }
-
-const OptionSpec& option_spec(OptionId id) { return kTable[static_cast<std::size_t>(id)]; }
 
 const OptionSpec* find_long_option(std::string_view name) {
   if (name.empty()) return nullptr;

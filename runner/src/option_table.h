@@ -58,7 +58,6 @@ struct OptionSpec {
 };
 
 std::span<const OptionSpec> option_table();
-const OptionSpec& option_spec(OptionId id);
 
 // Lookups for the argument reader; null when nothing has that name.
 const OptionSpec* find_long_option(std::string_view name);

@@ -2,7 +2,10 @@
 
 #include <fmt/format.h>
 
+#include <array>
 #include <limits>
+#include <utility>
+#include <variant>
 
 #include "number_reader.h"
 #include "option_table.h"
@@ -61,63 +64,88 @@ std::size_t character_length(std::string_view text) {
   return std::min(length, text.size());
 }
 
-ReadResult read_arguments(const std::vector<std::string>& args) {
-  ReadArguments read;
-  for (std::size_t i = 1; i < args.size(); ++i) {
-    const std::string& arg = args[i];
-    if (arg == "--") {
-      read.filters.insert(read.filters.end(), args.begin() + static_cast<std::ptrdiff_t>(i) + 1,
-                          args.end());
+// The cursor of the argument reader: the arguments and the one being read.
+struct ArgumentCursor {
+  const std::vector<std::string>& args;
+  std::size_t at;
+
+  // The argument after the current one, taken as a value; null at the end.
+  const std::string* take_next() { return at + 1 < args.size() ? &args[++at] : nullptr; }
+};
+
+// "--name", "--name=value" or "--name value".
+std::optional<OptionError> read_long_option(ArgumentCursor& cursor, ReadArguments& read) {
+  const std::string_view body = std::string_view(cursor.args[cursor.at]).substr(2);
+  const std::size_t equals = body.find('=');
+  const std::string_view name = body.substr(0, equals);
+  const OptionSpec* definition = find_long_option(name);
+  if (definition == nullptr) return unrecognized(name);
+  if (equals != std::string_view::npos) {
+    if (!definition->takes_value())
+      return OptionError{fmt::format("Option '{}' does not take an argument", name)};
+    read.add(*definition, std::string(body.substr(equals + 1)));
+  } else if (!definition->takes_value()) {
+    read.add(*definition);
+  } else if (const std::string* value = cursor.take_next()) {
+    read.add(*definition, *value);
+  } else {
+    return argument_missing(name);
+  }
+  return std::nullopt;
+}
+
+// "-hq", read letter by letter; a value option takes the rest of the group
+// ("-Zunstable-options"), or else the next argument.
+std::optional<OptionError> read_short_group(ArgumentCursor& cursor, ReadArguments& read) {
+  std::string_view letters = std::string_view(cursor.args[cursor.at]).substr(1);
+  while (!letters.empty()) {
+    const std::string_view letter = letters.substr(0, character_length(letters));
+    letters.remove_prefix(letter.size());
+    const OptionSpec* definition = find_short_option(letter);
+    if (definition == nullptr) return unrecognized(letter);
+    if (!definition->takes_value()) {
+      read.add(*definition);
+    } else if (!letters.empty()) {
+      read.add(*definition, std::string(letters));
       break;
-    }
-    if (arg.size() < 2 || arg[0] != '-') {
-      read.filters.push_back(arg);
-      continue;
-    }
-    if (arg[1] == '-') {
-      const std::string_view body = std::string_view(arg).substr(2);
-      const std::size_t equals = body.find('=');
-      const std::string_view name = body.substr(0, equals);
-      const OptionSpec* definition = find_long_option(name);
-      if (definition == nullptr) return unrecognized(name);
-      if (equals != std::string_view::npos) {
-        if (!definition->takes_value())
-          return OptionError{fmt::format("Option '{}' does not take an argument", name)};
-        read.add(*definition, std::string(body.substr(equals + 1)));
-      } else if (!definition->takes_value()) {
-        read.add(*definition);
-      } else if (i + 1 < args.size()) {
-        read.add(*definition, args[++i]);
-      } else {
-        return argument_missing(name);
-      }
-      continue;
-    }
-    std::string_view letters = std::string_view(arg).substr(1);
-    while (!letters.empty()) {
-      const std::string_view letter = letters.substr(0, character_length(letters));
-      letters.remove_prefix(letter.size());
-      const OptionSpec* definition = find_short_option(letter);
-      if (definition == nullptr) return unrecognized(letter);
-      if (!definition->takes_value()) {
-        read.add(*definition);
-        continue;
-      }
-      // A value option takes the rest of the group, or else the next argument.
-      if (!letters.empty()) {
-        read.add(*definition, std::string(letters));
-      } else if (i + 1 < args.size()) {
-        read.add(*definition, args[++i]);
-      } else {
-        return argument_missing(letter);
-      }
-      break;
+    } else if (const std::string* value = cursor.take_next()) {
+      read.add(*definition, *value);
+    } else {
+      return argument_missing(letter);
     }
   }
+  return std::nullopt;
+}
+
+std::optional<OptionError> refuse_repeats(const ReadArguments& read) {
   for (const OptionSpec& definition : option_table()) {
     if (!definition.repeatable && read.values(definition.id).size() > 1)
       return OptionError{fmt::format("Option '{}' given more than once", definition.display_name())};
   }
+  return std::nullopt;
+}
+
+ReadResult read_arguments(const std::vector<std::string>& args) {
+  ReadArguments read;
+  for (ArgumentCursor cursor{args, 1}; cursor.at < args.size(); ++cursor.at) {
+    const std::string& arg = args[cursor.at];
+    if (arg == "--") {
+      // Everything after it is a filter, whatever it looks like.
+      read.filters.insert(read.filters.end(), args.begin() + static_cast<std::ptrdiff_t>(cursor.at) + 1,
+                          args.end());
+      break;
+    }
+    std::optional<OptionError> error;
+    if (arg.size() < 2 || arg[0] != '-') {
+      read.filters.push_back(arg);
+    } else if (arg[1] == '-') {
+      error = read_long_option(cursor, read);
+    } else {
+      error = read_short_group(cursor, read);
+    }
+    if (error) return *error;
+  }
+  if (auto error = refuse_repeats(read)) return *error;
   return read;
 }
 
@@ -166,54 +194,80 @@ std::optional<std::string> read_threshold(const EnvLookup& env, const char* name
   return std::nullopt;
 }
 
-// The meaning of what was read, step by step; the first problem ends it.
-ParsedOptions interpret(const ReadArguments& read, std::string_view program, const EnvLookup& env) {
+// What ends interpretation early: an invalid command line or setting.
+using Refusal = std::variant<OptionError, SettingFailure>;
+using Step = std::optional<Refusal>;
+
+// What every step of interpretation reads.
+struct Given {
+  const ReadArguments& read;
+  const EnvLookup& env;
+  bool experimental;  // -Z unstable-options was accepted
+};
+
+// -Z: whether experimental options are allowed, or why -Z is refused.
+std::variant<bool, OptionError> read_unstable(const ReadArguments& read, const EnvLookup& env) {
+  const std::string* z = read.value(OptionId::unstable);
+  if (z == nullptr) return false;
+  if (!env(settings::kExperimental)) {
+    return OptionError{fmt::format(
+        "the option `Z` is only accepted when {} is set (a development build of the runner)",
+        settings::kExperimental)};
+  }
+  if (*z != "unstable-options") return OptionError{"Unrecognized option to `Z`"};
+  return true;
+}
+
+// The first experimental option given without permission, in table order.
+Step refuse_experimental(const Given& given, RunOptions&) {
+  if (given.experimental) return std::nullopt;
+  for (const OptionSpec& definition : option_table()) {
+    if (definition.experimental && given.read.given(definition.id))
+      return OptionError{experimental_refusal(definition)};
+  }
+  return std::nullopt;
+}
+
+// Every plain flag of the table sets its field.
+Step read_flags(const Given& given, RunOptions& options) {
+  for (const OptionSpec& definition : option_table()) {
+    if (definition.flag != nullptr && given.read.given(definition.id)) options.*definition.flag = true;
+  }
+  return std::nullopt;
+}
+
+// --report-time and --ensure-time, with the threshold settings.
+Step read_timing(const Given& given, RunOptions& options) {
   using enum OptionId;
-  if (read.given(help)) return HelpRequested{help_text(program)};
-
-  bool experimental = false;
-  if (const std::string* z = read.value(unstable)) {
-    if (!env(settings::kExperimental)) {
-      return OptionError{fmt::format(
-          "the option `Z` is only accepted when {} is set (a development build of the runner)",
-          settings::kExperimental)};
-    }
-    if (*z != "unstable-options") return OptionError{"Unrecognized option to `Z`"};
-    experimental = true;
+  if (!given.read.given(report_time) && !given.read.given(ensure_time)) return std::nullopt;
+  TimingOptions timing;
+  timing.enforce_limits = given.read.given(ensure_time);
+  const std::pair<const char*, TimeThreshold*> thresholds[] = {
+      {settings::kTimeUnit, &timing.unit_limits},
+      {settings::kTimeIntegration, &timing.integration_limits},
+      {settings::kTimeDoc, &timing.documentation_limits},
+  };
+  for (const auto& [name, limits] : thresholds) {
+    if (auto failure = read_threshold(given.env, name, *limits)) return SettingFailure{*failure};
   }
-  if (!experimental) {
-    for (const OptionSpec& definition : option_table())
-      if (definition.experimental && read.given(definition.id)) return OptionError{experimental_refusal(definition)};
-  }
+  options.timing = timing;
+  return std::nullopt;
+}
 
-  RunOptions options;
-  for (const OptionSpec& definition : option_table())
-    if (definition.flag != nullptr && read.given(definition.id)) options.*definition.flag = true;
-
-  if (read.given(report_time) || read.given(ensure_time)) {
-    TimingOptions timing;
-    timing.enforce_limits = read.given(ensure_time);
-    const std::pair<const char*, TimeThreshold*> thresholds[] = {
-        {settings::kTimeUnit, &timing.unit_limits},
-        {settings::kTimeIntegration, &timing.integration_limits},
-        {settings::kTimeDoc, &timing.documentation_limits},
-    };
-    for (const auto& [name, limits] : thresholds)
-      if (auto failure = read_threshold(env, name, *limits)) return SettingFailure{*failure};
-    options.timing = timing;
-  }
-
-  options.shuffle = read.given(shuffle) || (experimental && setting_is_on(env, settings::kShuffle));
-
-  if (const std::string* seed = read.value(shuffle_seed)) {
+// --shuffle and --shuffle-seed, or their settings in the experimental mode.
+Step read_shuffle(const Given& given, RunOptions& options) {
+  using enum OptionId;
+  options.shuffle = given.read.given(shuffle) ||
+                    (given.experimental && setting_is_on(given.env, settings::kShuffle));
+  if (const std::string* seed = given.read.value(shuffle_seed)) {
     const auto number = read_unsigned(*seed);
     if (const auto* error = std::get_if<NumberError>(&number)) {
       return OptionError{
           fmt::format("argument for --shuffle-seed must be a number (error: {})", error->reason)};
     }
     options.shuffle_seed = std::get<0>(number);
-  } else if (experimental) {
-    if (const auto value = env(settings::kShuffleSeed)) {
+  } else if (given.experimental) {
+    if (const auto value = given.env(settings::kShuffleSeed)) {
       const auto number = read_unsigned(*value);
       if (std::holds_alternative<NumberError>(number)) {
         return SettingFailure{
@@ -222,7 +276,14 @@ ParsedOptions interpret(const ReadArguments& read, std::string_view program, con
       options.shuffle_seed = std::get<0>(number);
     }
   }
+  return std::nullopt;
+}
 
+// Which tests: skip texts, benchmarks or tests, ignored ones, filters; and
+// the log file.
+Step read_selection(const Given& given, RunOptions& options) {
+  using enum OptionId;
+  const ReadArguments& read = given.read;
   options.skip = read.values(skip);
   options.run_benchmarks = read.given(bench);
   options.run_tests = !read.given(bench) || read.given(test);
@@ -232,51 +293,84 @@ ParsedOptions interpret(const ReadArguments& read, std::string_view program, con
     return OptionError{"the options --include-ignored and --ignored are mutually exclusive"};
   if (read.given(include_ignored)) options.ignored = IgnoredSelection::include;
   if (read.given(ignored)) options.ignored = IgnoredSelection::only;
-
   options.filters = read.filters;
-  options.no_capture = read.given(no_capture) || read.given(nocapture) ||
-                       setting_is_on(env, settings::kNoCapture);
+  return std::nullopt;
+}
 
-  if (const std::string* threads = read.value(test_threads)) {
-    const auto number = read_unsigned(*threads, std::numeric_limits<std::size_t>::max());
-    if (const auto* error = std::get_if<NumberError>(&number)) {
-      return OptionError{fmt::format(
-          "argument for --test-threads must be a number > 0 (error: {})", error->reason)};
-    }
-    if (std::get<0>(number) == 0)
-      return OptionError{"argument for --test-threads must not be 0"};
-    options.test_threads = static_cast<std::size_t>(std::get<0>(number));
+Step read_capture(const Given& given, RunOptions& options) {
+  options.no_capture = given.read.given(OptionId::no_capture) ||
+                       given.read.given(OptionId::nocapture) ||
+                       setting_is_on(given.env, settings::kNoCapture);
+  return std::nullopt;
+}
+
+Step read_test_threads(const Given& given, RunOptions& options) {
+  const std::string* threads = given.read.value(OptionId::test_threads);
+  if (threads == nullptr) return std::nullopt;
+  const auto number = read_unsigned(*threads, std::numeric_limits<std::size_t>::max());
+  if (const auto* error = std::get_if<NumberError>(&number)) {
+    return OptionError{fmt::format(
+        "argument for --test-threads must be a number > 0 (error: {})", error->reason)};
   }
+  if (std::get<0>(number) == 0) return OptionError{"argument for --test-threads must not be 0"};
+  options.test_threads = static_cast<std::size_t>(std::get<0>(number));
+  return std::nullopt;
+}
 
-  if (const std::string* value = read.value(color)) {
-    if (*value == "always") {
-      options.color = ColorConfig::always;
-    } else if (*value == "never") {
-      options.color = ColorConfig::never;
-    } else if (*value != "auto") {
-      return OptionError{fmt::format(
-          "argument for --color must be auto, always, or never (was {})", *value)};
-    }
+Step read_color(const Given& given, RunOptions& options) {
+  const std::string* value = given.read.value(OptionId::color);
+  if (value == nullptr || *value == "auto") return std::nullopt;
+  if (*value == "always") {
+    options.color = ColorConfig::always;
+  } else if (*value == "never") {
+    options.color = ColorConfig::never;
+  } else {
+    return OptionError{
+        fmt::format("argument for --color must be auto, always, or never (was {})", *value)};
   }
+  return std::nullopt;
+}
 
-  if (const std::string* value = read.value(format)) {
-    if (*value == "pretty") {
-      options.format = OutputFormat::pretty;
-    } else if (*value == "terse") {
-      options.format = OutputFormat::terse;
-    } else if (*value == "json" || *value == "junit") {
-      if (!experimental) {
-        return OptionError{fmt::format(
-            "The \"{}\" format is only accepted with -Z unstable-options ({} set)", *value,
-            settings::kExperimental)};
-      }
-      options.format = *value == "json" ? OutputFormat::json : OutputFormat::junit;
-    } else {
-      return OptionError{fmt::format(
-          "argument for --format must be pretty, terse, json or junit (was {})", *value)};
-    }
-  } else if (read.given(quiet)) {
+Step read_format(const Given& given, RunOptions& options) {
+  const std::string* value = given.read.value(OptionId::format);
+  if (value == nullptr) {
+    if (given.read.given(OptionId::quiet)) options.format = OutputFormat::terse;
+  } else if (*value == "pretty") {
+    options.format = OutputFormat::pretty;
+  } else if (*value == "terse") {
     options.format = OutputFormat::terse;
+  } else if (*value == "json" || *value == "junit") {
+    if (!given.experimental) {
+      return OptionError{fmt::format(
+          "The \"{}\" format is only accepted with -Z unstable-options ({} set)", *value,
+          settings::kExperimental)};
+    }
+    options.format = *value == "json" ? OutputFormat::json : OutputFormat::junit;
+  } else {
+    return OptionError{fmt::format(
+        "argument for --format must be pretty, terse, json or junit (was {})", *value)};
+  }
+  return std::nullopt;
+}
+
+// The steps in the order in which their problems are reported.
+constexpr Step (*kSteps[])(const Given&, RunOptions&) = {
+    refuse_experimental, read_flags,   read_timing,       read_shuffle, read_selection,
+    read_capture,        read_test_threads, read_color, read_format,
+};
+
+// The meaning of what was read, step by step; the first problem ends it.
+ParsedOptions interpret(const ReadArguments& read, std::string_view program, const EnvLookup& env) {
+  if (read.given(OptionId::help)) return HelpRequested{help_text(program)};
+  const auto unstable = read_unstable(read, env);
+  if (const auto* error = std::get_if<OptionError>(&unstable)) return *error;
+
+  const Given given{read, env, std::get<bool>(unstable)};
+  RunOptions options;
+  for (const auto step : kSteps) {
+    if (Step refusal = step(given, options)) {
+      return std::visit([](auto&& problem) -> ParsedOptions { return problem; }, *refusal);
+    }
   }
   return options;
 }

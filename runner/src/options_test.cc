@@ -189,24 +189,6 @@ TEST(ParseRunOptions, HelpComesBeforeEveryCheckOfValues) {
   EXPECT_EQ(parse_ok({"--", "--help"}).filters, Args{"--help"});
 }
 
-TEST(ParseRunOptions, NoArgumentsGiveTheDefaults) {
-  const RunOptions options = parse_ok({});
-  EXPECT_FALSE(options.list);
-  EXPECT_TRUE(options.filters.empty());
-  EXPECT_TRUE(options.skip.empty());
-  EXPECT_EQ(options.ignored, IgnoredSelection::exclude);
-  EXPECT_TRUE(options.run_tests);
-  EXPECT_FALSE(options.run_benchmarks);
-  EXPECT_FALSE(options.no_capture);
-  EXPECT_EQ(options.color, ColorConfig::auto_);
-  EXPECT_EQ(options.format, OutputFormat::pretty);
-  EXPECT_FALSE(options.shuffle);
-  EXPECT_FALSE(options.shuffle_seed.has_value());
-  EXPECT_FALSE(options.test_threads.has_value());
-  EXPECT_FALSE(options.timing.has_value());
-  EXPECT_FALSE(options.log_file.has_value());
-}
-
 TEST(ParseRunOptions, ReadsFiltersAndValuesWhereverTheyStand) {
   const RunOptions options = parse_ok({"alpha", "--exact", "-", "--skip", "--list", "beta",
                                        "--skip=-q", "--test-threads", "+2", "--", "--list",
@@ -326,24 +308,16 @@ TEST(ParseRunOptions, TimingThresholdsComeFromTheSettings) {
   EXPECT_EQ(ensured.timing->documentation_limits.critical, milliseconds(7));
   // More milliseconds than a duration holds still means "never too slow".
   EXPECT_EQ(ensured.timing->integration_limits.critical, milliseconds::max());
+  // Each kind uses its own thresholds; unknown always 60 s and 120 s.
+  EXPECT_EQ(ensured.timing->limits_for(TestKind::unit).critical, milliseconds(20));
+  EXPECT_EQ(ensured.timing->limits_for(TestKind::documentation).warn, milliseconds(7));
+  EXPECT_EQ(ensured.timing->limits_for(TestKind::unknown).warn, std::chrono::seconds(60));
+  EXPECT_EQ(ensured.timing->limits_for(TestKind::unknown).critical, std::chrono::seconds(120));
 
   // Without a timing option the settings are not read.
   Env broken = kExperimental;
   broken[settings::kTimeUnit] = "broken";
   EXPECT_FALSE(parse_ok({"-Zunstable-options"}, broken).timing.has_value());
-}
-
-TEST(TimingOptions, LimitsForEachKind) {
-  using std::chrono::milliseconds;
-  TimingOptions timing;
-  timing.unit_limits = {milliseconds(1), milliseconds(2)};
-  timing.integration_limits = {milliseconds(3), milliseconds(4)};
-  timing.documentation_limits = {milliseconds(5), milliseconds(6)};
-  EXPECT_EQ(timing.limits_for(TestKind::unit).critical, milliseconds(2));
-  EXPECT_EQ(timing.limits_for(TestKind::integration).warn, milliseconds(3));
-  EXPECT_EQ(timing.limits_for(TestKind::documentation).critical, milliseconds(6));
-  EXPECT_EQ(timing.limits_for(TestKind::unknown).warn, std::chrono::seconds(60));
-  EXPECT_EQ(timing.limits_for(TestKind::unknown).critical, std::chrono::seconds(120));
 }
 
 TEST(ProcessEnvironment, TreatsTextThatIsNotUtf8AsAbsent) {

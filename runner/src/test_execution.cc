@@ -8,23 +8,51 @@
 
 #include "capture.h"
 #include "failure_catching.h"
+#include "runner/bench.h"
 
 namespace runner {
 namespace {
 
-thread_local std::vector<std::function<void()>> after_result_handlers;
+using Handlers = std::vector<std::function<void()>>;
 
-EntryEnding call_entry(const TestRecord& record) {
+// The handlers of the test running on this thread, kept by execute_test. A
+// pointer, so that no thread_local needs a destructor: with emulated TLS
+// (mingw) such destructors may run after the thread's storage is gone.
+thread_local Handlers* after_result_handlers = nullptr;
+
+// Points after_result_handlers at a test's list while the test runs.
+class HandlersInPlace {
+ public:
+  explicit HandlersInPlace(Handlers& handlers) : previous_(after_result_handlers) {
+    after_result_handlers = &handlers;
+  }
+  ~HandlersInPlace() { after_result_handlers = previous_; }
+  HandlersInPlace(const HandlersInPlace&) = delete;
+  HandlersInPlace& operator=(const HandlersInPlace&) = delete;
+
+ private:
+  Handlers* previous_;
+};
+
+// Calls the entry, or measures the benchmark body through `bencher`.
+EntryEnding call_entry(const TestRecord& record, Bencher* bencher) {
   std::optional<std::string> returned;
-  auto raised = catch_failure(record, [&] { returned = record.entry(); });
+  auto raised = catch_failure(record, [&] {
+    if (bencher != nullptr) {
+      record.bench_entry(*bencher);
+    } else {
+      returned = record.entry();
+    }
+  });
   if (raised) return {EntryEnding::Kind::raised, std::move(*raised)};
   if (returned) return {EntryEnding::Kind::returned_failure, std::move(*returned)};
   return {};
 }
 
-bool run_after_result_handlers(const TestRecord& record) {
-  std::vector<std::function<void()>> handlers;
-  handlers.swap(after_result_handlers);
+// Handlers registered while these run are dropped, as after any test.
+bool run_after_result_handlers(const TestRecord& record, Handlers& registered) {
+  Handlers handlers;
+  handlers.swap(registered);
   bool raised = false;
   for (auto handler = handlers.rbegin(); handler != handlers.rend(); ++handler) {
     if (catch_failure(record, *handler)) raised = true;
@@ -35,7 +63,7 @@ bool run_after_result_handlers(const TestRecord& record) {
 }  // namespace
 
 void after_test_result(std::function<void()> handler) {
-  after_result_handlers.push_back(std::move(handler));
+  if (after_result_handlers != nullptr) after_result_handlers->push_back(std::move(handler));
 }
 
 TestOutcome outcome_for(const ExpectsFailure& expects, const EntryEnding& ending) {
@@ -61,20 +89,26 @@ bool execute_test(std::size_t position, const TestRecord& record,
                   const ExecutionSettings& settings,
                   const std::function<void(FinishedTest)>& deliver) {
   using Clock = std::chrono::steady_clock;
-  after_result_handlers.clear();
+  Handlers registered;
+  const HandlersInPlace in_place(registered);
 
   std::shared_ptr<capture::Sink> sink;
   if (settings.capture) sink = std::make_shared<capture::Sink>();
   capture::Scope scope(sink);
   std::optional<Clock::time_point> start;
   if (settings.timing) start = Clock::now();
-  const EntryEnding ending = call_entry(record);
+  std::optional<Bencher> bencher;
+  if (settings.measure_benchmarks && record.is_benchmark()) bencher.emplace(Bencher::Mode::measure);
+  const EntryEnding ending = call_entry(record, bencher ? &*bencher : nullptr);
   scope.end();
 
   FinishedTest finished;
   finished.position = position;
   finished.record = record;
   finished.outcome = outcome_for(record.expects_failure, ending);
+  if (bencher && finished.outcome.kind == TestOutcome::Kind::ok) {
+    finished.outcome = TestOutcome::measured(bencher->figures().value_or(BenchFigures{}));
+  }
   if (start) {
     finished.duration = std::chrono::duration_cast<Duration>(Clock::now() - *start);
     if (settings.timing->enforce_limits && finished.outcome.kind == TestOutcome::Kind::ok &&
@@ -85,7 +119,9 @@ bool execute_test(std::size_t position, const TestRecord& record,
   if (sink) finished.output = sink->take();
   deliver(std::move(finished));
 
-  return run_after_result_handlers(record);
+  const bool raised = run_after_result_handlers(record, registered);
+  registered.clear();
+  return raised;
 }
 
 }  // namespace runner

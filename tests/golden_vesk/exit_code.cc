@@ -1,7 +1,10 @@
 #include "exit_code.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <limits>
+
+#include "platform/utf8.h"
 
 namespace golden_vesk {
 namespace {
@@ -10,28 +13,6 @@ bool is_white_space(char32_t c) {
   return (c >= 0x09 && c <= 0x0D) || c == 0x20 || c == 0x85 || c == 0xA0 || c == 0x1680 ||
          (c >= 0x2000 && c <= 0x200A) || c == 0x2028 || c == 0x2029 || c == 0x202F ||
          c == 0x205F || c == 0x3000;
-}
-
-bool is_continuation(char byte) { return (static_cast<unsigned char>(byte) & 0xC0) == 0x80; }
-
-// The code point of the (valid) UTF-8 sequence text[begin, end).
-char32_t decode(std::string_view text, std::size_t begin, std::size_t end) {
-  const auto lead = static_cast<unsigned char>(text[begin]);
-  const std::size_t length = end - begin;
-  char32_t c = length == 1 ? lead
-               : length == 2 ? (lead & 0x1Fu)
-               : length == 3 ? (lead & 0x0Fu)
-                             : (lead & 0x07u);
-  for (std::size_t i = begin + 1; i < end; ++i) {
-    c = (c << 6) | (static_cast<unsigned char>(text[i]) & 0x3Fu);
-  }
-  return c;
-}
-
-std::size_t sequence_end(std::string_view text, std::size_t begin) {
-  std::size_t end = begin + 1;
-  while (end < text.size() && is_continuation(text[end])) ++end;
-  return end;
 }
 
 }  // namespace
@@ -48,20 +29,18 @@ std::string parse_int_error_debug(ParseIntErrorKind kind) {
 }
 
 std::string_view trim_white_space(std::string_view text) {
-  std::size_t begin = 0;
-  while (begin < text.size()) {
-    const std::size_t end = sequence_end(text, begin);
-    if (!is_white_space(decode(text, begin, end))) break;
-    begin = end;
+  // From the first character that is not white space to the end of the last.
+  std::size_t begin = text.size();
+  std::size_t end = 0;
+  for (std::size_t at = 0; at < text.size();) {
+    const platform::utf8::Sequence sequence = platform::utf8::decode(text, at);
+    if (!sequence.valid || !is_white_space(sequence.code_point)) {
+      begin = std::min(begin, at);
+      end = at + sequence.length;
+    }
+    at += sequence.length;
   }
-  std::size_t end = text.size();
-  while (end > begin) {
-    std::size_t start = end - 1;
-    while (start > begin && is_continuation(text[start])) --start;
-    if (!is_white_space(decode(text, start, end))) break;
-    end = start;
-  }
-  return text.substr(begin, end - begin);
+  return begin < end ? text.substr(begin, end - begin) : std::string_view();
 }
 
 std::variant<std::int32_t, ParseIntErrorKind> parse_i32(std::string_view text) {

@@ -6,7 +6,8 @@
 #include "exit_code.h"
 #include "failure_context.h"
 #include "file_io.h"
-#include "quoting.h"
+#include "platform/path_text.h"
+#include "runner/json_string.h"
 #include "runner/test.h"
 #include "runner/text.h"
 
@@ -25,7 +26,7 @@ fs::path vesk_bin() {
 }
 
 std::string slash_path(const fs::path& path) {
-  std::string text = runner::utf8_lossy(path.string());
+  std::string text = runner::utf8_lossy(platform::path_text(path));
   for (char& c : text) {
     if (c == '\\') c = '/';
   }
@@ -35,8 +36,9 @@ std::string slash_path(const fs::path& path) {
 std::string settings_text(std::string_view tool) {
   // The path is escaped so that a '"' or '\' in it cannot break the JSON;
   // an ordinary path goes in unchanged.
-  const std::string path = json_string_content(tool);
-  return "{\"env\":{\"VESK\":\"" + path + "\",\"LIVE\":\"" + path + " live\"},\"hooks\":{}}";
+  const std::string live = std::string(tool) + " live";
+  return "{\"env\":{\"VESK\":" + runner::json_string(tool) + ",\"LIVE\":" +
+         runner::json_string(live) + "},\"hooks\":{}}";
 }
 
 platform::TempDir setup_home() {
@@ -57,7 +59,7 @@ platform::TempDir setup_home() {
 namespace {
 
 std::string read_failure(const fs::path& path, const platform::Error& error) {
-  return "Failed to read " + runner::utf8_lossy(path.string()) + ": " + error.text();
+  return "Failed to read " + runner::utf8_lossy(platform::path_text(path)) + ": " + error.text();
 }
 
 }  // namespace

@@ -1,9 +1,11 @@
 #include "invocation.h"
 
-#include <cstdlib>
+#include <optional>
 #include <string>
 
 #include "fixture.h"
+#include "platform/environment.h"
+#include "platform/path_text.h"
 #include "quoting.h"
 #include "runner/test.h"
 #include "runner/text.h"
@@ -18,9 +20,9 @@ namespace {
 void add_isolated_environment(platform::Command& command, const fs::path& home,
                               const fs::path& tool) {
   const std::string tool_text = slash_path(tool);
-  command.set_env("HOME", home.string())
-      .set_env("USERPROFILE", home.string())
-      .set_env("QEV_HOME", (home / ".qev").string())
+  command.set_env("HOME", platform::path_text(home))
+      .set_env("USERPROFILE", platform::path_text(home))
+      .set_env("QEV_HOME", platform::path_text(home / ".qev"))
       .set_env("VESK", tool_text)
       .set_env("LIVE", tool_text + " live");
 }
@@ -28,14 +30,14 @@ void add_isolated_environment(platform::Command& command, const fs::path& home,
 }  // namespace
 
 fs::path tool_path() {
-  const char* value = std::getenv("VESK_BINARY");
-  if (value != nullptr && runner::is_valid_utf8(value)) return fs::path(value);
+  const std::optional<std::string> value = platform::environment_variable("VESK_BINARY");
+  if (value && runner::is_valid_utf8(*value)) return platform::path_from_text(*value);
   return vesk_bin();
 }
 
 platform::Command vesk_cmd(const fs::path& home) {
   const fs::path tool = tool_path();
-  platform::Command command(tool.string());
+  platform::Command command(platform::path_text(tool));
   add_isolated_environment(command, home, tool);
   return command;
 }

@@ -9,6 +9,10 @@
 
 namespace golden_vesk {
 
-std::filesystem::path project_root() { return GOLDEN_VESK_PROJECT_ROOT; }
+// The build gives the root with forward slashes; the path's native form
+// has the system's own separators (backslashes on Windows).
+std::filesystem::path project_root() {
+  return std::filesystem::path(GOLDEN_VESK_PROJECT_ROOT).make_preferred();
+}
 
 }  // namespace golden_vesk

@@ -1,7 +1,5 @@
 #include "quoting.h"
 
-#include <fmt/format.h>
-
 namespace golden_vesk {
 namespace {
 
@@ -31,23 +29,6 @@ std::string shell_word(std::string_view text) {
   }
   quoted += '\'';
   return quoted;
-}
-
-std::string json_string_content(std::string_view text) {
-  std::string escaped;
-  escaped.reserve(text.size());
-  for (const char c : text) {
-    const auto byte = static_cast<unsigned char>(c);
-    if (c == '"' || c == '\\') {
-      escaped += '\\';
-      escaped += c;
-    } else if (byte < 0x20) {
-      escaped += fmt::format("\\u{:04x}", byte);
-    } else {
-      escaped += c;
-    }
-  }
-  return escaped;
 }
 
 }  // namespace golden_vesk

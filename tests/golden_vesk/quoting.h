@@ -1,7 +1,7 @@
 #pragma once
 
-// Making a path safe to put into a shell script or a JSON document. For
-// ordinary paths both give the text back unchanged.
+// Making a path safe to put into a shell script. An ordinary path comes
+// back unchanged.
 
 #include <string>
 #include <string_view>
@@ -12,9 +12,5 @@ namespace golden_vesk {
 // shell treats specially (letters, digits and _ . / + - , : @ %), otherwise
 // in single quotes, with each ' written as '\''.
 std::string shell_word(std::string_view text);
-
-// `text` escaped for use between the double quotes of a JSON string:
-// '"' and '\' get a backslash, control characters become \u00XX.
-std::string json_string_content(std::string_view text);
 
 }  // namespace golden_vesk

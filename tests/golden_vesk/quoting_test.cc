@@ -31,12 +31,5 @@ TEST(ShellWord, AnythingElseIsSingleQuoted) {
   for (const auto& c : cases) EXPECT_EQ(shell_word(c.text), c.word) << c.text;
 }
 
-TEST(JsonStringContent, EscapesOnlyWhatJsonRequires) {
-  EXPECT_EQ(json_string_content("/src/my proj/vesk"), "/src/my proj/vesk");
-  EXPECT_EQ(json_string_content("/a\"b\\c"), "/a\\\"b\\\\c");
-  EXPECT_EQ(json_string_content("a\nb\x01"), "a\\u000ab\\u0001");
-  EXPECT_EQ(json_string_content("caf\xC3\xA9"), "caf\xC3\xA9");
-}
-
 }  // namespace
 }  // namespace golden_vesk

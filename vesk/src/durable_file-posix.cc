@@ -70,6 +70,13 @@ std::error_code sync_directory(const std::filesystem::path& path) {
   return error;
 }
 
+std::error_code durable_rename(const std::filesystem::path& from,
+                               const std::filesystem::path& to) {
+  std::error_code error;
+  std::filesystem::rename(from, to, error);
+  return error;
+}
+
 long process_id() { return static_cast<long>(::getpid()); }
 
 }  // namespace vesk

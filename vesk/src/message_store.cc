@@ -86,8 +86,7 @@ std::error_code store_message(const StateDir& state, std::string_view id,
   if ((error = file->close())) return error;
 
   std::filesystem::path inbox = state.inbox(id);
-  std::filesystem::rename(temporary.path(), inbox / final_name(suffix), error);
-  if (error) return error;
+  if ((error = durable_rename(temporary.path(), inbox / final_name(suffix)))) return error;
   temporary.release();
   // The message is in the inbox now; a failed sync of the directory only
   // makes it less certain to survive a crash, and reporting the delivery

@@ -70,8 +70,12 @@ std::string errno_message(int code);
 // Strings in renderings are quoted and escaped as string literals.
 class Error {
  public:
+  // An error number of the C library (errno).
   static Error from_errno(int code);
-  // The calling thread's errno.
+  // The system's own error code: errno on POSIX systems, a GetLastError
+  // code on Windows.
+  static Error from_os_code(int code);
+  // The calling thread's last system error (errno; GetLastError on Windows).
   static Error last_os_error();
   static Error with_message(ErrorKind kind, std::string message);
   // Wraps another error: `display` is what text() gives, `wrapped_debug` is

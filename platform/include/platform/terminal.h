@@ -38,9 +38,20 @@ class TerminalColours {
         cyan_(std::move(cyan)),
         reset_(std::move(reset)) {}
 
+  // Colour through the console's text attributes instead of sequences in
+  // the stream (Windows consoles): write with write_in_console_colour.
+  static TerminalColours console() {
+    TerminalColours colours({}, {}, {}, {}, {});
+    colours.through_console_ = true;
+    return colours;
+  }
+
   // Nothing when TERM is unset, no capability description is found, or it
-  // describes no way to set the foreground colour.
+  // describes no way to set the foreground colour. On Windows: the console's
+  // text attributes when standard output is a console, else nothing.
   static std::optional<TerminalColours> from_environment();
+
+  bool through_console() const { return through_console_; }
 
   const std::string& foreground(Colour colour) const;
   // Back to the terminal's default attributes.
@@ -48,6 +59,13 @@ class TerminalColours {
 
  private:
   std::string red_, green_, yellow_, cyan_, reset_;
+  bool through_console_ = false;
 };
+
+// Writes `text` to the descriptor in the colour set through the console's
+// text attributes, and restores the attributes from before it. Where the
+// descriptor is no console (and on POSIX systems) the text goes plain; a
+// colour change that the console refuses is ignored.
+Result<void> write_in_console_colour(int descriptor, std::string_view text, Colour colour);
 
 }  // namespace platform

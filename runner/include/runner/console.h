@@ -19,6 +19,12 @@ class Output {
  public:
   virtual ~Output() = default;
   virtual platform::Result<void> write(std::string_view bytes) = 0;
+  // Writes `bytes` coloured through the console's text attributes, where
+  // the sink is a console; plain otherwise.
+  virtual platform::Result<void> write_in_console_colour(std::string_view bytes,
+                                                         platform::Colour) {
+    return write(bytes);
+  }
 };
 
 // Standard output (file descriptor 1), written directly and unbuffered.

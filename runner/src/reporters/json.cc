@@ -7,8 +7,8 @@
 #include "runner/console.h"
 #include "runner/reporter.h"
 #include "runner/text.h"
-#include "writers/json_number.h"
-#include "writers/json_string.h"
+#include "reporters/durations.h"
+#include "runner/json_string.h"
 
 namespace runner {
 namespace {

@@ -9,7 +9,7 @@
 
 #include "runner/console.h"
 #include "runner/reporter.h"
-#include "writers/json_number.h"
+#include "reporters/durations.h"
 #include "writers/xml.h"
 
 namespace runner {

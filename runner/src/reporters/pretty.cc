@@ -4,7 +4,7 @@
 
 #include <fmt/format.h>
 
-#include "log_file.h"
+#include "reporters/durations.h"
 #include "reporters/summary.h"
 #include "runner/console.h"
 #include "runner/reporter.h"

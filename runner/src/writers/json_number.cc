@@ -19,13 +19,4 @@ std::string shortest_decimal(double value) {
   return std::string(buffer.data(), end);
 }
 
-std::string seconds_text(std::chrono::nanoseconds duration) {
-  // Whole seconds plus the fraction, so that long durations keep their
-  // exact second count.
-  const auto whole = std::chrono::duration_cast<std::chrono::seconds>(duration);
-  const auto fraction = duration - whole;
-  return shortest_decimal(static_cast<double>(whole.count()) +
-                          static_cast<double>(fraction.count()) / 1e9);
-}
-
 }  // namespace runner

@@ -2,7 +2,6 @@
 
 // JSON numbers for times.
 
-#include <chrono>
 #include <string>
 
 namespace runner {
@@ -11,8 +10,5 @@ namespace runner {
 // notation (never an exponent), without a fraction when the value is
 // whole; zero is "0". `value` must be finite.
 std::string shortest_decimal(double value);
-
-// A duration as seconds, written as shortest_decimal.
-std::string seconds_text(std::chrono::nanoseconds duration);
 
 }  // namespace runner

@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cstdlib>
 #include <limits>
 #include <nlohmann/json.hpp>
@@ -11,7 +10,6 @@
 namespace runner {
 namespace {
 
-using namespace std::chrono_literals;
 
 TEST(ShortestDecimal, PlainShortestAndWholeWithoutFraction) {
   const struct {
@@ -46,24 +44,6 @@ TEST(ShortestDecimal, ReadsBackAsTheSameDouble) {
     EXPECT_EQ(text.find_first_of("eE"), std::string::npos) << text;
     EXPECT_EQ(std::strtod(text.c_str(), nullptr), value) << text;
     EXPECT_EQ(nlohmann::json::parse(text).get<double>(), value) << text;
-  }
-}
-
-TEST(SecondsText, DurationsAsSeconds) {
-  const struct {
-    std::chrono::nanoseconds duration;
-    const char* expected;
-  } cases[] = {
-      {0ns, "0"},
-      {1ns, "0.000000001"},
-      {1500us, "0.0015"},
-      {125ms, "0.125"},
-      {2s, "2"},
-      {61s + 250ms, "61.25"},
-      {3600s + 1ns, "3600.000000001"},
-  };
-  for (const auto& c : cases) {
-    EXPECT_EQ(seconds_text(c.duration), c.expected) << c.duration.count() << "ns";
   }
 }
 

@@ -1,4 +1,4 @@
-#include "writers/json_string.h"
+#include "runner/json_string.h"
 
 #include <gtest/gtest.h>
 

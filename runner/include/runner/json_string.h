@@ -1,6 +1,6 @@
 #pragma once
 
-// JSON text values.
+// JSON text values, for the json report and for any JSON a suite writes.
 
 #include <string>
 #include <string_view>

@@ -1,0 +1,349 @@
+#include "platform/process.h"
+
+#include <windows.h>
+
+#include <cwctype>
+#include <optional>
+#include <string_view>
+#include <thread>
+#include <utility>
+#include <vector>
+
+#include "wide_text-win32.h"
+
+namespace platform {
+namespace {
+
+using wide_text::widen;
+
+// An owned kernel handle.
+class Handle {
+ public:
+  Handle() = default;
+  explicit Handle(HANDLE handle) : handle_(handle) {}
+  Handle(Handle&& other) noexcept : handle_(other.release()) {}
+  Handle& operator=(Handle&& other) noexcept {
+    if (this != &other) reset(other.release());
+    return *this;
+  }
+  Handle(const Handle&) = delete;
+  Handle& operator=(const Handle&) = delete;
+  ~Handle() { reset(); }
+
+  HANDLE get() const { return handle_; }
+  explicit operator bool() const { return handle_ != nullptr; }
+  HANDLE release() { return std::exchange(handle_, nullptr); }
+  void reset(HANDLE handle = nullptr) {
+    if (handle_ != nullptr && handle_ != INVALID_HANDLE_VALUE) CloseHandle(handle_);
+    handle_ = handle;
+  }
+
+ private:
+  HANDLE handle_ = nullptr;
+};
+
+struct Pipe {
+  Handle read;
+  Handle write;
+};
+
+// The child's end is made inheritable, ours is not. Inheritable alone is
+// not enough to reach a child: every child names the handles it inherits
+// (see ChildHandles), so a child that another thread starts at the same
+// moment never gets this run's ends.
+std::optional<Error> make_pipe(Pipe& pipe, bool child_reads) {
+  SECURITY_ATTRIBUTES inheritable{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
+  HANDLE read = nullptr;
+  HANDLE write = nullptr;
+  if (!CreatePipe(&read, &write, &inheritable, 0)) return Error::last_os_error();
+  pipe.read.reset(read);
+  pipe.write.reset(write);
+  const HANDLE ours = child_reads ? write : read;
+  if (!SetHandleInformation(ours, HANDLE_FLAG_INHERIT, 0)) return Error::last_os_error();
+  return std::nullopt;
+}
+
+// A NUL inside a text would cut it short on its way to the child.
+std::optional<Error> check_command(const Command& command) {
+  const auto has_nul = [](std::string_view text) { return text.find('\0') != text.npos; };
+  bool nul = has_nul(command.program);
+  for (const std::string& arg : command.args) nul = nul || has_nul(arg);
+  for (const auto& [key, value] : command.env) {
+    if (key.empty() || key.find('=') != key.npos) {
+      return Error::with_message(ErrorKind::InvalidInput,
+                                 "environment variable name is empty or contains '='");
+    }
+    nul = nul || has_nul(key) || has_nul(value);
+  }
+  if (nul) return Error::with_message(ErrorKind::InvalidInput, "nul byte found in provided data");
+  return std::nullopt;
+}
+
+// Environment names are compared without regard to case on Windows.
+bool same_name(std::wstring_view a, std::wstring_view b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    if (std::towupper(a[i]) != std::towupper(b[i])) return false;
+  }
+  return true;
+}
+
+// Entries of the environment block, "NAME=value" each. Names that start
+// with '=' (the per-drive working directories) keep that first '='.
+std::wstring_view name_of(std::wstring_view entry) {
+  return entry.substr(0, entry.find(L'=', entry.empty() ? 0 : 1));
+}
+
+std::vector<std::wstring> inherited_environment() {
+  std::vector<std::wstring> entries;
+  wchar_t* block = GetEnvironmentStringsW();
+  if (block == nullptr) return entries;
+  for (const wchar_t* entry = block; *entry != L'\0'; entry += entries.back().size() + 1) {
+    entries.emplace_back(entry);
+  }
+  FreeEnvironmentStringsW(block);
+  return entries;
+}
+
+// The inherited environment with the command's settings applied in order
+// (a later setting of a name wins), as a UTF-16 block.
+std::wstring environment_block(const decltype(Command::env)& settings) {
+  std::vector<std::wstring> entries = inherited_environment();
+  for (const auto& [key, value] : settings) {
+    const std::wstring name = widen(key);
+    std::erase_if(entries, [&](const std::wstring& entry) { return same_name(name_of(entry), name); });
+    entries.push_back(name + L'=' + widen(value));
+  }
+  std::wstring block;
+  for (const std::wstring& entry : entries) {
+    block += entry;
+    block += L'\0';
+  }
+  if (entries.empty()) block += L'\0';
+  block += L'\0';
+  return block;
+}
+
+// The value of PATH as the child will see it.
+std::wstring search_path(const decltype(Command::env)& settings) {
+  for (auto setting = settings.rbegin(); setting != settings.rend(); ++setting) {
+    if (same_name(widen(setting->first), L"PATH")) return widen(setting->second);
+  }
+  for (const std::wstring& entry : inherited_environment()) {
+    if (same_name(name_of(entry), L"PATH")) return entry.substr(5);
+  }
+  return {};
+}
+
+bool is_file(const std::wstring& path) {
+  const DWORD attributes = GetFileAttributesW(path.c_str());
+  return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
+}
+
+bool has_extension(std::wstring_view program) {
+  const std::size_t dot = program.find_last_of(L'.');
+  return dot != program.npos && program.find_first_of(L"\\/", dot) == program.npos;
+}
+
+// The executable that the program names. A bare name is looked up in the
+// directories of PATH only, never in the working directory, with ".exe"
+// added when it has no extension; a path with a directory is taken as it
+// is (with ".exe" added if only that exists).
+std::optional<std::wstring> resolve_program(const Command& command) {
+  const std::wstring program = widen(command.program);
+  const bool bare = program.find_first_of(L"\\/:") == program.npos;
+  const bool add_exe = !has_extension(program);
+  if (!bare) {
+    if (add_exe && !is_file(program) && is_file(program + L".exe")) return program + L".exe";
+    return program;
+  }
+  const std::wstring path = search_path(command.env);
+  std::size_t start = 0;
+  while (start <= path.size()) {
+    std::size_t end = path.find(L';', start);
+    if (end == path.npos) end = path.size();
+    std::wstring directory = path.substr(start, end - start);
+    start = end + 1;
+    if (directory.size() >= 2 && directory.front() == L'"' && directory.back() == L'"') {
+      directory = directory.substr(1, directory.size() - 2);
+    }
+    if (directory.empty()) continue;
+    const std::wstring candidate = directory + L"\\" + program;
+    if (add_exe && is_file(candidate + L".exe")) return candidate + L".exe";
+    if (is_file(candidate)) return candidate;
+  }
+  return std::nullopt;
+}
+
+// One argument as the Microsoft C runtime splits a command line: quoted
+// when it is empty or holds a blank or a quote; inside quotes a run of
+// backslashes is doubled where a quote (escaped) or the closing quote
+// follows it.
+void append_argument(std::wstring& line, std::wstring_view arg) {
+  line += L' ';
+  if (!arg.empty() && arg.find_first_of(L" \t\n\v\"") == arg.npos) {
+    line += arg;
+    return;
+  }
+  line += L'"';
+  std::size_t backslashes = 0;
+  for (const wchar_t c : arg) {
+    if (c == L'\\') {
+      ++backslashes;
+      continue;
+    }
+    line.append(c == L'"' ? 2 * backslashes + 1 : backslashes, L'\\');
+    backslashes = 0;
+    line += c;
+  }
+  line.append(2 * backslashes, L'\\');
+  line += L'"';
+}
+
+std::wstring command_line(const std::wstring& program, const Command& command) {
+  // The program's own name follows simpler rules (no escapes) and cannot
+  // hold a quote: it is always quoted.
+  std::wstring line = L"\"" + program + L"\"";
+  for (const std::string& arg : command.args) append_argument(line, widen(arg));
+  return line;
+}
+
+// The list of handles a child inherits: its three standard streams only.
+class ChildHandles {
+ public:
+  explicit ChildHandles(std::vector<HANDLE> handles) : handles_(std::move(handles)) {}
+  ChildHandles(const ChildHandles&) = delete;
+  ChildHandles& operator=(const ChildHandles&) = delete;
+  ~ChildHandles() {
+    if (initialized_) DeleteProcThreadAttributeList(list());
+  }
+
+  std::optional<Error> prepare() {
+    SIZE_T size = 0;
+    InitializeProcThreadAttributeList(nullptr, 1, 0, &size);
+    storage_.resize(size);
+    if (!InitializeProcThreadAttributeList(list(), 1, 0, &size)) return Error::last_os_error();
+    initialized_ = true;
+    if (!UpdateProcThreadAttribute(list(), 0, PROC_THREAD_ATTRIBUTE_HANDLE_LIST, handles_.data(),
+                                   handles_.size() * sizeof(HANDLE), nullptr, nullptr)) {
+      return Error::last_os_error();
+    }
+    return std::nullopt;
+  }
+
+  LPPROC_THREAD_ATTRIBUTE_LIST list() {
+    return reinterpret_cast<LPPROC_THREAD_ATTRIBUTE_LIST>(storage_.data());
+  }
+
+ private:
+  std::vector<HANDLE> handles_;
+  std::vector<unsigned char> storage_;
+  bool initialized_ = false;
+};
+
+// A job that ends every process in it when its last handle closes: whatever
+// the child leaves running ends with the run.
+Handle make_job() {
+  Handle job(CreateJobObjectW(nullptr, nullptr));
+  if (!job) return job;
+  JOBOBJECT_EXTENDED_LIMIT_INFORMATION limits{};
+  limits.BasicLimitInformation.LimitFlags = JOB_OBJECT_LIMIT_KILL_ON_JOB_CLOSE;
+  if (!SetInformationJobObject(job.get(), JobObjectExtendedLimitInformation, &limits,
+                               sizeof limits)) {
+    job.reset();
+  }
+  return job;
+}
+
+// Reads the pipe to its end. A read error leaves the stream empty.
+std::string drain(HANDLE pipe) {
+  std::string bytes;
+  char buffer[64 * 1024];
+  for (;;) {
+    DWORD count = 0;
+    if (!ReadFile(pipe, buffer, sizeof buffer, &count, nullptr)) {
+      if (GetLastError() != ERROR_BROKEN_PIPE) bytes.clear();
+      return bytes;
+    }
+    if (count == 0) continue;  // a zero-length write by the child
+    bytes.append(buffer, count);
+  }
+}
+
+struct Child {
+  Handle process;
+  Handle job;
+};
+
+Result<Child> start(const Command& command, Pipe& input, Pipe& output, Pipe& errors) {
+  const std::optional<std::wstring> program = resolve_program(command);
+  if (!program) return Error::from_os_code(ERROR_FILE_NOT_FOUND);
+  std::wstring line = command_line(*program, command);
+  std::wstring environment = environment_block(command.env);
+
+  ChildHandles inherited({input.read.get(), output.write.get(), errors.write.get()});
+  if (auto failed = inherited.prepare()) return *failed;
+  STARTUPINFOEXW startup{};
+  startup.StartupInfo.cb = sizeof startup;
+  startup.StartupInfo.dwFlags = STARTF_USESTDHANDLES;
+  startup.StartupInfo.hStdInput = input.read.get();
+  startup.StartupInfo.hStdOutput = output.write.get();
+  startup.StartupInfo.hStdError = errors.write.get();
+  startup.lpAttributeList = inherited.list();
+
+  Child child;
+  child.job = make_job();
+  // Suspended until it is in the job, so that nothing it starts escapes.
+  const DWORD flags = CREATE_UNICODE_ENVIRONMENT | EXTENDED_STARTUPINFO_PRESENT | CREATE_SUSPENDED;
+  PROCESS_INFORMATION started{};
+  if (!CreateProcessW(program->c_str(), line.data(), nullptr, nullptr, TRUE, flags,
+                      environment.data(), nullptr, &startup.StartupInfo, &started)) {
+    return Error::last_os_error();
+  }
+  child.process.reset(started.hProcess);
+  const Handle thread(started.hThread);
+  if (child.job && !AssignProcessToJobObject(child.job.get(), child.process.get())) {
+    child.job.reset();  // a system that refuses nested jobs: run without
+  }
+  ResumeThread(thread.get());
+  return child;
+}
+
+}  // namespace
+
+Result<RunOutput> run(const Command& command) {
+  if (auto invalid = check_command(command)) return *invalid;
+
+  Pipe input, output, errors;
+  if (auto failed = make_pipe(input, true)) return *failed;
+  if (auto failed = make_pipe(output, false)) return *failed;
+  if (auto failed = make_pipe(errors, false)) return *failed;
+
+  Result<Child> started = start(command, input, output, errors);
+  // The child has its own copies now; ours would keep its streams open.
+  input.read.reset();
+  output.write.reset();
+  errors.write.reset();
+  if (!started) return started.error();
+  Child child = std::move(started).value();
+
+  // Nothing is written to the child's input: it reads end of input now.
+  input.write.reset();
+  RunOutput result;
+  // Both streams are drained at once, standard error on a thread of its
+  // own, so that neither pipe can fill up while the other is read.
+  std::thread stderr_reader([&] { result.stderr_bytes = drain(errors.read.get()); });
+  result.stdout_bytes = drain(output.read.get());
+  stderr_reader.join();
+
+  if (WaitForSingleObject(child.process.get(), INFINITE) == WAIT_FAILED) {
+    return Error::last_os_error();
+  }
+  DWORD status = 0;
+  if (!GetExitCodeProcess(child.process.get(), &status)) return Error::last_os_error();
+  // The 32 bits of the status, read as signed: 0xC0000005 is -1073741819.
+  result.exit_code = static_cast<std::int32_t>(status);
+  return result;
+}
+
+}  // namespace platform

@@ -1,0 +1,112 @@
+#include <windows.h>
+
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "platform/process.h"
+
+namespace platform {
+namespace {
+
+std::string helper(const std::string& name) { return std::string(PLATFORM_HELPER_DIR) + "/" + name; }
+
+RunOutput run_ok(const Command& command) {
+  Result<RunOutput> result = run(command);
+  EXPECT_TRUE(result.ok()) << (result.ok() ? "" : result.error().debug());
+  return result.ok() ? std::move(result).value() : RunOutput{};
+}
+
+TEST(RunOnWindows, ReadsTheExitStatusAsSigned32Bits) {
+  const struct {
+    const char* status;
+    std::int32_t exit_code;
+  } cases[] = {{"0", 0}, {"3", 3}, {"255", 255}, {"3221225477", -1073741819}};
+  for (const auto& c : cases) {
+    EXPECT_EQ(run_ok(Command(helper("child_exit")).arg(c.status)).exit_code, c.exit_code)
+        << c.status;
+  }
+}
+
+TEST(RunOnWindows, ArgumentsSurviveTheCommandLineExactly) {
+  const std::vector<std::string> args = {
+      "plain", "", "two words", "tab\there", "\"quoted\"", "in\"side", "trailing\\",
+      "trailing two\\\\", "back\\\"slash quote", "C:\\dir with blank\\", "\\\\server\\share",
+      "new\nline", "gr\xC3\xBC\xC3\x9F" "e"};
+  Command command(helper("child_args"));
+  std::string expected;
+  for (const std::string& arg : args) {
+    command.arg(arg);
+    expected += arg;
+    expected += '\0';
+  }
+  EXPECT_EQ(run_ok(command).stdout_bytes, expected);
+}
+
+TEST(RunOnWindows, DrainsBothStreamsBeyondAPipesCapacity) {
+  constexpr std::size_t size = 1 << 20;
+  const RunOutput output = run_ok(Command(helper("child_flood")).arg(std::to_string(size)));
+  EXPECT_EQ(output.exit_code, 0);
+  ASSERT_EQ(output.stdout_bytes.size(), size);
+  ASSERT_EQ(output.stderr_bytes.size(), size);
+  for (std::size_t i = 0; i < size; i += 4093) {
+    EXPECT_EQ(static_cast<unsigned char>(output.stdout_bytes[i]), i % 251);
+    EXPECT_EQ(static_cast<unsigned char>(output.stderr_bytes[i]), i % 241);
+  }
+}
+
+TEST(RunOnWindows, WaitsForABackgroundProcessThatHoldsTheStreams) {
+  const RunOutput output = run_ok(Command(helper("child_background")));
+  EXPECT_EQ(output.stdout_bytes, "started\nfinished\n");
+  EXPECT_EQ(output.stderr_bytes, "background done\n");
+}
+
+TEST(RunOnWindows, AMissingProgramIsNotFound) {
+  for (const std::string program : {helper("no_such_program"), std::string("no_such_program")}) {
+    const Result<RunOutput> result = run(Command(program));
+    ASSERT_FALSE(result.ok()) << program;
+    EXPECT_EQ(result.error().kind(), ErrorKind::NotFound) << program;
+    EXPECT_EQ(result.error().os_code(), ERROR_FILE_NOT_FOUND) << program;
+  }
+}
+
+TEST(RunOnWindows, NulBytesAreInvalidInput) {
+  using namespace std::string_literals;
+  const Command commands[] = {Command("child\0args"s), Command(helper("child_args")).arg("a\0b"s),
+                              Command(helper("child_env")).set_env("KEY", "a\0b"s)};
+  for (const Command& command : commands) {
+    const Result<RunOutput> result = run(command);
+    ASSERT_FALSE(result.ok());
+    EXPECT_EQ(result.error().kind(), ErrorKind::InvalidInput);
+  }
+}
+
+TEST(RunOnWindows, AppliesEnvironmentSettingsInOrder) {
+  const RunOutput output = run_ok(Command(helper("child_env"))
+                                      .arg("GOLDEN_A")
+                                      .arg("GOLDEN_B")
+                                      .set_env("GOLDEN_A", "first")
+                                      .set_env("GOLDEN_B", "b")
+                                      .set_env("golden_a", "second"));
+  using namespace std::string_literals;
+  EXPECT_EQ(output.stdout_bytes, "GOLDEN_A=second\0GOLDEN_B=b\0"s);
+}
+
+// A child started on another thread while this run's child holds its pipes
+// must not inherit them: it would keep this run's streams open while it
+// lives, and this run would wait for it.
+TEST(RunOnWindows, AChildStartedAtTheSameMomentDoesNotHoldThisRunsPipes) {
+  std::thread other([] {
+    for (int i = 0; i < 5; ++i) run_ok(Command(helper("child_exit")).arg("0"));
+  });
+  for (int i = 0; i < 5; ++i) {
+    const RunOutput output = run_ok(Command(helper("child_background")));
+    EXPECT_EQ(output.stdout_bytes, "started\nfinished\n");
+  }
+  other.join();
+}
+
+}  // namespace
+}  // namespace platform

@@ -1,0 +1,91 @@
+#include "platform/temp_dir.h"
+
+#include <windows.h>
+
+#include <string>
+#include <vector>
+
+#include "temp_dir_system.h"
+
+namespace platform {
+namespace {
+
+namespace fs = std::filesystem;
+
+// --- Removal -------------------------------------------------------------
+//
+// A junction or symbolic link inside the tree (both are reparse points) is
+// removed as an entry of its own and never entered, so the removal cannot
+// reach what it points to.
+
+bool is_link(DWORD attributes) { return (attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0; }
+bool is_directory(DWORD attributes) { return (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0; }
+
+// A read-only file or directory cannot be deleted until the flag is gone.
+template <class Remove>
+void remove_clearing_read_only(const std::wstring& path, DWORD attributes, Remove remove) {
+  if (remove(path.c_str())) return;
+  if ((attributes & FILE_ATTRIBUTE_READONLY) != 0 &&
+      SetFileAttributesW(path.c_str(), attributes & ~DWORD{FILE_ATTRIBUTE_READONLY})) {
+    remove(path.c_str());
+  }
+}
+
+void remove_entry(const std::wstring& path, DWORD attributes);
+
+void remove_contents(const std::wstring& directory) {
+  struct Entry {
+    std::wstring path;
+    DWORD attributes;
+  };
+  // Names are collected before anything is removed.
+  std::vector<Entry> entries;
+  WIN32_FIND_DATAW found;
+  const HANDLE search = FindFirstFileW((directory + L"\\*").c_str(), &found);
+  if (search == INVALID_HANDLE_VALUE) return;
+  do {
+    const std::wstring_view name = found.cFileName;
+    if (name != L"." && name != L"..") {
+      entries.push_back({directory + L"\\" + found.cFileName, found.dwFileAttributes});
+    }
+  } while (FindNextFileW(search, &found));
+  FindClose(search);
+  for (const Entry& entry : entries) remove_entry(entry.path, entry.attributes);
+}
+
+void remove_entry(const std::wstring& path, DWORD attributes) {
+  if (is_directory(attributes)) {
+    // A directory link goes with RemoveDirectoryW, which removes the link.
+    if (!is_link(attributes)) remove_contents(path);
+    remove_clearing_read_only(path, attributes,
+                              [](const wchar_t* p) { return RemoveDirectoryW(p) != 0; });
+  } else {
+    remove_clearing_read_only(path, attributes,
+                              [](const wchar_t* p) { return DeleteFileW(p) != 0; });
+  }
+}
+
+}  // namespace
+
+void remove_tree(const fs::path& path) {
+  const std::wstring native = path.native();
+  const DWORD attributes = GetFileAttributesW(native.c_str());
+  if (attributes == INVALID_FILE_ATTRIBUTES) return;
+  remove_entry(native, attributes);
+}
+
+std::optional<Error> make_private_directory(const fs::path& path) {
+  // The new directory inherits the access rules of the user's temporary
+  // directory, which only that user (and administrators) may enter.
+  if (CreateDirectoryW(path.c_str(), nullptr)) return std::nullopt;
+  return Error::last_os_error();
+}
+
+fs::path system_temp_dir() {
+  wchar_t buffer[MAX_PATH + 2];
+  const DWORD length = GetTempPathW(MAX_PATH + 2, buffer);
+  if (length == 0 || length > MAX_PATH + 1) return absolute_against_cwd(fs::path(L"."));
+  return absolute_against_cwd(fs::path(std::wstring(buffer, length)));
+}
+
+}  // namespace platform

@@ -1,0 +1,92 @@
+#include <windows.h>
+#include <winioctl.h>
+
+#include <cstring>
+#include <fstream>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "platform/temp_dir.h"
+
+namespace platform {
+namespace {
+
+namespace fs = std::filesystem;
+
+TempDir make() {
+  Result<TempDir> created = TempDir::create();
+  EXPECT_TRUE(created.ok()) << (created.ok() ? "" : created.error().debug());
+  return std::move(created).value();
+}
+
+void write(const fs::path& path, const std::string& text) { std::ofstream(path) << text; }
+
+// A junction (mount point) at `link` that points to `target`, made the way
+// mklink /J makes one.
+bool make_junction(const fs::path& link, const fs::path& target) {
+  if (!CreateDirectoryW(link.c_str(), nullptr)) return false;
+  const HANDLE handle = CreateFileW(link.c_str(), GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
+                                    FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT,
+                                    nullptr);
+  if (handle == INVALID_HANDLE_VALUE) return false;
+  const std::wstring substitute = L"\\??\\" + fs::absolute(target).native();
+  const std::wstring print = fs::absolute(target).native();
+  const std::size_t path_bytes = (substitute.size() + print.size() + 2) * sizeof(wchar_t);
+  std::string buffer(8 + 8 + path_bytes, '\0');
+  auto put16 = [&](std::size_t at, std::size_t value) {
+    const auto v = static_cast<unsigned short>(value);
+    std::memcpy(buffer.data() + at, &v, 2);
+  };
+  const DWORD tag = IO_REPARSE_TAG_MOUNT_POINT;
+  std::memcpy(buffer.data(), &tag, 4);
+  put16(4, 8 + path_bytes);                              // data length
+  put16(8, 0);                                           // substitute offset
+  put16(10, substitute.size() * sizeof(wchar_t));        // substitute length
+  put16(12, (substitute.size() + 1) * sizeof(wchar_t));  // print offset
+  put16(14, print.size() * sizeof(wchar_t));             // print length
+  std::memcpy(buffer.data() + 16, substitute.c_str(), (substitute.size() + 1) * sizeof(wchar_t));
+  std::memcpy(buffer.data() + 16 + (substitute.size() + 1) * sizeof(wchar_t), print.c_str(),
+              (print.size() + 1) * sizeof(wchar_t));
+  DWORD returned = 0;
+  const BOOL made = DeviceIoControl(handle, FSCTL_SET_REPARSE_POINT, buffer.data(),
+                                    static_cast<DWORD>(buffer.size()), nullptr, 0, &returned,
+                                    nullptr);
+  CloseHandle(handle);
+  return made != 0;
+}
+
+TEST(TempDirOnWindows, IsNamedDotTmpAndSixLettersOrDigitsInTheSystemsDirectory) {
+  const TempDir first = make();
+  const TempDir second = make();
+  for (const TempDir* dir : {&first, &second}) {
+    const std::wstring name = dir->path().filename().native();
+    ASSERT_EQ(name.size(), 10u);
+    EXPECT_EQ(name.substr(0, 4), L".tmp");
+    for (const wchar_t c : name.substr(4)) EXPECT_TRUE(std::iswalnum(c) && c < 128);
+    EXPECT_EQ(fs::equivalent(dir->path().parent_path(), system_temp_dir()), true);
+    EXPECT_TRUE(fs::is_directory(dir->path()));
+  }
+  EXPECT_NE(first.path(), second.path());
+}
+
+TEST(TempDirOnWindows, RemovalTakesAJunctionButNotWhatItPointsTo) {
+  TempDir outside = make();
+  write(outside.path() / "keep.txt", "kept");
+  fs::path removed;
+  {
+    TempDir home = make();
+    removed = home.path();
+    fs::create_directories(home.path() / "a" / "b");
+    write(home.path() / "a" / "b" / "file.txt", "x");
+    write(home.path() / "read-only.txt", "x");
+    SetFileAttributesW((home.path() / "read-only.txt").c_str(), FILE_ATTRIBUTE_READONLY);
+    ASSERT_TRUE(make_junction(home.path() / "junction", outside.path()));
+    ASSERT_TRUE(fs::exists(home.path() / "junction" / "keep.txt"));
+  }
+  EXPECT_FALSE(fs::exists(removed));
+  EXPECT_TRUE(fs::exists(outside.path() / "keep.txt"));
+}
+
+}  // namespace
+}  // namespace platform
