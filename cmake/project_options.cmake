@@ -47,6 +47,8 @@ function(golden_vesk_warnings target)
   # to the project root, so reports never show a build machine's paths. A
   # compiler cache with a base directory hands the compiler source paths
   # relative to the build tree instead, hence the second map.
+  # file(RELATIVE_PATH) ends a path of parent directories alone ("../../")
+  # with a slash; it is dropped so that the map has exactly one.
   file(RELATIVE_PATH source_from_build ${CMAKE_BINARY_DIR} ${PROJECT_SOURCE_DIR})
   string(REGEX REPLACE "/$" "" source_from_build "${source_from_build}")
   target_compile_options(${target} PRIVATE

@@ -7,7 +7,7 @@ set -euo pipefail
 packages=(
   cmake ninja-build g++ pkg-config bash
   libgtest-dev libgmock-dev libfmt-dev libncurses-dev
-  nlohmann-json3-dev libxml2-dev libxml2-utils
+  nlohmann-json3-dev libxml2-dev libxml2-utils libdtl-dev
 )
 # Extra packages for a purpose, named by the caller: fuzz, bench, windows.
 for extra in "$@"; do

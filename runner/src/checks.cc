@@ -84,9 +84,9 @@ void check_eq(std::int64_t left, std::int64_t right, std::optional<std::string_v
   }
 }
 
-void check_eq_bytes(std::span<const std::uint8_t> left, std::span<const std::uint8_t> right,
-                    std::optional<std::string_view> message, std::source_location where) {
-  if (std::equal(left.begin(), left.end(), right.begin(), right.end())) return;
+std::string bytes_equality_failure_text(std::span<const std::uint8_t> left,
+                                        std::span<const std::uint8_t> right,
+                                        std::optional<std::string_view> message) {
   constexpr std::string_view kLeft = "\n  left: ", kRight = "\n right: ";
   std::string text = equality_text_head(message);
   // Made once, at its final size: the failure hook's header and note fit
@@ -98,11 +98,21 @@ void check_eq_bytes(std::span<const std::uint8_t> left, std::span<const std::uin
   append_debug_bytes(text, left);
   text += kRight;
   append_debug_bytes(text, right);
-  fail(std::move(text), where);
+  return text;
+}
+
+void check_eq_bytes(std::span<const std::uint8_t> left, std::span<const std::uint8_t> right,
+                    std::optional<std::string_view> message, std::source_location where) {
+  if (std::equal(left.begin(), left.end(), right.begin(), right.end())) return;
+  fail(bytes_equality_failure_text(left, right, message), where);
+}
+
+std::string error_result_failure_text(std::string_view error_debug) {
+  return fmt::format("called `Result::unwrap()` on an `Err` value: {}", error_debug);
 }
 
 void fail_with_error(std::string_view error_debug, std::source_location where) {
-  fail(fmt::format("called `Result::unwrap()` on an `Err` value: {}", error_debug), where);
+  fail(error_result_failure_text(error_debug), where);
 }
 
 }  // namespace runner

@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "exit_code.h"
+#include "failure_context.h"
 #include "file_io.h"
 #include "platform/path_text.h"
 #include "runner/json_string.h"
@@ -17,7 +18,7 @@ namespace golden_vesk {
 
 namespace fs = std::filesystem;
 
-fs::path golden_dir() { return project_root() / "tests/golden/vesk"; }
+fs::path golden_dir() { return project_root() / kGoldenDirInProject; }
 
 fs::path vesk_bin() {
   fs::path path = project_root() / "target" / "debug" / "vesk";
@@ -95,9 +96,16 @@ std::int32_t golden_exit_code(std::string_view case_name) {
   if (!text) runner::fail(read_failure(path, text.error()));
   const auto parsed = parse_exit_code(text.value());
   if (const auto* error = std::get_if<ParseIntErrorKind>(&parsed)) {
-    runner::fail_with_error(parse_int_error_debug(*error));
+    runner::fail(runner::error_result_failure_text(parse_int_error_debug(*error)) + "\n" +
+                 golden_file_context(path, text.value()));
   }
   return std::get<std::int32_t>(parsed);
+}
+
+std::optional<std::string> golden_file_if_readable(std::string_view file_name) {
+  auto bytes = read_file_bytes(golden_dir() / file_name);
+  if (!bytes) return std::nullopt;
+  return std::move(bytes).value();
 }
 
 std::string golden_stdout(std::string_view case_name) {

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -15,6 +16,9 @@ namespace golden_vesk {
 
 // The project tree the suite was built from (fixed at build time).
 std::filesystem::path project_root();
+
+// Where the golden files lie in the project tree.
+inline constexpr std::string_view kGoldenDirInProject = "tests/golden/vesk";
 
 // project_root/tests/golden/vesk.
 std::filesystem::path golden_dir();
@@ -40,6 +44,10 @@ platform::TempDir setup_home();
 // The expected exit code of `case_name`, read from <case_name>.exitcode.
 // Fails the calling test when the file is unreadable or holds no number.
 std::int32_t golden_exit_code(std::string_view case_name);
+
+// The bytes of the golden file `file_name` (such as "setup.exitcode"), or
+// nothing when it cannot be read: for bless mode, which then rewrites it.
+std::optional<std::string> golden_file_if_readable(std::string_view file_name);
 
 // The expected standard output of `case_name`: the raw bytes of
 // <case_name>.stdout. Fails the calling test when the file is unreadable.

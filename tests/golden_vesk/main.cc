@@ -4,6 +4,7 @@
 #include <string>
 #include <variant>
 
+#include "bless.h"
 #include "run_time_limit.h"
 #include "runner/runner.h"
 #include "runner/test.h"
@@ -15,6 +16,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "error: %s\n", error->c_str());
     return 101;
   }
+  golden_vesk::start_bless_mode();
   runner::runner_main(runner::arguments(argc, argv), runner::registered_tests());
   return 0;
 }

@@ -153,10 +153,18 @@ void check_eq_bytes(std::span<const std::uint8_t> left, std::span<const std::uin
                     std::optional<std::string_view> message = std::nullopt,
                     std::source_location where = std::source_location::current());
 
+// The equality-failure text of check_eq_bytes, for a check that adds lines
+// of its own below it. The byte lists are written in place.
+std::string bytes_equality_failure_text(std::span<const std::uint8_t> left,
+                                        std::span<const std::uint8_t> right,
+                                        std::optional<std::string_view> message = std::nullopt);
+
 // The error-result failure: "called `Result::unwrap()` on an `Err` value: "
 // followed by the error's diagnostic rendering.
 [[noreturn]] void fail_with_error(std::string_view error_debug,
                                   std::source_location where = std::source_location::current());
+// The text of that failure, for a check that adds lines of its own below it.
+std::string error_result_failure_text(std::string_view error_debug);
 
 // Starts a thread that writes into the calling test's captured output (the
 // capture destination is handed on). Use it for threads a test starts. As

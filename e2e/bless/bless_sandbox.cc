@@ -1,0 +1,63 @@
+#include "bless_sandbox.h"
+
+#include "platform/process.h"
+
+namespace bless {
+
+void BlessSandboxTest::SetUp() {
+  auto created = platform::TempDir::create();
+  ASSERT_TRUE(created.ok()) << created.error().debug();
+  work_.emplace(std::move(created).value());
+  fs::create_directory(temp_dir());
+  // Open to every user: some runs drop root.
+  fs::permissions(work_->path(),
+                  fs::perms::all & ~fs::perms::others_write & ~fs::perms::group_write);
+  fs::permissions(temp_dir(), fs::perms::all | fs::perms::sticky_bit);
+  write_default_golden_files();
+}
+
+void BlessSandboxTest::TearDown() {
+  fs::permissions(kGoldenDir, fs::perms::owner_all, fs::perm_options::add);
+}
+
+void BlessSandboxTest::write_default_golden_files() {
+  if (fs::exists(kGoldenDir))
+    fs::permissions(kGoldenDir, fs::perms::owner_all, fs::perm_options::add);
+  fs::remove_all(kGoldenDir);
+  fs::create_directories(kGoldenDir);
+  const std::pair<const char*, const char*> files[] = {
+      {"cleanup_session_empty.exitcode", "0\n"},
+      {"deliver.exitcode", "0\n"},
+      {"deliver_no_target.exitcode", "1\n"},
+      {"list_empty.exitcode", "0\n"},
+      {"list_empty.stdout", ""},
+      {"session_resume_empty.exitcode", "0\n"},
+      // Matches, though not as bless would write it.
+      {"setup.exitcode", " +0\r\n"},
+      {"stop_all.exitcode", "0\n"},
+      {"stop_nonexistent.exitcode", "0\n"},
+      {"unknown_cmd.exitcode", "2\n"},
+  };
+  for (const auto& [name, content] : files) golden(name, content);
+}
+
+void BlessSandboxTest::golden(const std::string& name, const std::string& content) {
+  e2e::write_file(kGoldenDir / name, content);
+}
+
+std::string BlessSandboxTest::golden(const std::string& name) {
+  return e2e::read_file(kGoldenDir / name);
+}
+
+SuiteRun BlessSandboxTest::run_suite(const std::vector<std::string>& args, const Env& env, As as) {
+  platform::Command command(as == As::nobody ? AS_NOBODY : BLESS_SUITE);
+  if (as == As::nobody) command.arg(BLESS_SUITE);
+  for (const auto& arg : args) command.arg(arg);
+  command.set_env("TMPDIR", temp_dir().string());
+  for (const auto& [key, value] : env) command.set_env(key, value);
+  SuiteRun run = e2e::run_command(command);
+  EXPECT_TRUE(fs::is_empty(temp_dir())) << "a home was left behind";
+  return run;
+}
+
+}  // namespace bless
