@@ -1,4 +1,5 @@
 // The smallest suite on top of the runner, as the README shows it.
+#include "runner/bench.h"
 #include "runner/runner.h"
 #include "runner/test.h"
 
@@ -7,6 +8,13 @@ RUNNER_TEST(adds_numbers, runner::unit) {
 }
 
 RUNNER_TEST(not_ready_yet, runner::unit, runner::ignored("waits for the parser")) {}
+
+RUNNER_BENCH(sums_a_range, runner::unit) {
+  bencher.iter([] {
+    volatile long sum = 0;
+    for (long i = 0; i < 1000; ++i) sum = sum + i;
+  });
+}
 
 int main(int argc, char** argv) {
   runner::runner_main(runner::arguments(argc, argv), runner::registered_tests());

@@ -426,48 +426,53 @@ TEST_F(GoldenSuiteTest, MissingDefaultToolLeavesTheShellsExitCodeToCompare) {
 
 // ---- The report of a run with one failure ----------------------------------
 
+// The report with what varies from run to run made fixed: the order of the
+// test lines (completion order), thread ids, the failing check's position
+// and the run's duration.
+std::string fixed_report(const std::string& out) {
+  std::vector<std::string> lines = lines_of(out);
+  const auto is_test_line = [](const std::string& line) { return line.starts_with("test golden_"); };
+  const auto first = std::find_if(lines.begin(), lines.end(), is_test_line);
+  std::sort(first, std::find_if_not(first, lines.end(), is_test_line));
+  std::string text;
+  for (const std::string& line : lines) text += line + "\n";
+  text = std::regex_replace(text, std::regex(R"(\(\d+\) panicked at ([^:\n]+):\d+:\d+:)"),
+                            "(ID) panicked at $1:LINE:COL:");
+  return std::regex_replace(text, std::regex(R"(finished in \d+\.\d\ds)"), "finished in T.TTs");
+}
+
 TEST_F(GoldenSuiteTest, ReportOfARunWhereSetupFails) {
-  const SuiteRun run = run_suite({}, {{"FAKE_VESK_SETUP_STDERR", "no marker here"}});
+  const SuiteRun run = run_suite(
+      {}, {{"FAKE_VESK_SETUP_STDERR", "no marker here"}, {"TEST_RUNNER_BACKTRACE", "0"}});
   EXPECT_EQ(run.exit_code, 101);
   EXPECT_EQ(run.err, "");
-  const auto lines = lines_of(run.out);
-  ASSERT_EQ(lines.size(), 26u) << run.out;
+  EXPECT_EQ(fixed_report(run.out), R"(
+running 9 tests
+test golden_cleanup_session_empty ... ok
+test golden_deliver ... ok
+test golden_deliver_no_target ... ok
+test golden_list_empty ... ok
+test golden_session_resume_empty ... ok
+test golden_setup ... FAILED
+test golden_stop_all ... ok
+test golden_stop_nonexistent ... ok
+test golden_unknown_cmd ... ok
 
-  EXPECT_EQ(lines[0], "");
-  EXPECT_EQ(lines[1], "running 9 tests");
-  std::vector<std::string> test_lines(lines.begin() + 2, lines.begin() + 11);
-  std::sort(test_lines.begin(), test_lines.end());
-  std::vector<std::string> expected_test_lines;
-  for (const char* name : kAllTests) {
-    expected_test_lines.push_back(
-        std::string("test ") + name +
-        (std::string(name) == "golden_setup" ? " ... FAILED" : " ... ok"));
-  }
-  EXPECT_EQ(test_lines, expected_test_lines);
+failures:
 
-  EXPECT_EQ(lines[11], "");
-  EXPECT_EQ(lines[12], "failures:");
-  EXPECT_EQ(lines[13], "");
-  EXPECT_EQ(lines[14], "---- golden_setup stdout ----");
-  EXPECT_EQ(lines[15], "");
-  EXPECT_TRUE(std::regex_match(
-      lines[16],
-      std::regex(
-          R"(thread 'golden_setup' \(\d+\) panicked at tests/golden_vesk/cases.cc:\d+:\d+:)")))
-      << lines[16];
-  EXPECT_EQ(lines[17], "setup stderr should contain 'READY:testid', got: no marker here");
-  EXPECT_NE(lines[18], "");  // the note on backtraces
-  EXPECT_EQ(lines[19], "");
-  EXPECT_EQ(lines[20], "");
-  EXPECT_EQ(lines[21], "failures:");
-  EXPECT_EQ(lines[22], "    golden_setup");
-  EXPECT_EQ(lines[23], "");
-  EXPECT_TRUE(std::regex_match(
-      lines[24],
-      std::regex(
-          R"(test result: FAILED\. 8 passed; 1 failed; 0 ignored; 0 measured; 0 filtered out; finished in \d+\.\d\ds)")))
-      << lines[24];
-  EXPECT_EQ(lines[25], "");
+---- golden_setup stdout ----
+
+thread 'golden_setup' (ID) panicked at tests/golden_vesk/cases.cc:LINE:COL:
+setup stderr should contain 'READY:testid', got: no marker here
+note: run with `TEST_RUNNER_BACKTRACE=1` environment variable to display a backtrace
+
+
+failures:
+    golden_setup
+
+test result: FAILED. 8 passed; 1 failed; 0 ignored; 0 measured; 0 filtered out; finished in T.TTs
+
+)") << run.out;
 }
 
 // ---- What the tool sees ----------------------------------------------------

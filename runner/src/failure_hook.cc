@@ -87,13 +87,6 @@ FailureText::Parts FailureText::render_parts(std::string_view thread_name,
   return parts;
 }
 
-std::string FailureText::render(std::string_view thread_name, std::uint64_t thread_id,
-                                std::string_view message, const SourcePosition& where,
-                                std::string_view backtrace) {
-  const Parts parts = render_parts(thread_name, thread_id, where, backtrace);
-  return fmt::format("{}{}{}", parts.before, message, parts.after);
-}
-
 [[gnu::noinline]] void run_failure_hook(std::string_view message, const SourcePosition& where) {
   FailureText& hook = process_hook();
   const FailureText::Parts parts =

@@ -47,11 +47,6 @@ class FailureText {
   Parts render_parts(std::string_view thread_name, std::uint64_t thread_id,
                      const SourcePosition& where, std::string_view backtrace);
 
-  // The whole text: before, the message, after.
-  std::string render(std::string_view thread_name, std::uint64_t thread_id,
-                     std::string_view message, const SourcePosition& where,
-                     std::string_view backtrace);
-
   BacktraceStyle style() const { return style_; }
 
  private:

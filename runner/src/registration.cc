@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <mutex>
 
+#include "runner/bench.h"
 #include "runner/test.h"
 
 namespace runner {
@@ -42,9 +43,10 @@ Attribute should_fail(std::optional<std::string> expected_text) {
   }};
 }
 
-Registration::Registration(std::string_view name, void (*body)(), std::uint32_t macro_name_length,
-                           std::initializer_list<Attribute> attributes,
-                           std::source_location where) {
+namespace {
+
+TestRecord positioned_record(std::string_view name, std::uint32_t macro_name_length,
+                             std::source_location where) {
   TestRecord record;
   record.name = std::string(name);
   record.source_path = where.file_name();
@@ -53,15 +55,41 @@ Registration::Registration(std::string_view name, void (*body)(), std::uint32_t 
   record.start_col = where.column() + macro_name_length;
   record.end_line = record.start_line;
   record.end_col = record.start_col + static_cast<std::uint32_t>(name.size());
+  return record;
+}
+
+void add_registered(TestRecord record, std::initializer_list<Attribute> attributes) {
+  for (const Attribute& attribute : attributes) attribute.apply(record);
+  Registry& all = registry();
+  const std::lock_guard lock(all.mutex);
+  all.tests.push_back(std::move(record));
+}
+
+}  // namespace
+
+Registration::Registration(std::string_view name, void (*body)(), std::uint32_t macro_name_length,
+                           std::initializer_list<Attribute> attributes,
+                           std::source_location where) {
+  TestRecord record = positioned_record(name, macro_name_length, where);
   record.entry = [body]() -> std::optional<std::string> {
     body();
     return std::nullopt;
   };
-  for (const Attribute& attribute : attributes) attribute.apply(record);
+  add_registered(std::move(record), attributes);
+}
 
-  Registry& all = registry();
-  const std::lock_guard lock(all.mutex);
-  all.tests.push_back(std::move(record));
+Registration::Registration(std::string_view name, void (*body)(Bencher&),
+                           std::uint32_t macro_name_length,
+                           std::initializer_list<Attribute> attributes,
+                           std::source_location where) {
+  TestRecord record = positioned_record(name, macro_name_length, where);
+  record.bench_entry = body;
+  record.entry = [body]() -> std::optional<std::string> {
+    Bencher once(Bencher::Mode::once);
+    body(once);
+    return std::nullopt;
+  };
+  add_registered(std::move(record), attributes);
 }
 
 std::vector<TestRecord> registered_tests() {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "runner/bench.h"
 #include "runner/test.h"
 
 namespace {
@@ -11,6 +12,8 @@ RUNNER_TEST(zeta_plain) { ++body_calls; }
 RUNNER_TEST(alpha_integration, runner::integration) {}
 RUNNER_TEST(mid_ignored, runner::unit, runner::ignored("not today")) {}
   RUNNER_TEST(beta_should_fail, runner::should_fail("expected text"), runner::documentation) {}
+int bench_iterations = 0;
+RUNNER_BENCH(gamma_bench, runner::unit) { bencher.iter([] { ++bench_iterations; }); }
 
 const runner::TestRecord& find(const std::vector<runner::TestRecord>& tests, std::string_view name) {
   for (const auto& test : tests) {
@@ -23,20 +26,20 @@ TEST(RegisteredTests, AreSortedByName) {
   std::vector<std::string> names;
   for (const auto& test : runner::registered_tests()) names.push_back(test.name);
   EXPECT_EQ(names, (std::vector<std::string>{"alpha_integration", "beta_should_fail",
-                                             "mid_ignored", "zeta_plain"}));
+                                             "gamma_bench", "mid_ignored", "zeta_plain"}));
 }
 
 TEST(RegisteredTests, RecordTheNamesPositionInTheSource) {
   const auto tests = runner::registered_tests();
   const auto& plain = find(tests, "zeta_plain");
   EXPECT_EQ(plain.source_path, "runner/src/registration_test.cc");
-  EXPECT_EQ(plain.start_line, 10u);
+  EXPECT_EQ(plain.start_line, 11u);
   EXPECT_EQ(plain.start_col, 13u);
-  EXPECT_EQ(plain.end_line, 10u);
+  EXPECT_EQ(plain.end_line, 11u);
   EXPECT_EQ(plain.end_col, 13u + 10u);
 
   const auto& indented = find(tests, "beta_should_fail");
-  EXPECT_EQ(indented.start_line, 13u);
+  EXPECT_EQ(indented.start_line, 14u);
   EXPECT_EQ(indented.start_col, 15u);
   EXPECT_EQ(indented.end_col, 15u + 16u);
 }
@@ -66,6 +69,26 @@ TEST(RegisteredTests, EntryCallsTheBodyAndReportsSuccess) {
   const int before = body_calls;
   EXPECT_EQ(find(tests, "zeta_plain").entry(), std::nullopt);
   EXPECT_EQ(body_calls, before + 1);
+  EXPECT_FALSE(find(tests, "zeta_plain").is_benchmark());
+}
+
+TEST(RegisteredTests, ABenchmarksEntryRunsItsBodyOnceAndTheBencherMeasuresIt) {
+  const auto tests = runner::registered_tests();
+  const auto& bench = find(tests, "gamma_bench");
+  ASSERT_TRUE(bench.is_benchmark());
+  EXPECT_EQ(bench.start_col, 14u);
+  EXPECT_EQ(bench.kind, runner::TestKind::unit);
+  EXPECT_EQ(bench.entry(), std::nullopt);
+  EXPECT_EQ(bench_iterations, 1);
+
+  runner::Bencher bencher(runner::Bencher::Mode::measure);
+  bencher.set_bytes(1024 * 1024);
+  bench.bench_entry(bencher);
+  EXPECT_GT(bench_iterations, 50);  // samples of many iterations
+  ASSERT_TRUE(bencher.figures().has_value());
+  if (bencher.figures()->median_ns > 0) {
+    EXPECT_TRUE(bencher.figures()->mib_per_second.has_value());
+  }
 }
 
 }  // namespace

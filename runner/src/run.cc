@@ -1,6 +1,8 @@
 #include "run.h"
 
+#include <algorithm>
 #include <deque>
+#include <iterator>
 #include <map>
 #include <memory>
 
@@ -55,24 +57,28 @@ class Run {
   Run(const RunOptions& options, std::vector<TestRecord> tests, const ReportTargets& targets,
       const RunSeams& seams, std::size_t filtered_out)
       : options_(options), tests_(std::move(tests)), targets_(targets), seams_(seams) {
+    if (options.run_benchmarks) set_benchmarks_apart();
     tally_.filtered_out = filtered_out;
-    tally_.total = tests_.size();
+    tally_.total = tests_.size() + benchmarks_.size();
     settings_.capture = !options.no_capture;
     settings_.timing = options.timing;
   }
 
-  platform::Result<bool> perform() {
+  RunResult<bool> perform() {
     const auto start = Clock::now();
     std::optional<std::uint64_t> seed = options_.shuffle_seed;
     if (!seed && options_.shuffle) seed = seams_.clock_seed();
     targets_.reporter.run_start(tally_.total, seed);
     if (auto error = report_error()) return *error;
 
-    concurrency_ = resolve_concurrency(options_, seams_);
+    const auto concurrency = resolve_concurrency(options_, seams_);
+    if (!concurrency) return RunError(concurrency.error());
+    concurrency_ = concurrency.value();
     tally_.concurrency = concurrency_;
     if (seed) shuffle_tests(tests_, *seed);
 
     if (auto result = run_all(); !result) return result.error();
+    if (auto result = run_benchmarks(); !result) return result.error();
 
     tally_.elapsed = std::chrono::duration_cast<Duration>(Clock::now() - start);
     const bool succeeded = targets_.reporter.run_finish(tally_);
@@ -81,11 +87,13 @@ class Run {
   }
 
  private:
-  std::optional<platform::Error> report_error() const {
-    return targets_.report_error ? targets_.report_error() : std::nullopt;
+  std::optional<RunError> report_error() const {
+    if (!targets_.report_error) return std::nullopt;
+    if (auto error = targets_.report_error()) return RunError(std::move(*error));
+    return std::nullopt;
   }
 
-  platform::Result<void> run_all() {
+  RunResult<void> run_all() {
     std::size_t next = 0;
     while (next < tests_.size() || !running_.empty()) {
       while (running_.size() < concurrency_ && next < tests_.size()) {
@@ -96,18 +104,41 @@ class Run {
       FinishedTest finished = std::move(waited.value());
       const bool failed = finished.outcome.is_failure();
       if (auto handled = handle(std::move(finished)); !handled) return handled;
-      if (failed && options_.fail_fast) break;
+      if (failed && options_.fail_fast) {
+        stopped_early_ = true;
+        break;
+      }
     }
     return {};
   }
 
-  platform::Result<void> start(std::size_t position) {
+  // With --bench, benchmarks run after the tests; otherwise they are tests
+  // that run their body once.
+  void set_benchmarks_apart() {
+    const auto first = std::stable_partition(
+        tests_.begin(), tests_.end(), [](const TestRecord& test) { return !test.is_benchmark(); });
+    benchmarks_.assign(std::make_move_iterator(first), std::make_move_iterator(tests_.end()));
+    tests_.erase(first, tests_.end());
+  }
+
+  // The benchmarks, measured one after another, unless fail-fast ended the
+  // run.
+  RunResult<void> run_benchmarks() {
+    if (benchmarks_.empty() || stopped_early_) return {};
+    tests_ = std::move(benchmarks_);
+    concurrency_ = 1;
+    settings_.measure_benchmarks = true;
+    return run_all();
+  }
+
+  RunResult<void> start(std::size_t position) {
     const TestRecord& record = tests_[position];
     targets_.reporter.test_start(record, tally_);
     if (auto error = report_error()) return *error;
 
     auto raised = std::make_shared<std::atomic<bool>>(false);
-    if (!options_.run_tests || record.ignore) {
+    const bool runs = options_.run_tests || settings_.measure_benchmarks;
+    if (!runs || record.ignore) {
       queue_->push(FinishedTest{position, record, TestOutcome::ignored(), std::nullopt, {}});
       running_.add(position, {platform::Thread(), raised});
       return {};
@@ -128,14 +159,15 @@ class Run {
       body();
       running_.add(position, {platform::Thread(), raised});
     } else {
-      fail(fmt::format("failed to spawn thread to run test: {}", thread.error().text()));
+      return RunError(
+          RunStopped{fmt::format("failed to spawn thread to run test: {}", thread.error().text())});
     }
     return {};
   }
 
   // Waits for the next result. While deadlines are pending, the wait ends
   // at the earliest one too; every wait that ends sends the warnings due.
-  platform::Result<FinishedTest> wait_for_result() {
+  RunResult<FinishedTest> wait_for_result() {
     while (true) {
       if (deadlines_.empty()) return queue_->pop();
       auto finished = queue_->pop_until(deadlines_.front().first);
@@ -149,7 +181,7 @@ class Run {
 
   // Sends timeout_warning once for every test whose deadline passed and
   // that is still running (the one that just finished is not).
-  std::optional<platform::Error> warn_about_overdue_tests(std::size_t just_finished) {
+  std::optional<RunError> warn_about_overdue_tests(std::size_t just_finished) {
     const auto now = Clock::now();
     while (!deadlines_.empty() && deadlines_.front().first <= now) {
       const std::size_t position = deadlines_.front().second;
@@ -161,7 +193,7 @@ class Run {
     return std::nullopt;
   }
 
-  platform::Result<void> handle(FinishedTest finished) {
+  RunResult<void> handle(FinishedTest finished) {
     RunningTest test = running_.take(finished.position);
     test.thread.join();
     if (test.raised_after_result->load() && finished.outcome.kind == TestOutcome::Kind::ok) {
@@ -171,7 +203,7 @@ class Run {
     const TestRecord& record = finished.record;
     if (targets_.log_result) {
       if (auto logged = targets_.log_result(record, finished.outcome, finished.duration); !logged) {
-        return logged.error();
+        return RunError(logged.error());
       }
     }
     targets_.reporter.test_result(record, finished.outcome, finished.duration, finished.output,
@@ -183,7 +215,9 @@ class Run {
   }
 
   const RunOptions& options_;
-  std::vector<TestRecord> tests_;
+  std::vector<TestRecord> tests_;  // the benchmarks once the tests are done
+  std::vector<TestRecord> benchmarks_;
+  bool stopped_early_ = false;
   const ReportTargets& targets_;
   const RunSeams& seams_;
   ExecutionSettings settings_;
@@ -197,13 +231,15 @@ class Run {
 
 }  // namespace
 
-std::size_t resolve_concurrency(const RunOptions& options, const RunSeams& seams) {
+platform::Result<std::size_t, RunStopped> resolve_concurrency(const RunOptions& options,
+                                                              const RunSeams& seams) {
   if (options.test_threads) return *options.test_threads;
   if (seams.env) {
     if (const auto value = seams.env(settings::kThreads)) {
       const auto count = read_unsigned(*value, SIZE_MAX);
       if (std::holds_alternative<NumberError>(count) || std::get<0>(count) == 0) {
-        fail(fmt::format("{} is `{}`, should be a positive integer.", settings::kThreads, *value));
+        return RunStopped{
+            fmt::format("{} is `{}`, should be a positive integer.", settings::kThreads, *value)};
       }
       return static_cast<std::size_t>(std::get<0>(count));
     }
@@ -214,8 +250,8 @@ std::size_t resolve_concurrency(const RunOptions& options, const RunSeams& seams
   return 1;
 }
 
-platform::Result<bool> run_tests(const RunOptions& options, std::vector<TestRecord> registry,
-                                 const ReportTargets& targets, const RunSeams& seams) {
+RunResult<bool> run_tests(const RunOptions& options, std::vector<TestRecord> registry,
+                          const ReportTargets& targets, const RunSeams& seams) {
   if (!options.no_capture) capture::install();
   const std::size_t registered = registry.size();
   std::vector<TestRecord> selected = select_tests(options, std::move(registry));

@@ -1,13 +1,16 @@
 #pragma once
 
 // The run loop: selection, order, scheduling, the tally and the events.
-// runner_main builds its collaborators; tests drive it with fakes.
+// runner_main builds its collaborators; tests drive it with fakes. Errors
+// are values here, never raised failures: runner_main turns them into the
+// process's exits.
 
 #include <chrono>
 #include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
+#include <variant>
 #include <vector>
 
 #include "platform/result.h"
@@ -32,6 +35,19 @@ struct ReportTargets {
       log_listed;
 };
 
+// The runner cannot go on: an invalid thread-count setting, or a thread
+// refused for another reason than a thread limit. runner_main raises the
+// message as a failure (the failure hook reports it) and exits with 101.
+struct RunStopped {
+  std::string message;
+};
+
+// Why a run ended before its summary: a write of the report or the log
+// failed (an I/O error), or the runner stopped.
+using RunError = std::variant<platform::Error, RunStopped>;
+template <class T>
+using RunResult = platform::Result<T, RunError>;
+
 using ThreadStarter =
     std::function<platform::Result<platform::Thread>(std::string name, std::function<void()> body)>;
 
@@ -54,16 +70,15 @@ struct RunSeams {
 };
 
 // How many tests run at once: test_threads, else the thread-count setting
-// (raises a failure when it is not a positive integer), else the CPUs
-// available to the process, else 1.
-std::size_t resolve_concurrency(const RunOptions& options, const RunSeams& seams);
+// (stopped when it is not a positive integer), else the CPUs available to
+// the process, else 1.
+platform::Result<std::size_t, RunStopped> resolve_concurrency(const RunOptions& options,
+                                                              const RunSeams& seams);
 
 // Selects and runs the tests of `registry`. Gives whether every selected
-// test passed or was ignored, or the I/O error that ended the run. Raises a
-// failure for an invalid thread-count setting or a thread that cannot be
-// started for another reason than a thread limit.
-platform::Result<bool> run_tests(const RunOptions& options, std::vector<TestRecord> registry,
-                                 const ReportTargets& targets, const RunSeams& seams = {});
+// test passed or was ignored, or the error that ended the run early.
+RunResult<bool> run_tests(const RunOptions& options, std::vector<TestRecord> registry,
+                          const ReportTargets& targets, const RunSeams& seams = {});
 
 // Lists the tests that selection keeps.
 platform::Result<void> list_tests(const RunOptions& options, std::vector<TestRecord> registry,

@@ -12,6 +12,7 @@
 #include <fmt/format.h>
 
 #include "platform/thread.h"
+#include "runner/bench.h"
 #include "test_support/recording_reporter.h"
 #include "runner/settings.h"
 
@@ -72,12 +73,12 @@ void wait_until(Condition condition) {
 
 class RunTest : public ::testing::Test {
  protected:
-  platform::Result<bool> run(const RunOptions& options, std::vector<TestRecord> tests,
+  RunResult<bool> run(const RunOptions& options, std::vector<TestRecord> tests,
                              RecordingReporter& to) {
     const ReportTargets targets{to, report_error, log_result, {}};
     return run_tests(options, std::move(tests), targets, seams);
   }
-  platform::Result<bool> run(const RunOptions& options, std::vector<TestRecord> tests) {
+  RunResult<bool> run(const RunOptions& options, std::vector<TestRecord> tests) {
     return run(options, std::move(tests), reporter);
   }
 
@@ -242,13 +243,12 @@ TEST_F(RunTest, AnyOtherRefusalToStartAThreadStopsTheRun) {
   seams.start_thread = [](std::string, std::function<void()>) -> platform::Result<platform::Thread> {
     return platform::Error::from_errno(1);  // EPERM
   };
-  try {
-    (void)run(with_threads(2), {make_test("a")});
-    FAIL() << "no failure raised";
-  } catch (const Failure& failure) {
-    EXPECT_EQ(failure.message(),
-              "failed to spawn thread to run test: Operation not permitted (os error 1)");
-  }
+  const auto result = run(with_threads(2), {make_test("a")});
+  ASSERT_FALSE(result.ok());
+  const auto* stopped = std::get_if<RunStopped>(&result.error());
+  ASSERT_NE(stopped, nullptr);
+  EXPECT_EQ(stopped->message,
+            "failed to spawn thread to run test: Operation not permitted (os error 1)");
 }
 
 TEST_F(RunTest, IgnoredTestsAndTestsNotRunStartNoThread) {
@@ -274,6 +274,31 @@ TEST_F(RunTest, IgnoredTestsAndTestsNotRunStartNoThread) {
   EXPECT_EQ(threads_started, 1);
   EXPECT_EQ(second.final_tally.ignored, 2u);
   EXPECT_EQ(second.result_of("a")->output, "");
+}
+
+TestRecord make_benchmark(std::string name, std::atomic<int>& calls) {
+  TestRecord record = make_test(std::move(name), [&calls] { ++calls; });
+  record.bench_entry = [&calls](Bencher& bencher) { bencher.iter([&calls] { ++calls; }); };
+  return record;
+}
+
+TEST_F(RunTest, BenchmarksRunOnceAsTestsAndAreMeasuredAfterTheTestsWithBench) {
+  std::atomic<int> calls{0};
+  const std::vector<TestRecord> registry{make_benchmark("a_bench", calls), make_test("b_test")};
+  ASSERT_TRUE(run(with_threads(2), registry).ok());
+  EXPECT_EQ(calls.load(), 1);
+  EXPECT_EQ(reporter.result_of("a_bench")->outcome.kind, TestOutcome::Kind::ok);
+
+  RunOptions bench = with_threads(2);
+  bench.run_benchmarks = true;
+  bench.run_tests = false;
+  RecordingReporter measured;
+  ASSERT_TRUE(run(bench, registry, measured).ok());
+  EXPECT_THAT(measured.events, ElementsAre("run_start 2", "start b_test", "result b_test ignored",
+                                           "start a_bench", "result a_bench bench", "run_finish"));
+  EXPECT_GT(calls.load(), 1);
+  EXPECT_EQ(measured.final_tally.measured, 1u);
+  EXPECT_EQ(measured.final_tally.ignored, 1u);
 }
 
 TEST_F(RunTest, SelectionGivesTheCountAndFilteredOut) {
@@ -425,7 +450,7 @@ TEST_F(RunTest, AReportErrorEndsTheRun) {
   };
   const auto result = run(with_threads(1), {make_test("a"), make_test("b")});
   ASSERT_FALSE(result.ok());
-  EXPECT_EQ(result.error().kind(), platform::ErrorKind::StorageFull);
+  EXPECT_EQ(std::get<platform::Error>(result.error()).kind(), platform::ErrorKind::StorageFull);
   EXPECT_THAT(reporter.events, ElementsAre("run_start 2", "start a"));
 }
 
@@ -452,21 +477,20 @@ TEST(ResolveConcurrency, FallsBackFromOptionToSettingToMachineToOne) {
       return name == settings::kThreads ? c.setting : std::nullopt;
     };
     seams.available_parallelism = [&] { return c.available; };
-    EXPECT_EQ(resolve_concurrency(options, seams), c.expected) << c.setting.value_or("-");
+    const auto resolved = resolve_concurrency(options, seams);
+    ASSERT_TRUE(resolved.ok()) << resolved.error().message;
+    EXPECT_EQ(resolved.value(), c.expected) << c.setting.value_or("-");
   }
 }
 
-TEST(ResolveConcurrency, ASettingThatIsNotAPositiveIntegerRaisesAFailure) {
+TEST(ResolveConcurrency, ASettingThatIsNotAPositiveIntegerStopsTheRun) {
   for (const char* value : {"0", "-1", "abc", " 2", "2 ", "", "+", "99999999999999999999999"}) {
     RunSeams seams;
     seams.env = [&](const std::string&) { return std::optional<std::string>(value); };
-    try {
-      (void)resolve_concurrency(RunOptions{}, seams);
-      ADD_FAILURE() << "accepted `" << value << "`";
-    } catch (const Failure& failure) {
-      EXPECT_EQ(failure.message(),
-                fmt::format("TEST_RUNNER_THREADS is `{}`, should be a positive integer.", value));
-    }
+    const auto resolved = resolve_concurrency(RunOptions{}, seams);
+    ASSERT_FALSE(resolved.ok()) << "accepted `" << value << "`";
+    EXPECT_EQ(resolved.error().message,
+              fmt::format("TEST_RUNNER_THREADS is `{}`, should be a positive integer.", value));
   }
 }
 
@@ -481,11 +505,19 @@ TEST(ListTests, ListsTheSelectedTestsAndLogsEachFirst) {
   ignored.ignore = true;
   RunOptions options;
   options.skip = {"skipped"};
-  ASSERT_TRUE(list_tests(options, {make_test("a"), ignored, make_test("c_skipped")}, targets).ok());
-  EXPECT_THAT(reporter.events, ElementsAre("discovery_start", "discovered a test",
-                                           "discovered b_ignored test", "discovery_finish"));
-  EXPECT_THAT(logged, ElementsAre("test a", "test b_ignored"));
+  std::atomic<int> calls{0};
+  ASSERT_TRUE(list_tests(options,
+                         {make_test("a"), ignored, make_test("c_skipped"),
+                          make_benchmark("d_bench", calls)},
+                         targets)
+                  .ok());
+  EXPECT_THAT(reporter.events,
+              ElementsAre("discovery_start", "discovered a test", "discovered b_ignored test",
+                          "discovered d_bench benchmark", "discovery_finish"));
+  EXPECT_THAT(logged, ElementsAre("test a", "test b_ignored", "benchmark d_bench"));
   EXPECT_EQ(reporter.final_tally.listed_tests, 2u);
+  EXPECT_EQ(reporter.final_tally.listed_benchmarks, 1u);
+  EXPECT_EQ(calls.load(), 0);
   EXPECT_EQ(reporter.final_tally.listed_ignored, 1u);
 }
 

@@ -74,7 +74,12 @@ void list_or_run(const RunOptions& options, std::vector<TestRecord> tests, const
   RunSeams seams;
   seams.env = env;
   auto succeeded = run_tests(options, std::move(tests), targets, seams);
-  if (!succeeded) exit_with_io_error(succeeded.error());
+  if (!succeeded) {
+    if (const auto* stopped = std::get_if<RunStopped>(&succeeded.error())) {
+      exit_with_failure(stopped->message);
+    }
+    exit_with_io_error(std::get<platform::Error>(succeeded.error()));
+  }
   if (!succeeded.value()) exit_failed();
 }
 
@@ -96,13 +101,7 @@ void runner_main(const std::vector<std::string>& args, std::vector<TestRecord> r
   if (const auto* failure = std::get_if<SettingFailure>(&parsed)) {
     exit_with_failure(failure->message);
   }
-  try {
-    list_or_run(std::get<RunOptions>(parsed), std::move(tests), env);
-  } catch (const Failure&) {
-    // The failure hook has reported it (an invalid thread-count setting, a
-    // thread that could not be started).
-    exit_failed();
-  }
+  list_or_run(std::get<RunOptions>(parsed), std::move(tests), env);
 }
 
 std::vector<std::string> arguments(int argc, char** argv) {

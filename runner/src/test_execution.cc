@@ -8,6 +8,7 @@
 
 #include "capture.h"
 #include "failure_catching.h"
+#include "runner/bench.h"
 
 namespace runner {
 namespace {
@@ -33,9 +34,16 @@ class HandlersInPlace {
   Handlers* previous_;
 };
 
-EntryEnding call_entry(const TestRecord& record) {
+// Calls the entry, or measures the benchmark body through `bencher`.
+EntryEnding call_entry(const TestRecord& record, Bencher* bencher) {
   std::optional<std::string> returned;
-  auto raised = catch_failure(record, [&] { returned = record.entry(); });
+  auto raised = catch_failure(record, [&] {
+    if (bencher != nullptr) {
+      record.bench_entry(*bencher);
+    } else {
+      returned = record.entry();
+    }
+  });
   if (raised) return {EntryEnding::Kind::raised, std::move(*raised)};
   if (returned) return {EntryEnding::Kind::returned_failure, std::move(*returned)};
   return {};
@@ -89,13 +97,18 @@ bool execute_test(std::size_t position, const TestRecord& record,
   capture::Scope scope(sink);
   std::optional<Clock::time_point> start;
   if (settings.timing) start = Clock::now();
-  const EntryEnding ending = call_entry(record);
+  std::optional<Bencher> bencher;
+  if (settings.measure_benchmarks && record.is_benchmark()) bencher.emplace(Bencher::Mode::measure);
+  const EntryEnding ending = call_entry(record, bencher ? &*bencher : nullptr);
   scope.end();
 
   FinishedTest finished;
   finished.position = position;
   finished.record = record;
   finished.outcome = outcome_for(record.expects_failure, ending);
+  if (bencher && finished.outcome.kind == TestOutcome::Kind::ok) {
+    finished.outcome = TestOutcome::measured(bencher->figures().value_or(BenchFigures{}));
+  }
   if (start) {
     finished.duration = std::chrono::duration_cast<Duration>(Clock::now() - *start);
     if (settings.timing->enforce_limits && finished.outcome.kind == TestOutcome::Kind::ok &&

@@ -17,6 +17,8 @@ namespace runner {
 struct ExecutionSettings {
   bool capture = true;
   std::optional<TimingOptions> timing;
+  // Benchmarks are measured (--bench) rather than run once.
+  bool measure_benchmarks = false;
 };
 
 // How the entry ended.

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <memory>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -161,6 +162,23 @@ inline bool play_every_outcome(Reporter& reporter) {
   run.run(test_record("golden_stop_nonexistent"), TestOutcome::ok(), "hello from the test\n",
           milliseconds(750));
   return run.finish(milliseconds(840), 2);
+}
+
+// The every-outcome run through the reporter that `make` builds, with
+// timing enforced, the output of passes shown and colour markers on.
+struct EveryOutcomeReport {
+  std::string text;
+  bool succeeded = false;  // run_finish's answer
+};
+inline EveryOutcomeReport report_every_outcome(
+    std::unique_ptr<Reporter> (*make)(const RunOptions&, Console&)) {
+  RunOptions options;
+  options.timing = TimingOptions{};
+  options.timing->enforce_limits = true;
+  options.show_output = true;
+  CollectingConsole out(/*colour=*/true);
+  const bool succeeded = play_every_outcome(*make(options, out.console));
+  return {out.text, succeeded};
 }
 
 }  // namespace runner::test_support

@@ -10,19 +10,15 @@ Status list_command(const Invocation& call) {
   auto state = locate_state(call);
   if (!state) return Status::failed;
 
-  std::error_code error;
-  std::vector<std::string> ids = vesk_ids(*state, error);
-  if (error) {
-    call.err << "vesk: cannot list " << state->veskery().string() << ": " << error.message()
-             << '\n';
-    return Status::failed;
-  }
-  if (ids.empty()) {
+  const auto ids = listed_vesk_ids(call, *state);
+  if (!ids) return Status::failed;
+  if (ids->empty()) {
     call.err << "No vesks.\n";
     return Status::ok;
   }
   Status status = Status::ok;
-  for (const auto& id : ids) {
+  std::error_code error;
+  for (const auto& id : *ids) {
     std::size_t count = inbox_files(*state, id, error).size();
     if (error) {
       call.err << "vesk: cannot read the inbox of " << id << ": " << error.message() << '\n';

@@ -26,15 +26,10 @@ Status stop_command(const Invocation& call) {
   if (!state) return Status::failed;
 
   if (!all) return stop_vesk(call, *state, target);
-  std::error_code error;
-  std::vector<std::string> ids = vesk_ids(*state, error);
-  if (error) {
-    call.err << "vesk: cannot list " << state->veskery().string() << ": " << error.message()
-             << '\n';
-    return Status::failed;
-  }
+  const auto ids = listed_vesk_ids(call, *state);
+  if (!ids) return Status::failed;
   Status status = Status::ok;
-  for (const auto& id : ids) {
+  for (const auto& id : *ids) {
     if (stop_vesk(call, *state, id) != Status::ok) status = Status::failed;
   }
   return status;

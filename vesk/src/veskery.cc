@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <fstream>
+#include <ostream>
 
 #include "durable_file.h"
 #include "name.h"
@@ -73,6 +74,18 @@ std::vector<std::string> vesk_ids(const StateDir& state, std::error_code& error)
     std::error_code ignored;
     return !std::filesystem::is_directory(state.vesk(id), ignored);
   });
+  return ids;
+}
+
+std::optional<std::vector<std::string>> listed_vesk_ids(const Invocation& call,
+                                                        const StateDir& state) {
+  std::error_code error;
+  std::vector<std::string> ids = vesk_ids(state, error);
+  if (error) {
+    call.err << "vesk: cannot list " << state.veskery().string() << ": " << error.message()
+             << '\n';
+    return std::nullopt;
+  }
   return ids;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <system_error>
@@ -24,6 +25,10 @@ std::error_code remove_vesk(const StateDir& state, std::string_view id);
 // The ids of every vesk directory, sorted, including ones without a ready
 // marker; none when nothing was ever set up.
 std::vector<std::string> vesk_ids(const StateDir& state, std::error_code& error);
+
+// vesk_ids, or a message on call.err and nothing.
+std::optional<std::vector<std::string>> listed_vesk_ids(const Invocation& call,
+                                                        const StateDir& state);
 
 // The names of the entries of `dir` that are valid names, sorted; none when
 // `dir` does not exist.

@@ -35,6 +35,7 @@ struct TestOutcome {
   static TestOutcome failed_with(std::string text) { return {Kind::failed_with_message, std::move(text), {}}; }
   static TestOutcome ignored() { return {Kind::ignored, {}, {}}; }
   static TestOutcome time_limit_failed() { return {Kind::time_limit_failed, {}, {}}; }
+  static TestOutcome measured(BenchFigures figures) { return {Kind::bench, {}, figures}; }
   bool is_failure() const {
     return kind == Kind::failed || kind == Kind::failed_with_message ||
            kind == Kind::time_limit_failed;

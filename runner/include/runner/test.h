@@ -27,6 +27,10 @@ struct ExpectsFailure {
 // An entry returns nothing on success, or a failure message.
 using TestEntry = std::function<std::optional<std::string>()>;
 
+class Bencher;
+// A benchmark's body, measured through the Bencher (runner/bench.h).
+using BenchEntry = std::function<void(Bencher&)>;
+
 struct TestRecord {
   std::string name;
   bool ignore = false;
@@ -37,10 +41,16 @@ struct TestRecord {
   std::uint32_t end_line = 0;
   std::uint32_t end_col = 0;  // just after the name's last character
   ExpectsFailure expects_failure;
+  // Documentation-example modes, set by a suite that builds its own
+  // registry of examples; the runner shows them on the test line.
   bool must_not_compile = false;
   bool build_only = false;
   TestKind kind = TestKind::unknown;
   TestEntry entry;
+  // Set for a benchmark; its entry then runs the body once.
+  BenchEntry bench_entry;
+
+  bool is_benchmark() const { return static_cast<bool>(bench_entry); }
 };
 
 // ---- Registration ---------------------------------------------------------
@@ -77,9 +87,13 @@ class Registration {
   Registration(std::string_view name, void (*body)(), std::uint32_t macro_name_length,
                std::initializer_list<Attribute> attributes = {},
                std::source_location where = std::source_location::current());
+  // A benchmark (RUNNER_BENCH, runner/bench.h).
+  Registration(std::string_view name, void (*body)(Bencher&), std::uint32_t macro_name_length,
+               std::initializer_list<Attribute> attributes = {},
+               std::source_location where = std::source_location::current());
 };
 
-// Every registered test, sorted by name.
+// Every registered test and benchmark, sorted by name.
 std::vector<TestRecord> registered_tests();
 
 #define RUNNER_TEST(name, ...)                                                         \

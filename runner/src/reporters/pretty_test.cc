@@ -14,16 +14,9 @@ using namespace test_support;
 using std::chrono::milliseconds;
 
 TEST(PrettyReporter, RunWithSeveralThreadsColourAndTiming) {
-  RunOptions options;
-  options.timing = TimingOptions{};
-  options.timing->enforce_limits = true;
-  options.show_output = true;
-  CollectingConsole out(/*colour=*/true);
-  auto reporter = make_pretty_reporter(options, out.console);
-
-  EXPECT_FALSE(play_every_outcome(*reporter));
-
-  expect_approved("pretty_run_threads.txt", out.text);
+  const EveryOutcomeReport report = report_every_outcome(&make_pretty_reporter);
+  EXPECT_FALSE(report.succeeded);
+  expect_approved("pretty_run_threads.txt", report.text);
 }
 
 TEST(PrettyReporter, OneThreadKeepsTheLineOpenWhileTheTestRuns) {

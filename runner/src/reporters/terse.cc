@@ -34,14 +34,18 @@ class TerseReporter final : public Reporter {
     write_run_header(console_, count, seed);
   }
 
-  void test_start(const TestRecord&, const RunTally&) override {}
+  // Tests show only their result character; a benchmark has a line of its
+  // own, open while it runs when there is one test thread.
+  void test_start(const TestRecord& record, const RunTally& tally) override {
+    if (record.is_benchmark() && tally.concurrency == 1) console_.write(test_line_start(record));
+  }
 
   void timeout_warning(const TestRecord& record) override {
     write_timeout_warning(console_, record);
   }
 
   void test_result(const TestRecord& record, const TestOutcome& outcome,
-                   std::optional<Duration>, std::string_view, const RunTally&) override {
+                   std::optional<Duration>, std::string_view, const RunTally& tally) override {
     switch (outcome.kind) {
       case TestOutcome::Kind::ok:
         write_result_character(".", Colour::Green);
@@ -59,9 +63,7 @@ class TerseReporter final : public Reporter {
         console_.write("\n");
         return;
       case TestOutcome::Kind::bench:
-        // A record does not say whether it is a benchmark, so the line's
-        // start could not be written at test_start: it comes here.
-        console_.write(test_line_start(record));
+        if (tally.concurrency > 1) console_.write(test_line_start(record));
         console_.write_coloured("bench", Colour::Cyan);
         console_.write(fmt::format(": {}\n", format_bench_figures(outcome.bench)));
         return;

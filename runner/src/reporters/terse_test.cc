@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "runner/bench.h"
 #include "test_support/report_fixture.h"
 #include "runner/console.h"
 #include "runner/reporter.h"
@@ -14,16 +15,9 @@ using namespace test_support;
 using std::chrono::milliseconds;
 
 TEST(TerseReporter, RunWithEveryOutcome) {
-  RunOptions options;
-  options.timing = TimingOptions{};
-  options.timing->enforce_limits = true;
-  options.show_output = true;
-  CollectingConsole out(/*colour=*/true);
-  auto reporter = make_terse_reporter(options, out.console);
-
-  EXPECT_FALSE(play_every_outcome(*reporter));
-
-  expect_approved("terse_run.txt", out.text);
+  const EveryOutcomeReport report = report_every_outcome(&make_terse_reporter);
+  EXPECT_FALSE(report.succeeded);
+  expect_approved("terse_run.txt", report.text);
 }
 
 TEST(TerseReporter, FailureAfterThreePassesEndsTheRow) {
@@ -105,6 +99,22 @@ TEST(TerseReporter, ListingPrintsNamesOnly) {
   tally.listed_tests = 2;
   reporter->discovery_finish(tally);
   EXPECT_EQ(out.text, "golden_deliver: test\ngolden_setup: test\n");
+}
+
+TEST(TerseReporter, ABenchmarkHasALineOpenWhileItRunsWithOneThread) {
+  TestRecord speed = test_record("speed");
+  speed.bench_entry = [](Bencher&) {};
+  for (const std::size_t threads : {1u, 2u}) {
+    CollectingConsole out;
+    auto reporter = make_terse_reporter(RunOptions{}, out.console);
+    RunTally tally;
+    tally.concurrency = threads;
+    reporter->test_start(speed, tally);
+    EXPECT_EQ(out.text, threads == 1 ? "test speed ... " : "") << threads;
+    reporter->test_result(speed, TestOutcome::measured({1200, 30, std::nullopt}), std::nullopt, "",
+                          tally);
+    EXPECT_EQ(out.text, "test speed ... bench: median 1200 ns, deviation 30 ns\n") << threads;
+  }
 }
 
 }  // namespace
