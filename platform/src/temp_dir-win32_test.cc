@@ -1,9 +1,7 @@
 #include <windows.h>
 #include <winioctl.h>
 
-#include <cstdlib>
 #include <cstring>
-#include <optional>
 #include <fstream>
 #include <string>
 
@@ -58,23 +56,6 @@ bool make_junction(const fs::path& link, const fs::path& target) {
   return made != 0;
 }
 
-// A directory link at `link` to `target` (which holds keep.txt): a junction
-// where the system makes one; under Wine, which makes none, the link that
-// the test's set-up made on the host (a symbolic link, which Wine shows as
-// a reparse point) is moved into place.
-bool make_directory_link(const fs::path& link, const fs::path& target) {
-  if (make_junction(link, target)) return true;
-  RemoveDirectoryW(link.c_str());
-  const char* premade = std::getenv("GOLDEN_VESK_PREMADE_LINK");
-  return premade != nullptr && MoveFileW(fs::path(premade).c_str(), link.c_str());
-}
-
-std::optional<fs::path> premade_target() {
-  const char* target = std::getenv("GOLDEN_VESK_PREMADE_TARGET");
-  if (target == nullptr) return std::nullopt;
-  return fs::path(target);
-}
-
 TEST(TempDirOnWindows, IsNamedDotTmpAndSixLettersOrDigitsInTheSystemsDirectory) {
   const TempDir first = make();
   const TempDir second = make();
@@ -93,7 +74,6 @@ TEST(TempDirOnWindows, RemovalTakesAJunctionButNotWhatItPointsTo) {
   TempDir outside = make();
   write(outside.path() / "keep.txt", "kept");
   fs::path removed;
-  fs::path target = outside.path();
   {
     TempDir home = make();
     removed = home.path();
@@ -101,16 +81,15 @@ TEST(TempDirOnWindows, RemovalTakesAJunctionButNotWhatItPointsTo) {
     write(home.path() / "a" / "b" / "file.txt", "x");
     write(home.path() / "read-only.txt", "x");
     SetFileAttributesW((home.path() / "read-only.txt").c_str(), FILE_ATTRIBUTE_READONLY);
-    if (!make_directory_link(home.path() / "junction", outside.path())) {
-      GTEST_SKIP() << "this system makes no directory links";
+    // Wine 8 makes no junctions (FSCTL_SET_REPARSE_POINT answers
+    // ERROR_NOT_SUPPORTED, CreateSymbolicLinkW makes nothing).
+    if (!make_junction(home.path() / "junction", outside.path())) {
+      GTEST_SKIP() << "this system makes no junctions";
     }
-    if (!make_junction(home.path() / "unused", outside.path())) target = *premade_target();
-    ASSERT_NE(GetFileAttributesW((home.path() / "junction").c_str()) & FILE_ATTRIBUTE_REPARSE_POINT,
-              0u);
     ASSERT_TRUE(fs::exists(home.path() / "junction" / "keep.txt"));
   }
   EXPECT_FALSE(fs::exists(removed));
-  EXPECT_TRUE(fs::exists(target / "keep.txt"));
+  EXPECT_TRUE(fs::exists(outside.path() / "keep.txt"));
 }
 
 }  // namespace
