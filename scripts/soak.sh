@@ -10,21 +10,27 @@
 #     no sample with one thread finds a zombie;
 #   - the suite's peak memory (/usr/bin/time %M) stays flat: the median of
 #     the last quarter of the runs is within 25% of the first quarter's.
+# Then it interrupts runs at random moments (SIGINT, SIGTERM or SIGHUP to
+# the suite alone) and checks that each one either finished or died by that
+# signal, and that no home and no process of it is left.
 #
-# usage: scripts/soak.sh [--runs N] [--build DIR]
+# usage: scripts/soak.sh [--runs N] [--interrupted N] [--build DIR]
 #   --runs N     number of runs (default 200)
+#   --interrupted N  number of interrupted runs (default 50)
 #   --build DIR  an existing build directory to use (default: configure
 #                build/soak, a Debug build)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 runs=200
+interrupted=50
 build=
 while [ $# -gt 0 ]; do
   case "$1" in
     --runs) runs="$2"; shift ;;
+    --interrupted) interrupted="$2"; shift ;;
     --build) build="$2"; shift ;;
-    *) echo "usage: scripts/soak.sh [--runs N] [--build DIR]" >&2; exit 2 ;;
+    *) echo "usage: scripts/soak.sh [--runs N] [--interrupted N] [--build DIR]" >&2; exit 2 ;;
   esac
   shift
 done
@@ -46,6 +52,7 @@ observer=$(cd "$build/e2e/faults" && pwd)/fault_vesk
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 mkdir "$work/tmp"
+: >"$work/summary"
 
 thread_counts=(1 2 4 9)
 problems=0
@@ -98,6 +105,40 @@ if [ "$quarter" -gt 0 ]; then
   echo "peak memory: median $first kB over the first $quarter runs, $last kB over the last $quarter"
   [ "$last" -le $((first + first / 4)) ] || problem all "peak memory grew from $first kB to $last kB"
 fi
+
+# Interrupted runs: the signal comes at a random moment of the run (a whole
+# run takes about half a second), to the suite's pid only, as from `kill`.
+signals=(INT TERM HUP)
+cut_short=0
+before_start=0
+for ((run = 1; run <= interrupted; run++)); do
+  threads=${thread_counts[$(((run - 1) % ${#thread_counts[@]}))]}
+  signal=${signals[$((RANDOM % ${#signals[@]}))]}
+  TMPDIR="$work/tmp" "$suite" --test-threads "$threads" >"$work/out" 2>"$work/err" &
+  pid=$!
+  sleep "0.$(printf '%03d' $((RANDOM % 400)))"
+  kill -s "$signal" "$pid" 2>/dev/null || true
+  status=0
+  wait "$pid" || status=$?
+  number=$(kill -l "$signal")
+  # Died by the signal: with its line once the run had begun, without one
+  # when the signal came during start-up (nothing to clean up yet).
+  if [ "$status" = $((128 + number)) ]; then
+    cut_short=$((cut_short + 1))
+    grep -q "^error: interrupted by SIG$signal; " "$work/err" || before_start=$((before_start + 1))
+  elif [ "$status" != 0 ]; then
+    problem "interrupted $run" "SIG$signal gave status $status: $(head -c 300 "$work/err")"
+  fi
+  if [ -n "$(ls -A "$work/tmp")" ]; then
+    problem "interrupted $run" "SIG$signal left behind in TMPDIR: $(ls -A "$work/tmp" | tr '\n' ' ')"
+    rm -rf "${work:?}/tmp/"* "${work:?}/tmp/".[!.]*
+  fi
+  leftover=$(grep -lzx "TMPDIR=$work/tmp" /proc/[0-9]*/environ 2>/dev/null | grep -v "^/proc/$$/" || true)
+  [ -z "$leftover" ] || problem "interrupted $run" "SIG$signal: processes still alive: $leftover"
+done
+[ "$interrupted" = 0 ] ||
+  echo "interrupted runs: $interrupted, of which $cut_short died by the signal" \
+    "($before_start of them during start-up; the others had finished)"
 
 if [ "$problems" -gt 0 ]; then
   echo "soak: $problems problem(s) in $runs runs" >&2

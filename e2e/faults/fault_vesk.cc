@@ -7,6 +7,10 @@
 //   FAULT_VESK_ALL     faults for every run
 //
 // Faults, applied in this order:
+//   pidfile       writes its pid to a file of that name in FAULT_VESK_PID_DIR
+//   linger        leaves a process behind that holds both output streams
+//                 for FAULT_VESK_HANG_MS (default 65000), its pid written as
+//                 with pidfile
 //   close_stdin   closes standard input first and never reads it
 //   delete_home   removes its own HOME, with everything in it, first
 //   hang          sleeps FAULT_VESK_HANG_MS (default 65000) first
@@ -117,6 +121,27 @@ void observe_parent(const std::string& word) {
   out << descriptors << ' ' << peak << ' ' << zombie_children(pid) << ' ' << word << '\n';
 }
 
+void write_pid_file(pid_t pid) {
+  const auto dir = env("FAULT_VESK_PID_DIR");
+  if (!dir) return;
+  const std::string name = std::to_string(pid);
+  // Written under another name and renamed: a reader never sees half.
+  write_file(fs::path(*dir) / (name + ".partial"), name + "\n");
+  std::error_code ignored;
+  fs::rename(fs::path(*dir) / (name + ".partial"), fs::path(*dir) / name, ignored);
+}
+
+// A process that keeps the inherited output streams open and sleeps,
+// started through the shell, its pid written as write_pid_file does.
+void linger() {
+  const double seconds = static_cast<double>(env_number("FAULT_VESK_HANG_MS", 65000)) / 1000;
+  const std::string script =
+      "d=\"$FAULT_VESK_PID_DIR\"; [ -n \"$d\" ] && echo $$ >\"$d/$$.partial\" && "
+      "mv \"$d/$$.partial\" \"$d/$$\"; exec sleep " + std::to_string(seconds);
+  std::fflush(nullptr);
+  [[maybe_unused]] const int status = std::system(("sh -c " + single_quoted(script) + " &").c_str());
+}
+
 void flood() {
   const std::size_t total = static_cast<std::size_t>(env_number("FAULT_VESK_FLOOD_MB", 100)) << 20;
   constexpr std::size_t kChunk = 1 << 20;
@@ -144,6 +169,8 @@ int main(int argc, char** argv) {
     std::perror("fault_vesk: exec");
     return 97;
   }
+  if (has("pidfile")) write_pid_file(::getpid());
+  if (has("linger")) linger();
   if (has("close_stdin")) {
     std::fclose(stdin);
   } else if (argc > 1 && args[1] == "deliver") {

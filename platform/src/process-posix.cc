@@ -5,22 +5,28 @@
 #include <signal.h>
 #include <spawn.h>
 #include <sys/mman.h>
+#include <sys/syscall.h>
 #include <sys/types.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <algorithm>
+#include <chrono>
+#include <climits>
 #include <cstddef>
 #include <cstring>
 #include <deque>
 #include <new>
 #include <memory>
 #include <optional>
+#include <stop_token>
 #include <string_view>
 #include <exception>
 #include <utility>
 #include <vector>
+
+#include "run_errors.h"
 
 extern char** environ;
 
@@ -159,6 +165,10 @@ class StreamReader {
 
   int fd() const { return fd_.get(); }
 
+  // Stops reading, keeping what was read: a process out of reach still
+  // holds the stream.
+  void give_up() noexcept { fd_.reset(); }
+
   // The first read goes to the stack: a stream that stays empty, as most
   // do, costs no chunk of its own.
   std::size_t read_first() noexcept {
@@ -209,26 +219,106 @@ class StreamReader {
   std::deque<Chunk> chunks_;
 };
 
-// Drains the readers together on the calling thread, each to its end.
-void drain_together(const std::vector<StreamReader*>& readers) {
-  for (;;) {
-    pollfd polled[2];
-    nfds_t count = 0;
-    for (StreamReader* reader : readers) {
-      if (reader->fd() >= 0) polled[count++] = pollfd{reader->fd(), POLLIN, 0};
-    }
-    if (count == 0) return;
-    if (::poll(polled, count, -1) < 0) {
-      if (errno == EINTR) continue;
-      return;  // not expected with valid descriptors
-    }
-    for (StreamReader* reader : readers) {
-      for (nfds_t i = 0; i < count; ++i) {
-        if (polled[i].fd == reader->fd() && polled[i].revents != 0) reader->read_some();
+using Clock = std::chrono::steady_clock;
+
+enum class Ending { done, stopped, timed_out };
+
+// Milliseconds for poll until `deadline`, rounded up; -1 without one.
+int poll_timeout(std::optional<Clock::time_point> deadline) {
+  if (!deadline) return -1;
+  const auto left = std::chrono::ceil<std::chrono::milliseconds>(*deadline - Clock::now());
+  return static_cast<int>(std::clamp<std::chrono::milliseconds::rep>(left.count(), 0, INT_MAX));
+}
+
+// Everything a run waits on, with one poll: both output streams (drained
+// together, so neither fills up while the other is read), the wake-up of a
+// stop request and, where the system gives one, the child's exit.
+class RunWatch {
+ public:
+  RunWatch(StreamReader& out, StreamReader& err, int wake_fd, Fd exit_fd)
+      : readers_{&out, &err}, wake_fd_(wake_fd), exit_fd_(std::move(exit_fd)) {}
+
+  // Waits until both streams have ended and the child has exited (when
+  // that can be watched), or a stop is requested (when `wakeable`), or the
+  // deadline passes.
+  Ending wait(std::optional<Clock::time_point> deadline, bool wakeable) {
+    for (;;) {
+      pollfd polled[4];
+      nfds_t count = 0;
+      for (StreamReader* reader : readers_) {
+        if (reader->fd() >= 0) polled[count++] = pollfd{reader->fd(), POLLIN, 0};
+      }
+      const bool watching_exit = exit_fd_.get() >= 0 && !exited_;
+      if (count == 0 && !watching_exit) return Ending::done;
+      const nfds_t exit_slot = count;
+      if (watching_exit) polled[count++] = pollfd{exit_fd_.get(), POLLIN, 0};
+      const nfds_t wake_slot = count;
+      if (wakeable && wake_fd_ >= 0) polled[count++] = pollfd{wake_fd_, POLLIN, 0};
+
+      const int ready = ::poll(polled, count, poll_timeout(deadline));
+      if (ready < 0) {
+        if (errno == EINTR) continue;
+        return Ending::done;  // not expected with valid descriptors
+      }
+      if (ready == 0) return Ending::timed_out;
+      if (wake_slot < count && polled[wake_slot].revents != 0) return Ending::stopped;
+      if (watching_exit && polled[exit_slot].revents != 0) exited_ = true;
+      for (StreamReader* reader : readers_) {
+        for (nfds_t i = 0; i < exit_slot; ++i) {
+          if (polled[i].fd == reader->fd() && polled[i].revents != 0) reader->read_some();
+        }
       }
     }
   }
+
+  // Whether done also means that the child exited.
+  bool sees_exit() const { return exit_fd_.get() >= 0; }
+
+  void give_up_streams() {
+    for (StreamReader* reader : readers_) reader->give_up();
+  }
+
+ private:
+  StreamReader* readers_[2];
+  int wake_fd_;
+  Fd exit_fd_;
+  bool exited_ = false;
+};
+
+// A descriptor that becomes readable when the child exits; none where the
+// kernel has no pidfd_open (the run then learns of the exit from waitpid).
+Fd exit_descriptor(pid_t pid) {
+#ifdef SYS_pidfd_open
+  return Fd(static_cast<int>(::syscall(SYS_pidfd_open, pid, 0)));
+#else
+  (void)pid;
+  return Fd();
+#endif
 }
+
+// Ends the child's process group: SIGTERM, kStopGrace to end, then
+// SIGKILL. The child is not reaped yet, so its pid still names the group.
+// A process that left the group keeps the streams open; after a short
+// last wait they are given up.
+void end_process_group(pid_t pid, RunWatch& watch) {
+  constexpr std::chrono::milliseconds kLastWait{250};
+  ::kill(-pid, SIGTERM);
+  if (watch.wait(Clock::now() + kStopGrace, false) == Ending::done && watch.sees_exit()) return;
+  ::kill(-pid, SIGKILL);
+  ::kill(pid, SIGKILL);  // in case it moved to a group of its own
+  (void)watch.wait(Clock::now() + kLastWait, false);
+  watch.give_up_streams();
+}
+
+// Where a stop request reaches a run: one byte on the run's wake-up pipe,
+// written from the requesting thread.
+struct WakeWriter {
+  int fd;
+  void operator()() const noexcept {
+    const char byte = 1;
+    [[maybe_unused]] const ssize_t written = ::write(fd, &byte, 1);
+  }
+};
 
 // posix_spawn takes NUL-terminated strings: a NUL inside one would silently
 // cut it short.
@@ -312,8 +402,12 @@ class SpawnSetup {
     if (rc == 0) rc = ::posix_spawnattr_setsigmask(&attributes_, &signals);
     ::sigaddset(&signals, SIGPIPE);
     if (rc == 0) rc = ::posix_spawnattr_setsigdefault(&attributes_, &signals);
+    // A process group of its own (its id is the child's pid), so that the
+    // run and everything it starts can be ended together.
+    if (rc == 0) rc = ::posix_spawnattr_setpgroup(&attributes_, 0);
     if (rc == 0) {
-      rc = ::posix_spawnattr_setflags(&attributes_, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
+      rc = ::posix_spawnattr_setflags(
+          &attributes_, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETPGROUP);
     }
     return rc;
   }
@@ -337,8 +431,11 @@ Result<int> wait_for(pid_t pid) {
 
 }  // namespace
 
-Result<RunOutput> run(const Command& command) {
+Result<RunOutput> run(const Command& command, const RunLimits& limits) {
   if (auto invalid = check_command(command)) return *invalid;
+  if (limits.stop && limits.stop->requested()) {
+    return stopped_run_error(command, limits.stop->reason().value_or(""));
+  }
 
   std::vector<char*> argv;
   argv.reserve(command.args.size() + 2);
@@ -346,13 +443,18 @@ Result<RunOutput> run(const Command& command) {
   for (const std::string& arg : command.args) argv.push_back(const_cast<char*>(arg.c_str()));
   argv.push_back(nullptr);
   ChildEnvironment environment(command.env);
-  // Reserved now: once the child runs, nothing may throw before it is reaped.
-  std::vector<StreamReader*> readers;
-  readers.reserve(2);
 
-  Pipe input, output, errors;
+  Pipe input, output, errors, wake;
   for (Pipe* pipe : {&input, &output, &errors}) {
     if (auto failed = make_pipe(*pipe)) return *failed;
+  }
+  // Declared after the wake-up pipe, so that it is gone before the pipe is
+  // closed: once destroyed, a stop request no longer writes to it.
+  std::optional<std::stop_callback<WakeWriter>> wake_on_stop;
+  if (limits.stop) {
+    if (auto failed = make_pipe(wake)) return *failed;
+    ::fcntl(wake.write.get(), F_SETFL, O_NONBLOCK);
+    wake_on_stop.emplace(limits.stop->token(), WakeWriter{wake.write.get()});
   }
 
   SpawnSetup setup;
@@ -360,6 +462,7 @@ Result<RunOutput> run(const Command& command) {
     return Error::from_errno(rc);
   }
   pid_t pid = -1;
+  const auto started = Clock::now();
   const int spawn_rc = ::posix_spawnp(&pid, command.program.c_str(), setup.actions(),
                                       setup.attributes(), argv.data(), environment.envp());
   // The child has its own copies now; ours would keep its streams open.
@@ -370,18 +473,30 @@ Result<RunOutput> run(const Command& command) {
 
   StreamReader stdout_reader(std::move(output.read));
   StreamReader stderr_reader(std::move(errors.read));
-  // Both streams are drained together on this thread, with poll: neither
-  // can fill up while the other is read, and a run starts no threads.
-  readers.push_back(&stdout_reader);
-  readers.push_back(&stderr_reader);
+  // A run that may be ended also watches the child's exit: a child that
+  // closed its streams but never exits must not hold the run.
+  const bool endable = limits.stop || limits.time_limit;
+  RunWatch watch(stdout_reader, stderr_reader, wake.read.get(),
+                 endable ? exit_descriptor(pid) : Fd());
+  std::optional<Clock::time_point> deadline;
+  if (limits.time_limit) deadline = started + *limits.time_limit;
 
   // Nothing is written to the child's input: it reads end of input now.
   input.write.reset();
-  drain_together(readers);
-  // The streams ended: the child and whatever inherited them closed them.
+  const Ending ending = watch.wait(deadline, true);
+  if (ending != Ending::done) end_process_group(pid, watch);
+  // The streams ended: the child and whatever inherited them closed them
+  // (or the run was ended and they were given up).
   Result<int> status = wait_for(pid);
   if (!status) return status.error();
 
+  if (ending == Ending::stopped) {
+    return stopped_run_error(command, limits.stop->reason().value_or(""));
+  }
+  if (ending == Ending::timed_out) {
+    return timed_out_run_error(command, *limits.time_limit, stdout_reader.take(),
+                               stderr_reader.take());
+  }
   RunOutput result;
   result.exit_code = WIFEXITED(status.value()) ? WEXITSTATUS(status.value()) : -1;
   result.stdout_bytes = stdout_reader.take();

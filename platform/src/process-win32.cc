@@ -2,14 +2,20 @@
 
 #include <windows.h>
 
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <cwctype>
+#include <mutex>
 #include <optional>
+#include <stop_token>
 #include <string_view>
 #include <system_error>
 #include <thread>
 #include <utility>
 #include <vector>
 
+#include "run_errors.h"
 #include "wide_text-win32.h"
 
 namespace platform {
@@ -313,10 +319,74 @@ Result<Child> start(const Command& command, Pipe& input, Pipe& output, Pipe& err
   return child;
 }
 
+// Ends a run from another thread: the whole job at once (Windows has no
+// gentle request that every console program heeds), or the process alone
+// where the system refused the job.
+class RunEnder {
+ public:
+  explicit RunEnder(const Child& child) : child_(child) {}
+
+  enum class Why { none, stopped, timed_out };
+
+  void end(Why why) {
+    Why expected = Why::none;
+    if (!why_.compare_exchange_strong(expected, why)) return;
+    if (child_.job) {
+      TerminateJobObject(child_.job.get(), 1);
+    } else {
+      TerminateProcess(child_.process.get(), 1);
+    }
+  }
+  Why why() const { return why_.load(); }
+
+ private:
+  const Child& child_;
+  std::atomic<Why> why_{Why::none};
+};
+
+struct StopEnder {
+  RunEnder* ender;
+  void operator()() const noexcept { ender->end(RunEnder::Why::stopped); }
+};
+
+// Ends the run at its deadline unless it finished first.
+class DeadlineWatch {
+ public:
+  DeadlineWatch(RunEnder& ender, std::chrono::steady_clock::time_point deadline)
+      : thread_([this, &ender, deadline] {
+          std::unique_lock lock(mutex_);
+          if (!done_changed_.wait_until(lock, deadline, [this] { return done_; })) {
+            ender.end(RunEnder::Why::timed_out);
+          }
+        }) {}
+  DeadlineWatch(const DeadlineWatch&) = delete;
+  DeadlineWatch& operator=(const DeadlineWatch&) = delete;
+  ~DeadlineWatch() { finish(); }
+
+  void finish() {
+    {
+      const std::lock_guard lock(mutex_);
+      done_ = true;
+    }
+    done_changed_.notify_one();
+    if (thread_.joinable()) thread_.join();
+  }
+
+ private:
+  std::mutex mutex_;
+  std::condition_variable done_changed_;
+  bool done_ = false;
+  std::thread thread_;
+};
+
 }  // namespace
 
-Result<RunOutput> run(const Command& command) {
+Result<RunOutput> run(const Command& command, const RunLimits& limits) {
   if (auto invalid = check_command(command)) return *invalid;
+  if (limits.stop && limits.stop->requested()) {
+    return stopped_run_error(command, limits.stop->reason().value_or(""));
+  }
+  const auto started_at = std::chrono::steady_clock::now();
 
   Pipe input, output, errors;
   if (auto failed = make_pipe(input, true)) return *failed;
@@ -330,6 +400,11 @@ Result<RunOutput> run(const Command& command) {
   errors.write.reset();
   if (!started) return started.error();
   Child child = std::move(started).value();
+  RunEnder ender(child);
+  std::optional<std::stop_callback<StopEnder>> end_on_stop;
+  if (limits.stop) end_on_stop.emplace(limits.stop->token(), StopEnder{&ender});
+  std::optional<DeadlineWatch> deadline;
+  if (limits.time_limit) deadline.emplace(ender, started_at + *limits.time_limit);
 
   // Nothing is written to the child's input: it reads end of input now.
   input.write.reset();
@@ -346,9 +421,19 @@ Result<RunOutput> run(const Command& command) {
   result.stdout_bytes = drain(output.read.get());
   stderr_reader.join();
 
-  if (WaitForSingleObject(child.process.get(), INFINITE) == WAIT_FAILED) {
-    return Error::last_os_error();
+  // The stop and the deadline still reach a child that closed its streams
+  // but goes on.
+  const DWORD waited = WaitForSingleObject(child.process.get(), INFINITE);
+  if (deadline) deadline->finish();
+  end_on_stop.reset();
+  if (ender.why() == RunEnder::Why::stopped) {
+    return stopped_run_error(command, limits.stop->reason().value_or(""));
   }
+  if (ender.why() == RunEnder::Why::timed_out) {
+    return timed_out_run_error(command, *limits.time_limit, result.stdout_bytes,
+                               result.stderr_bytes);
+  }
+  if (waited == WAIT_FAILED) return Error::last_os_error();
   DWORD status = 0;
   if (!GetExitCodeProcess(child.process.get(), &status)) return Error::last_os_error();
   // The 32 bits of the status, read as signed: 0xC0000005 is -1073741819.

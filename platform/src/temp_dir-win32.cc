@@ -2,6 +2,7 @@
 
 #include <windows.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -21,19 +22,29 @@ namespace fs = std::filesystem;
 bool is_link(DWORD attributes) { return (attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0; }
 bool is_directory(DWORD attributes) { return (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0; }
 
-// A read-only file or directory cannot be deleted until the flag is gone.
-template <class Remove>
-void remove_clearing_read_only(const std::wstring& path, DWORD attributes, Remove remove) {
-  if (remove(path.c_str())) return;
-  if ((attributes & FILE_ATTRIBUTE_READONLY) != 0 &&
-      SetFileAttributesW(path.c_str(), attributes & ~DWORD{FILE_ATTRIBUTE_READONLY})) {
-    remove(path.c_str());
-  }
+// The first error of a removal, with the path it concerns.
+using FirstError = std::optional<Error>;
+
+void note(FirstError& first, const std::wstring& path) {
+  if (!first) first = path_error(Error::last_os_error(), fs::path(path).string());
 }
 
-void remove_entry(const std::wstring& path, DWORD attributes);
+// A read-only file or directory cannot be deleted until the flag is gone.
+template <class Remove>
+void remove_clearing_read_only(const std::wstring& path, DWORD attributes, Remove remove,
+                               FirstError& first) {
+  if (remove(path.c_str())) return;
+  if ((attributes & FILE_ATTRIBUTE_READONLY) != 0 &&
+      SetFileAttributesW(path.c_str(), attributes & ~DWORD{FILE_ATTRIBUTE_READONLY}) &&
+      remove(path.c_str())) {
+    return;
+  }
+  note(first, path);
+}
 
-void remove_contents(const std::wstring& directory) {
+void remove_entry(const std::wstring& path, DWORD attributes, FirstError& first);
+
+void remove_contents(const std::wstring& directory, FirstError& first) {
   struct Entry {
     std::wstring path;
     DWORD attributes;
@@ -42,7 +53,10 @@ void remove_contents(const std::wstring& directory) {
   std::vector<Entry> entries;
   WIN32_FIND_DATAW found;
   const HANDLE search = FindFirstFileW((directory + L"\\*").c_str(), &found);
-  if (search == INVALID_HANDLE_VALUE) return;
+  if (search == INVALID_HANDLE_VALUE) {
+    note(first, directory);
+    return;
+  }
   do {
     const std::wstring_view name = found.cFileName;
     if (name != L"." && name != L"..") {
@@ -50,28 +64,30 @@ void remove_contents(const std::wstring& directory) {
     }
   } while (FindNextFileW(search, &found));
   FindClose(search);
-  for (const Entry& entry : entries) remove_entry(entry.path, entry.attributes);
+  for (const Entry& entry : entries) remove_entry(entry.path, entry.attributes, first);
 }
 
-void remove_entry(const std::wstring& path, DWORD attributes) {
+void remove_entry(const std::wstring& path, DWORD attributes, FirstError& first) {
   if (is_directory(attributes)) {
     // A directory link goes with RemoveDirectoryW, which removes the link.
-    if (!is_link(attributes)) remove_contents(path);
-    remove_clearing_read_only(path, attributes,
-                              [](const wchar_t* p) { return RemoveDirectoryW(p) != 0; });
+    if (!is_link(attributes)) remove_contents(path, first);
+    remove_clearing_read_only(
+        path, attributes, [](const wchar_t* p) { return RemoveDirectoryW(p) != 0; }, first);
   } else {
-    remove_clearing_read_only(path, attributes,
-                              [](const wchar_t* p) { return DeleteFileW(p) != 0; });
+    remove_clearing_read_only(
+        path, attributes, [](const wchar_t* p) { return DeleteFileW(p) != 0; }, first);
   }
 }
 
 }  // namespace
 
-void remove_tree(const fs::path& path) {
+std::optional<Error> remove_tree(const fs::path& path) {
   const std::wstring native = path.native();
   const DWORD attributes = GetFileAttributesW(native.c_str());
-  if (attributes == INVALID_FILE_ATTRIBUTES) return;
-  remove_entry(native, attributes);
+  if (attributes == INVALID_FILE_ATTRIBUTES) return std::nullopt;
+  FirstError first;
+  remove_entry(native, attributes, first);
+  return first;
 }
 
 std::optional<Error> make_private_directory(const fs::path& path) {

@@ -51,12 +51,14 @@ Result<TempDir> TempDir::create_in(const fs::path& base) {
                     path_text(directory));
 }
 
-TempDir::TempDir(TempDir&& other) noexcept : path_(std::exchange(other.path_, {})) {}
+TempDir::TempDir(TempDir&& other) noexcept
+    : path_(std::exchange(other.path_, {})), report_(std::exchange(other.report_, {})) {}
 
 TempDir& TempDir::operator=(TempDir&& other) noexcept {
   if (this != &other) {
     remove();
     path_ = std::exchange(other.path_, {});
+    report_ = std::exchange(other.report_, {});
   }
   return *this;
 }
@@ -66,9 +68,11 @@ TempDir::~TempDir() { remove(); }
 void TempDir::remove() noexcept {
   if (path_.empty()) return;
   try {
-    remove_tree(path_);
+    const std::optional<Error> left = remove_tree(path_);
+    if (left && report_) report_(*left);
   } catch (...) {
-    // Removal is best effort (an allocation while listing may fail).
+    // Removal is best effort (an allocation while listing may fail), and
+    // so is its report.
   }
   path_.clear();
 }

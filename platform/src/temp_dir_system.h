@@ -13,9 +13,11 @@ namespace platform {
 // existing entry gives an AlreadyExists error.
 std::optional<Error> make_private_directory(const std::filesystem::path& path);
 
-// Removes the tree at `path`, best effort and without following links out
-// of it.
-void remove_tree(const std::filesystem::path& path);
+// Removes the tree at `path`, at any depth with a bounded number of open
+// descriptors, without following links out of it. Goes on past what it
+// cannot remove; gives the first error (with the path it concerns) when
+// anything remains. A tree that is already gone is no error.
+std::optional<Error> remove_tree(const std::filesystem::path& path);
 
 // `base` made absolute against the working directory.
 std::filesystem::path absolute_against_cwd(const std::filesystem::path& base);

@@ -1,5 +1,7 @@
 #include "platform/temp_dir.h"
 
+#include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -130,6 +132,77 @@ TEST(TempDir, RemovesNestedContentButNothingALinkPointsTo) {
   EXPECT_TRUE(fs::exists(outside.path() / "locked" / "kept.txt"));
   EXPECT_EQ(mode_of(outside.path() / "locked"), 0500u);
   ::chmod((outside.path() / "locked").c_str(), 0700);
+}
+
+// Lowers this process's descriptor limit for a scope.
+class DescriptorLimit {
+ public:
+  explicit DescriptorLimit(rlim_t soft) {
+    ::getrlimit(RLIMIT_NOFILE, &saved_);
+    rlimit lowered = saved_;
+    lowered.rlim_cur = soft;
+    ::setrlimit(RLIMIT_NOFILE, &lowered);
+  }
+  DescriptorLimit(const DescriptorLimit&) = delete;
+  DescriptorLimit& operator=(const DescriptorLimit&) = delete;
+  ~DescriptorLimit() { ::setrlimit(RLIMIT_NOFILE, &saved_); }
+
+ private:
+  rlimit saved_{};
+};
+
+// A chain of `depth` directories "d" below `top`, each holding a file,
+// made one level at a time (the whole path is far beyond PATH_MAX).
+bool make_deep_tree(const fs::path& top, int depth) {
+  int fd = ::open(top.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  for (int level = 0; level < depth && fd >= 0; ++level) {
+    const int file = ::openat(fd, "f", O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
+    if (file >= 0) ::close(file);
+    // Some levels unreadable, as a careless tool might leave them.
+    const mode_t mode = level % 500 == 7 ? 0300 : 0700;
+    const int child = ::mkdirat(fd, "d", mode) == 0
+                          ? ::openat(fd, "d", O_RDONLY | O_DIRECTORY | O_CLOEXEC)
+                          : -1;
+    ::close(fd);
+    fd = child;
+  }
+  if (fd < 0) return false;
+  ::close(fd);
+  return true;
+}
+
+TEST(TempDir, RemovesATreeOfAnyDepthWithFewDescriptors) {
+  std::optional<TempDir> dir(make_temp_dir());
+  const fs::path path = dir->path();
+  std::optional<Error> reported;
+  ASSERT_TRUE(make_deep_tree(path, 2000));
+  dir->on_incomplete_removal([&](const Error& error) { reported = error; });
+  {
+    const DescriptorLimit limit(256);
+    dir.reset();
+  }
+  EXPECT_FALSE(fs::exists(path));
+  EXPECT_FALSE(reported) << reported->debug();
+}
+
+// With no descriptor to spare, nothing can be opened: the removal leaves
+// the tree and reports the first error, naming the path.
+TEST(TempDir, ReportsWhatItCouldNotRemoveAndLeavesIt) {
+  std::optional<TempDir> dir(make_temp_dir());
+  const fs::path path = dir->path();
+  std::optional<Error> reported;
+  fs::create_directory(path / "sub");
+  dir->on_incomplete_removal([&](const Error& error) { reported = error; });
+  {
+    const int next_fd = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
+    ::close(next_fd);
+    const DescriptorLimit limit(static_cast<rlim_t>(next_fd));
+    dir.reset();
+  }
+  ASSERT_TRUE(reported);
+  EXPECT_EQ(reported->text(), "Too many open files (os error 24) at path \"" + path.string() + "\"");
+  EXPECT_TRUE(fs::exists(path / "sub"));
+  fs::remove_all(path);
 }
 
 TEST(TempDir, MovingHandsOverTheDutyToRemove) {

@@ -6,6 +6,8 @@
 #include <thread>
 #include <utility>
 
+#include "live_runs.h"
+#include "runner/run_stop.h"
 #include "runner/test.h"
 #include "standard_streams.h"
 
@@ -112,8 +114,10 @@ void install() {
 namespace runner {
 
 std::thread start_captured_thread(std::function<void()> body) {
-  return std::thread([sink = capture::current_sink(), body = std::move(body)] {
+  return std::thread([sink = capture::current_sink(), stop = current_run_stop(),
+                      body = std::move(body)] {
     const capture::Scope scope(sink);
+    const RunStopScope stop_scope(stop);
     body();
   });
 }

@@ -50,11 +50,12 @@ void Console::write_coloured(std::string_view text, platform::Colour colour) {
   write(piece);
 }
 
-bool colour_wanted(ColorConfig config, bool no_capture, bool stdout_is_terminal) {
+bool colour_wanted(ColorConfig config, bool no_capture, bool stdout_is_terminal,
+                   bool no_color_requested) {
   switch (config) {
     case ColorConfig::always: return true;
     case ColorConfig::never: return false;
-    case ColorConfig::auto_: return !no_capture && stdout_is_terminal;
+    case ColorConfig::auto_: return !no_capture && stdout_is_terminal && !no_color_requested;
   }
   return false;
 }

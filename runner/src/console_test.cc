@@ -86,6 +86,7 @@ TEST(Console, ColourWanted) {
     bool no_capture;
     bool terminal;
     bool wanted;
+    bool no_color = false;
   };
   const Case cases[] = {
       {ColorConfig::always, true, false, true},
@@ -93,10 +94,13 @@ TEST(Console, ColourWanted) {
       {ColorConfig::auto_, false, true, true},
       {ColorConfig::auto_, false, false, false},  // a file or a pipe
       {ColorConfig::auto_, true, true, false},    // output of tests may interleave
+      {ColorConfig::auto_, false, true, false, true},  // NO_COLOR
+      {ColorConfig::always, false, true, true, true},  // asked for on the command line
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(colour_wanted(c.config, c.no_capture, c.terminal), c.wanted)
-        << static_cast<int>(c.config) << " " << c.no_capture << " " << c.terminal;
+    EXPECT_EQ(colour_wanted(c.config, c.no_capture, c.terminal, c.no_color), c.wanted)
+        << static_cast<int>(c.config) << " " << c.no_capture << " " << c.terminal << " "
+        << c.no_color;
   }
 }
 

@@ -2,7 +2,7 @@
 
 // Finished tests on their way to the runner's thread: many producers (the
 // test threads), one consumer (the runner), which blocks until a result
-// comes or a deadline passes.
+// comes, a deadline passes or it is woken (an interrupt).
 
 #include <chrono>
 #include <condition_variable>
@@ -26,18 +26,29 @@ class FinishedQueue {
     ready_.notify_one();
   }
 
-  // Waits for the next finished test, without limit.
-  FinishedTest pop() {
+  // Any thread: ends the current wait and every later one at once.
+  void wake() {
+    {
+      const std::lock_guard lock(mutex_);
+      woken_ = true;
+    }
+    ready_.notify_one();
+  }
+
+  // Waits for the next finished test, without limit; nothing once woken.
+  std::optional<FinishedTest> pop() {
     std::unique_lock lock(mutex_);
-    ready_.wait(lock, [&] { return !tests_.empty(); });
+    ready_.wait(lock, [&] { return woken_ || !tests_.empty(); });
+    if (woken_) return std::nullopt;
     return take();
   }
 
   // Waits for the next finished test until `deadline`; nothing if none
-  // came by then.
+  // came by then, or once woken.
   std::optional<FinishedTest> pop_until(Clock::time_point deadline) {
     std::unique_lock lock(mutex_);
-    if (!ready_.wait_until(lock, deadline, [&] { return !tests_.empty(); })) return std::nullopt;
+    ready_.wait_until(lock, deadline, [&] { return woken_ || !tests_.empty(); });
+    if (woken_ || tests_.empty()) return std::nullopt;
     return take();
   }
 
@@ -51,6 +62,7 @@ class FinishedQueue {
   std::mutex mutex_;
   std::condition_variable ready_;
   std::deque<FinishedTest> tests_;
+  bool woken_ = false;
 };
 
 }  // namespace runner

@@ -10,6 +10,7 @@
 
 #include "capture.h"
 #include "finished_queue.h"
+#include "live_runs.h"
 #include "number_reader.h"
 #include "runner/settings.h"
 #include "selection.h"
@@ -62,6 +63,16 @@ class Run {
     tally_.total = tests_.size() + benchmarks_.size();
     settings_.capture = !options.no_capture;
     settings_.timing = options.timing;
+    live_->set_waker([queue = queue_] { queue->wake(); });
+  }
+  Run(const Run&) = delete;
+  Run& operator=(const Run&) = delete;
+
+  // Tests still running when the run ends early (fail-fast, an I/O error,
+  // an interrupt) stay unreported, but their tool runs are ended first, so
+  // that joining them (which removes their homes) does not wait on a tool.
+  ~Run() {
+    if (!running_.empty()) live_->end_all("the run is ending early");
   }
 
   RunResult<bool> perform() {
@@ -78,7 +89,11 @@ class Run {
     if (seed) shuffle_tests(tests_, *seed);
 
     if (auto result = run_all(); !result) return result.error();
-    if (auto result = run_benchmarks(); !result) return result.error();
+    if (!live_->interrupted()) {
+      if (auto result = run_benchmarks(); !result) return result.error();
+    }
+    // Interrupted: no summary; runner_main reports the interrupt.
+    if (live_->interrupted()) return false;
 
     tally_.elapsed = std::chrono::duration_cast<Duration>(Clock::now() - start);
     const bool succeeded = targets_.reporter.run_finish(tally_);
@@ -96,12 +111,13 @@ class Run {
   RunResult<void> run_all() {
     std::size_t next = 0;
     while (next < tests_.size() || !running_.empty()) {
-      while (running_.size() < concurrency_ && next < tests_.size()) {
+      while (running_.size() < concurrency_ && next < tests_.size() && !live_->interrupted()) {
         if (auto started = start(next++); !started) return started;
       }
       auto waited = wait_for_result();
       if (!waited) return waited.error();
-      FinishedTest finished = std::move(waited.value());
+      if (!waited.value()) return {};  // interrupted
+      FinishedTest finished = std::move(*waited.value());
       const bool failed = finished.outcome.is_failure();
       if (auto handled = handle(std::move(finished)); !handled) return handled;
       if (failed && options_.fail_fast) {
@@ -144,7 +160,9 @@ class Run {
       return {};
     }
 
-    auto body = [position, record, settings = settings_, queue = queue_, raised] {
+    auto body = [position, record, settings = settings_, queue = queue_, raised,
+                 stop = live_->add(position, record.name)] {
+      const RunStopScope stop_scope(stop);
       raised->store(execute_test(position, record, settings,
                                  [&](FinishedTest finished) { queue->push(std::move(finished)); }));
     };
@@ -165,17 +183,19 @@ class Run {
     return {};
   }
 
-  // Waits for the next result. While deadlines are pending, the wait ends
-  // at the earliest one too; every wait that ends sends the warnings due.
-  RunResult<FinishedTest> wait_for_result() {
+  // Waits for the next result; nothing when interrupted. While deadlines
+  // are pending, the wait ends at the earliest one too; every wait that
+  // ends sends the warnings due.
+  RunResult<std::optional<FinishedTest>> wait_for_result() {
     while (true) {
+      if (live_->interrupted()) return std::optional<FinishedTest>();
       if (deadlines_.empty()) return queue_->pop();
       auto finished = queue_->pop_until(deadlines_.front().first);
       // tests_.size() stands for "none": an optional here trips GCC's
       // maybe-uninitialized warning in optimised builds.
       const std::size_t finished_position = finished ? finished->position : tests_.size();
       if (auto error = warn_about_overdue_tests(finished_position)) return *error;
-      if (finished) return std::move(*finished);
+      if (finished) return std::optional<FinishedTest>(std::move(*finished));
     }
   }
 
@@ -196,6 +216,7 @@ class Run {
   RunResult<void> handle(FinishedTest finished) {
     RunningTest test = running_.take(finished.position);
     test.thread.join();
+    live_->remove(finished.position);
     if (test.raised_after_result->load() && finished.outcome.kind == TestOutcome::Kind::ok) {
       finished.outcome = TestOutcome::failed_with("panicked after reporting success");
     }
@@ -223,8 +244,9 @@ class Run {
   ExecutionSettings settings_;
   std::size_t concurrency_ = 1;
   RunTally tally_;
-  // Shared with the test threads, which may outlive the run after fail-fast.
+  // Shared with the test threads and the interrupt watcher.
   std::shared_ptr<FinishedQueue> queue_ = std::make_shared<FinishedQueue>();
+  std::shared_ptr<LiveRuns> live_ = seams_.live_runs ? seams_.live_runs : std::make_shared<LiveRuns>();
   RunningTests running_;
   std::deque<std::pair<Clock::time_point, std::size_t>> deadlines_;
 };
@@ -255,6 +277,7 @@ RunResult<bool> run_tests(const RunOptions& options, std::vector<TestRecord> reg
   if (!options.no_capture) capture::install();
   const std::size_t registered = registry.size();
   std::vector<TestRecord> selected = select_tests(options, std::move(registry));
+  if (options.shard) selected = keep_shard(*options.shard, std::move(selected));
   const std::size_t filtered_out = registered - selected.size();
   return Run(options, std::move(selected), targets, seams, filtered_out).perform();
 }

@@ -8,6 +8,7 @@
 #include <chrono>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <variant>
@@ -15,6 +16,7 @@
 
 #include "platform/result.h"
 #include "platform/thread.h"
+#include "live_runs.h"
 #include "runner/options.h"
 #include "runner/reporter.h"
 #include "runner/test.h"
@@ -60,6 +62,9 @@ struct RunSeams {
   EnvLookup env;
   std::function<std::optional<std::size_t>()> available_parallelism =
       &platform::available_parallelism;
+  // The tests that are running and their tool runs; shared with whoever
+  // may interrupt the run. A fresh one when empty.
+  std::shared_ptr<LiveRuns> live_runs;
   // A shuffle's seed when none is given.
   std::function<std::uint64_t()> clock_seed = [] {
     const auto since_epoch = std::chrono::system_clock::now().time_since_epoch();

@@ -13,6 +13,7 @@
 
 #include "platform/thread.h"
 #include "runner/bench.h"
+#include "runner/run_stop.h"
 #include "test_support/recording_reporter.h"
 #include "runner/settings.h"
 
@@ -160,6 +161,47 @@ TEST_F(RunTest, FailFastStartsNothingAfterTheFirstFailure) {
                           "result b_fails failed", "run_finish"));
   EXPECT_EQ(reporter.final_tally.passed, 1u);
   EXPECT_EQ(reporter.final_tally.failed, 1u);
+}
+
+// A test still running when fail-fast ends the run has its tool runs
+// ended, and the run waits for it to finish (its home is removed) without
+// reporting it.
+TEST_F(RunTest, FailFastEndsTheRunsOfTheTestsStillRunning) {
+  RunOptions options = with_threads(2);
+  options.fail_fast = true;
+  std::atomic<bool> waiting{false};
+  std::optional<std::string> reason;
+  auto waits_for_its_stop = make_test("a_waits", [&] {
+    const platform::RunStop stop = current_run_stop();
+    waiting = true;
+    wait_until([&] { return stop.requested(); });
+    reason = stop.reason();
+  });
+  auto fails = make_test("b_fails", [&] {
+    wait_until([&] { return waiting.load(); });
+    fail("broken");
+  });
+  const auto succeeded = run(options, {waits_for_its_stop, fails});
+  ASSERT_TRUE(succeeded.ok());
+  EXPECT_EQ(reason, "the run is ending early");
+  EXPECT_THAT(reporter.events, ElementsAre("run_start 2", "start a_waits", "start b_fails",
+                                           "result b_fails failed", "run_finish"));
+}
+
+TEST_F(RunTest, AnInterruptEndsTheRunWithoutASummary) {
+  seams.live_runs = std::make_shared<LiveRuns>();
+  std::optional<std::string> reason;
+  auto interrupted = make_test("a_interrupted", [&] {
+    const platform::RunStop stop = current_run_stop();
+    seams.live_runs->interrupt(2, "SIGINT");
+    reason = stop.reason();
+  });
+  const auto succeeded = run(with_threads(1), {interrupted, make_test("b_never_starts")});
+  ASSERT_TRUE(succeeded.ok());
+  EXPECT_FALSE(succeeded.value());
+  EXPECT_EQ(reason, "interrupted by SIGINT");
+  EXPECT_THAT(reporter.events, ElementsAre("run_start 2", "start a_interrupted"));
+  EXPECT_EQ(seams.live_runs->interruption()->running, std::vector<std::string>{"a_interrupted"});
 }
 
 TEST_F(RunTest, AFailedTestDoesNotStopTheOthers) {

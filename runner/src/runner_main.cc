@@ -2,59 +2,141 @@
 #include <variant>
 
 #include <fmt/format.h>
+#include <fmt/ranges.h>
 
 #include "log_file.h"
+#include "live_runs.h"
+#include "platform/atomic_file.h"
 #include "platform/broken_pipe.h"
 #include "platform/environment.h"
+#include "platform/interrupts.h"
 #include "platform/terminal.h"
+#include "protocol_files.h"
+#include "reporters/fan_out.h"
+#include "reporters/listing_details.h"
+#include "reporters/junit_document.h"
 #include "run.h"
 #include "runner/console.h"
 #include "runner/runner.h"
+#include "runner/settings.h"
 #include "standard_streams.h"
+#include "test_protocol.h"
 
 namespace runner {
 namespace {
 
+constexpr int kSuccessStatus = 0;
 constexpr int kFailureStatus = 101;
 
 [[noreturn]] void exit_failed() { std::exit(kFailureStatus); }
 
-[[noreturn]] void exit_with_io_error(const platform::Error& error) {
+int io_error(const platform::Error& error) {
   write_to_stderr(fmt::format("error: io error when listing tests: {}\n", error.debug()));
-  exit_failed();
+  return kFailureStatus;
+}
+
+int error_line(std::string_view message) {
+  write_to_stderr(fmt::format("error: {}\n", message));
+  return kFailureStatus;
 }
 
 // Raises the failure on this thread, so that the failure hook reports it
-// (to standard error: the runner's thread does not capture), then exits.
-[[noreturn]] void exit_with_failure(const std::string& message) {
+// (to standard error: the runner's thread does not capture).
+int report_failure(const std::string& message) {
   try {
     fail(message);
   } catch (const Failure&) {
   }
+  return kFailureStatus;
+}
+
+[[noreturn]] void exit_with_failure(const std::string& message) {
+  report_failure(message);
   exit_failed();
 }
 
-// Lists or runs; returns normally only when the process should end with 0.
-void list_or_run(const RunOptions& options, std::vector<TestRecord> tests, const EnvLookup& env) {
+// Any value but "0", like the runner's other switches.
+bool switched_on(const EnvLookup& env, const char* name) {
+  const auto value = env(name);
+  return value && *value != "0";
+}
+
+bool no_color_requested(const EnvLookup& env) {
+  const auto value = env(settings::kNoColor);
+  return value && !value->empty();
+}
+
+// After an interrupt: the tests' tool runs have been ended and their threads
+// joined (their homes are removed). One line says so; then the process ends
+// by the same signal, so that a calling shell sees the interrupt.
+[[noreturn]] void exit_interrupted(const Interruption& interruption) {
+  std::string line = "error: interrupted by " + interruption.signal_name;
+  if (interruption.running.empty()) {
+    line += "; no test was running\n";
+  } else {
+    line += fmt::format("; tests still running: {}\n", fmt::join(interruption.running, ", "));
+  }
+  write_to_stderr(line);
+  platform::end_by_interrupt({interruption.signal_number, interruption.signal_name});
+}
+
+// Runs the tests; a first interrupt ends the run cleanly, a second one ends
+// the process at once.
+RunResult<bool> run_watching_interrupts(const RunOptions& options, std::vector<TestRecord> tests,
+                                        const ReportTargets& targets, RunSeams seams) {
+  auto live = std::make_shared<LiveRuns>();
+  seams.live_runs = live;
+  // Without a watcher (it could not start) an interrupt ends the process
+  // as it always would.
+  auto watcher = platform::InterruptWatcher::start([live](const platform::Interrupt& interrupt) {
+    if (!live->interrupt(interrupt.number, interrupt.name)) platform::end_by_interrupt(interrupt);
+  });
+  auto succeeded = run_tests(options, std::move(tests), targets, seams);
+  if (auto interruption = live->interruption()) exit_interrupted(*interruption);
+  return succeeded;
+}
+
+// Lists or runs; gives the process's exit status.
+int list_or_run(const RunOptions& options, const TestProtocol& protocol,
+                std::vector<TestRecord> tests, const EnvLookup& env) {
   // The report is written piece by piece from this thread: blocking SIGPIPE
   // once here spares two signal-mask calls around every piece.
   const platform::BrokenPipeBlock broken_pipe_block;
   std::optional<platform::TerminalColours> colours;
-  if (colour_wanted(options.color, options.no_capture, platform::stdout_is_terminal())) {
+  if (colour_wanted(options.color, options.no_capture, platform::stdout_is_terminal(),
+                    no_color_requested(env))) {
     colours = platform::TerminalColours::from_environment();
   }
   Console console(standard_output(), std::move(colours));
   if (options.log_file) console.write(kLogfileDeprecationWarning);
-  if (const auto& error = console.error()) exit_with_io_error(*error);
+  if (const auto& error = console.error()) return io_error(*error);
 
   std::optional<LogFile> log;
   if (options.log_file) {
     auto created = LogFile::create(*options.log_file);
-    if (!created) exit_with_io_error(created.error());
+    if (!created) return io_error(created.error());
     log.emplace(std::move(created.value()));
   }
-  const std::unique_ptr<Reporter> reporter = make_reporter(options, console);
-  ReportTargets targets{*reporter, [&console] { return console.error(); }, {}, {}};
+  std::unique_ptr<Reporter> reporter = make_reporter(options, console);
+  std::optional<ResultFile> result_file;
+  if (options.list && switched_on(env, settings::kListDetails)) {
+    reporter = make_fan_out_reporter(std::move(reporter), make_listing_details_reporter(console));
+  } else if (!options.list && protocol.xml_output_file) {
+    result_file.emplace(*protocol.xml_output_file);
+    reporter = make_fan_out_reporter(std::move(reporter),
+                                     make_junit_file_reporter(options, *result_file));
+  }
+  const auto report_error = [&]() -> std::optional<platform::Error> {
+    if (console.error()) return console.error();
+    if (result_file && result_file->error()) {
+      return platform::Error::with_message(
+          result_file->error()->kind(),
+          fmt::format("cannot write {} `{}`: {}", settings::kXmlOutputFile,
+                      *protocol.xml_output_file, result_file->error()->text()));
+    }
+    return std::nullopt;
+  };
+  ReportTargets targets{*reporter, report_error, {}, {}};
   if (log) {
     targets.log_result = [&log](const TestRecord& record, const TestOutcome& outcome,
                                 std::optional<Duration> duration) {
@@ -67,20 +149,43 @@ void list_or_run(const RunOptions& options, std::vector<TestRecord> tests, const
 
   if (options.list) {
     if (auto listed = list_tests(options, std::move(tests), targets); !listed) {
-      exit_with_io_error(listed.error());
+      return io_error(listed.error());
     }
-    return;
+    return kSuccessStatus;
   }
   RunSeams seams;
   seams.env = env;
-  auto succeeded = run_tests(options, std::move(tests), targets, seams);
+  auto succeeded = run_watching_interrupts(options, std::move(tests), targets, std::move(seams));
   if (!succeeded) {
     if (const auto* stopped = std::get_if<RunStopped>(&succeeded.error())) {
-      exit_with_failure(stopped->message);
+      return report_failure(stopped->message);
     }
-    exit_with_io_error(std::get<platform::Error>(succeeded.error()));
+    return io_error(std::get<platform::Error>(succeeded.error()));
   }
-  if (!succeeded.value()) exit_failed();
+  return succeeded.value() ? kSuccessStatus : kFailureStatus;
+}
+
+// Touches the shard status file and creates the premature-exit marker, then
+// lists or runs. The marker goes when this returns, so only an ending that
+// bypasses the runner leaves it behind.
+int run_under_protocol(const RunOptions& options, const TestProtocol& protocol,
+                       std::vector<TestRecord> tests, const EnvLookup& env) {
+  if (protocol.shard_status_file) {
+    if (auto touched = platform::touch_file(*protocol.shard_status_file); !touched) {
+      return error_line(fmt::format("cannot create {} `{}`: {}", settings::kShardStatusFile,
+                                    *protocol.shard_status_file, touched.error().text()));
+    }
+  }
+  std::optional<PrematureExitMarker> marker;
+  if (protocol.premature_exit_file) {
+    auto created = PrematureExitMarker::create(*protocol.premature_exit_file);
+    if (!created) {
+      return error_line(fmt::format("cannot create {} `{}`: {}", settings::kPrematureExitFile,
+                                    *protocol.premature_exit_file, created.error().text()));
+    }
+    marker.emplace(std::move(created.value()));
+  }
+  return list_or_run(options, protocol, std::move(tests), env);
 }
 
 }  // namespace
@@ -95,13 +200,23 @@ void runner_main(const std::vector<std::string>& args, std::vector<TestRecord> r
     return;
   }
   if (const auto* error = std::get_if<OptionError>(&parsed)) {
-    write_to_stderr(fmt::format("error: {}\n", error->message));
+    error_line(error->message);
     exit_failed();
   }
   if (const auto* failure = std::get_if<SettingFailure>(&parsed)) {
     exit_with_failure(failure->message);
   }
-  list_or_run(std::get<RunOptions>(parsed), std::move(tests), env);
+  auto protocol = read_test_protocol(env);
+  if (const auto* error = std::get_if<OptionError>(&protocol)) {
+    error_line(error->message);
+    exit_failed();
+  }
+  RunOptions options = std::move(std::get<RunOptions>(parsed));
+  apply_test_protocol(std::get<TestProtocol>(protocol), options);
+
+  const int status =
+      run_under_protocol(options, std::get<TestProtocol>(protocol), std::move(tests), env);
+  if (status != kSuccessStatus) std::exit(status);
 }
 
 std::vector<std::string> arguments(int argc, char** argv) {

@@ -35,4 +35,12 @@ std::vector<TestRecord> select_tests(const RunOptions& options, std::vector<Test
   return tests;
 }
 
+std::vector<TestRecord> keep_shard(const Shard& shard, std::vector<TestRecord> tests) {
+  std::vector<TestRecord> kept;
+  for (std::size_t position = 0; position < tests.size(); ++position) {
+    if (position % shard.total == shard.index) kept.push_back(std::move(tests[position]));
+  }
+  return kept;
+}
+
 }  // namespace runner

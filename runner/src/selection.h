@@ -13,4 +13,8 @@ namespace runner {
 // adjusted for the `ignored` choice.
 std::vector<TestRecord> select_tests(const RunOptions& options, std::vector<TestRecord> tests);
 
+// The tests of one shard: those whose position modulo the total is the
+// index, as GoogleTest splits, so that mixed CI setups split alike.
+std::vector<TestRecord> keep_shard(const Shard& shard, std::vector<TestRecord> tests);
+
 }  // namespace runner

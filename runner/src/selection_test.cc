@@ -90,5 +90,16 @@ TEST(SelectTests, IgnoreFlagsFollowTheIgnoredChoice) {
   EXPECT_FALSE(flag_of_list_empty(IgnoredSelection::only));
 }
 
+TEST(KeepShard, ShardsSplitTheSelectionByPositionIntoDisjointParts) {
+  const std::vector<std::string> all = names(registry());
+  EXPECT_EQ(names(keep_shard({0, 2}, registry())),
+            (std::vector<std::string>{all[0], all[2], all[4]}));
+  EXPECT_EQ(names(keep_shard({1, 2}, registry())), (std::vector<std::string>{all[1], all[3]}));
+  EXPECT_EQ(names(keep_shard({0, 1}, registry())), all);
+  // More shards than tests: the last shards run nothing.
+  EXPECT_EQ(names(keep_shard({4, 5}, registry())), (std::vector<std::string>{all[4]}));
+  EXPECT_TRUE(keep_shard({5, 7}, registry()).empty());
+}
+
 }  // namespace
 }  // namespace runner

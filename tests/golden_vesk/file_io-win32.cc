@@ -1,5 +1,8 @@
 #include "file_io.h"
 
+#include <io.h>
+#include <windows.h>
+
 #include <cerrno>
 #include <cstdio>
 #include <memory>
@@ -22,6 +25,15 @@ platform::Result<std::string> read_file_bytes(const std::filesystem::path& path)
   errno = 0;
   File file(_wfopen(path.c_str(), L"rb"));
   if (!file) return last_error();
+  // Only a file on a disk is read: a pipe would block, a device (NUL, CON)
+  // may never end.
+  const DWORD type = GetFileType(reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(file.get()))));
+  if (type == FILE_TYPE_PIPE || type == FILE_TYPE_CHAR) {
+    return platform::Error::with_message(
+        platform::ErrorKind::InvalidInput,
+        type == FILE_TYPE_PIPE ? "the file is a named pipe, not a regular file"
+                               : "the file is a character device, not a regular file");
+  }
   std::string content;
   char buffer[65536];
   for (;;) {

@@ -1,5 +1,8 @@
 #include "fixture.h"
 
+#include <cstdio>
+#include <cstdlib>
+#include <string>
 #include <system_error>
 #include <utility>
 
@@ -40,10 +43,33 @@ std::string settings_text(std::string_view tool) {
          runner::json_string(live) + "},\"hooks\":{}}";
 }
 
+namespace {
+
+// Where homes are made: TEST_TMPDIR when a test harness names a scratch
+// directory of its own there (read at every use), else the system's.
+platform::Result<platform::TempDir> create_home_dir() {
+  const char* scratch = std::getenv("TEST_TMPDIR");
+  if (scratch != nullptr && *scratch != '\0') return platform::TempDir::create_in(scratch);
+  return platform::TempDir::create();
+}
+
+// A home left behind is worth a word, whatever the case's outcome: one line
+// straight to the process's standard error (a passing case's capture is
+// never shown).
+void report_home_left_behind(const fs::path& home, const platform::Error& error) {
+  const std::string line = "warning: the home " + runner::utf8_lossy(home.string()) +
+                           " could not be removed completely: " + error.text() + "\n";
+  std::fwrite(line.data(), 1, line.size(), stderr);
+}
+
+}  // namespace
+
 platform::TempDir setup_home() {
-  auto created = platform::TempDir::create();
+  auto created = create_home_dir();
   if (!created) runner::fail_with_error(created.error().debug());
   platform::TempDir home = std::move(created).value();
+  home.on_incomplete_removal(
+      [path = home.path()](const platform::Error& error) { report_home_left_behind(path, error); });
 
   std::error_code code;
   fs::create_directories(home.path() / ".claude", code);

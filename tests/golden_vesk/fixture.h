@@ -30,8 +30,11 @@ std::string slash_path(const std::filesystem::path& path);
 std::string settings_text(std::string_view tool);
 
 // A fresh home directory holding .claude/settings.json, which names the
-// default executable. Removed with everything in it when the handle ends.
-// Fails the calling test when it cannot be made.
+// default executable, made in TEST_TMPDIR when that is set and not empty,
+// else in the system's temporary directory. Removed with everything in it
+// when the handle ends; what cannot be removed is named in one line on
+// standard error (the case's outcome stays as it was). Fails the calling
+// test when it cannot be made.
 platform::TempDir setup_home();
 
 // The expected exit code of `case_name`, read from <case_name>.exitcode.

@@ -7,6 +7,8 @@
 #include "platform/environment.h"
 #include "platform/path_text.h"
 #include "quoting.h"
+#include "run_time_limit.h"
+#include "runner/run_stop.h"
 #include "runner/test.h"
 #include "runner/text.h"
 
@@ -59,7 +61,9 @@ platform::Command delivery_cmd(const fs::path& home, std::string_view script_tem
 
 platform::RunOutput run_tool(const platform::Command& command, std::string_view failure_message,
                              std::source_location where) {
-  auto result = platform::run(command);
+  // The runner may end the run (fail-fast, an interrupt); the time limit is
+  // the suite's own, opt-in.
+  auto result = platform::run(command, {runner::current_run_stop(), run_time_limit()});
   if (!result) {
     runner::fail(std::string(failure_message) + ": " + result.error().debug(), where);
   }

@@ -26,8 +26,10 @@ platform::Command vesk_cmd(const std::filesystem::path& home);
 platform::Command delivery_cmd(const std::filesystem::path& home,
                                std::string_view script_template);
 
-// Runs the command to completion. When the run cannot be made, fails the
-// calling test with "<failure_message>: <the error's rendering>" at `where`.
+// Runs the command to completion, or until the runner ends the test's runs
+// or the run time limit (if set) passes. When the run cannot be made or is
+// ended, fails the calling test with "<failure_message>: <the error's
+// rendering>" at `where`.
 platform::RunOutput run_tool(const platform::Command& command, std::string_view failure_message,
                              std::source_location where = std::source_location::current());
 

@@ -1,9 +1,20 @@
 // The golden suite: every case registered in cases.cc, handed to the runner.
 
+#include <cstdio>
+#include <string>
+#include <variant>
+
+#include "run_time_limit.h"
 #include "runner/runner.h"
 #include "runner/test.h"
 
 int main(int argc, char** argv) {
+  // Read once, before any test runs: a bad value must not surface as nine
+  // failed tests.
+  if (const auto* error = std::get_if<std::string>(&golden_vesk::run_time_limit_setting())) {
+    std::fprintf(stderr, "error: %s\n", error->c_str());
+    return 101;
+  }
   runner::runner_main(runner::arguments(argc, argv), runner::registered_tests());
   return 0;
 }

@@ -12,7 +12,7 @@ namespace {
 
 constexpr std::string_view help_notes = R"(
 ID, SENDER and session names are 1 to 64 letters, digits, '.', '_' or '-',
-and neither '.' nor '..'.
+beginning with a letter or a digit.
 
 Markers (READY:ID, SENT:ID, NO_PERCH:ID, STOPPED:ID) and every message go to
 standard error; list and read write their results to standard output.

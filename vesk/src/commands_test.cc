@@ -47,6 +47,42 @@ TEST(CommandsTest, SetupDeliverReadStopRoundTrip) {
   EXPECT_EQ(sandbox.run(deliver_command, {"box", "alice"}, "late").err, "NO_PERCH:box\n");
 }
 
+// A delivery killed mid-write leaves its ".incoming-" file; the next
+// delivery or list removes it once nothing has written to it for a minute,
+// and leaves a fresh one (a delivery still reading its input) alone.
+TEST(CommandsTest, AbandonedDeliveriesAreRemovedAfterAMinute) {
+  Sandbox sandbox;
+  ASSERT_EQ(sandbox.run(setup_command, {"box"}).status, Status::ok);
+  const auto vesk = sandbox.state() / "veskery/box";
+  const auto now = std::filesystem::file_time_type::clock::now();
+  for (const Handler handler : {list_command, deliver_command}) {
+    std::ofstream(vesk / ".incoming-old") << "From: alice\nhalf";
+    std::ofstream(vesk / ".incoming-fresh") << "From: bob\nstill coming";
+    std::filesystem::last_write_time(vesk / ".incoming-old", now - std::chrono::minutes(2));
+    sandbox.run(handler, {"box", "carol"}, "whole");
+    EXPECT_FALSE(std::filesystem::exists(vesk / ".incoming-old"));
+    EXPECT_TRUE(std::filesystem::exists(vesk / ".incoming-fresh"));
+  }
+  EXPECT_EQ(sandbox.run(read_command, {"box"}).out, "From: carol\nLength: 5\n\nwhole\n");
+}
+
+// Read streams each message: a body larger than the copy chunk comes out
+// whole, and a file that is not a stored message is left with the others
+// still printed.
+TEST(CommandsTest, ReadStreamsLargeMessagesAndLeavesForeignFiles) {
+  Sandbox sandbox;
+  ASSERT_EQ(sandbox.run(setup_command, {"box"}).status, Status::ok);
+  std::string large(300 * 1024 + 7, 'x');
+  large[1000] = '\0';
+  ASSERT_EQ(sandbox.run(deliver_command, {"box", "alice"}, large).status, Status::ok);
+  std::ofstream(sandbox.state() / "veskery/box/inbox/zz-foreign") << std::string(10000, 'y');
+  const Outcome read = sandbox.run(read_command, {"box"});
+  EXPECT_EQ(read.status, Status::failed);
+  EXPECT_EQ(read.out, "From: alice\nLength: " + std::to_string(large.size()) + "\n\n" + large + "\n");
+  EXPECT_NE(read.err.find("leaving zz-foreign in the inbox of box"), std::string::npos) << read.err;
+  EXPECT_TRUE(std::filesystem::exists(sandbox.state() / "veskery/box/inbox/zz-foreign"));
+}
+
 TEST(CommandsTest, DeliveryWithoutAVeskIsRefusedAndStoresNothing) {
   Sandbox sandbox;
   Outcome refused = sandbox.run(deliver_command, {"nosuchid", "fromid"}, "msg\n");
@@ -206,7 +242,7 @@ TEST(CommandsTest, ReadOfAMissingVeskIsAFailure) {
 TEST(CommandsTest, BadNamesAreUsageErrorsThatTouchNothing) {
   const std::string bad_names[] = {
       "..", ".", "../x", "a/b", "", std::string("x\0y", 3), std::string(65, 'x'),
-      "ümlaut", "/tmp", "../../outside",
+      "ümlaut", "/tmp", "../../outside", "--", "-h", "--x",
   };
   Sandbox sandbox;
   ASSERT_EQ(sandbox.run(setup_command, {"keep"}).status, Status::ok);

@@ -20,6 +20,7 @@ Status deliver_command(const Invocation& call) {
     call.err << "NO_PERCH:" << id << '\n';
     return Status::failed;
   }
+  remove_abandoned_deliveries(*state, id);
   if (auto error = store_message(*state, id, sender, call.in)) {
     // A stop that raced the delivery took the vesk away.
     if (!is_ready(*state, id)) {

@@ -19,6 +19,7 @@ Status list_command(const Invocation& call) {
   Status status = Status::ok;
   std::error_code error;
   for (const auto& id : *ids) {
+    remove_abandoned_deliveries(*state, id);
     std::size_t count = inbox_files(*state, id, error).size();
     if (error) {
       call.err << "vesk: cannot read the inbox of " << id << ": " << error.message() << '\n';

@@ -6,6 +6,7 @@
 #include <fstream>
 #include <istream>
 #include <iterator>
+#include <ostream>
 
 #include <fmt/format.h>
 
@@ -17,7 +18,11 @@ namespace vesk {
 namespace {
 
 constexpr std::string_view sender_prefix = "From: ";
+constexpr std::string_view incoming_prefix = ".incoming-";
 constexpr std::size_t copy_chunk = 64 * 1024;
+// A live delivery writes as its input comes; one whose file has not changed
+// for this long was killed.
+constexpr auto abandoned_after = std::chrono::minutes(1);
 
 // Removes a half-written temporary file unless it was handed on.
 class TemporaryFile {
@@ -73,7 +78,7 @@ std::error_code store_message(const StateDir& state, std::string_view id,
   std::optional<DurableFile> file;
   do {
     suffix = unique_suffix();
-    temporary_path = vesk_dir / (".incoming-" + suffix);
+    temporary_path = vesk_dir / (std::string(incoming_prefix) + suffix);
     file.emplace(DurableFile::create_new(temporary_path, error));
   } while (error == std::errc::file_exists);
   if (error) return error;
@@ -109,34 +114,72 @@ std::vector<std::filesystem::path> inbox_files(const StateDir& state, std::strin
   return files;
 }
 
-std::optional<Message> load_message(const std::filesystem::path& file, std::error_code& error) {
-  error.clear();
-  std::ifstream stream(file, std::ios::binary);
-  if (!stream) {
-    bool gone = !std::filesystem::exists(file, error) && !error;
-    error = std::make_error_code(gone ? std::errc::no_such_file_or_directory : std::errc::io_error);
-    return std::nullopt;
+namespace {
+
+// The header line: "From: SENDER" and its line feed, no longer than the
+// longest valid header (a file of one huge line is never read whole).
+std::optional<std::string> read_sender(std::istream& stream) {
+  std::string line;
+  for (std::size_t i = 0; i <= sender_prefix.size() + max_name_length; ++i) {
+    const int c = stream.get();
+    if (c == std::char_traits<char>::eof()) return std::nullopt;
+    if (c == '\n') {
+      if (!line.starts_with(sender_prefix)) return std::nullopt;
+      std::string sender = line.substr(sender_prefix.size());
+      // Read by the plain rule: what an older vesk stored stays readable.
+      if (!is_plain_name(sender)) return std::nullopt;
+      return sender;
+    }
+    line += static_cast<char>(c);
   }
-  std::string contents{std::istreambuf_iterator<char>(stream), std::istreambuf_iterator<char>()};
-  if (stream.bad()) {
-    error = std::make_error_code(std::errc::io_error);
-    return std::nullopt;
-  }
-  auto line_end = contents.find('\n');
-  std::string_view header = std::string_view(contents).substr(0, line_end);
-  if (line_end == std::string::npos || !header.starts_with(sender_prefix) ||
-      !is_valid_name(header.substr(sender_prefix.size()))) {
-    error = std::make_error_code(std::errc::bad_message);
-    return std::nullopt;
-  }
-  return Message{std::string(header.substr(sender_prefix.size())), contents.substr(line_end + 1)};
+  return std::nullopt;
 }
 
-std::string printed_record(const Message& message) {
-  std::string record = fmt::format("From: {}\nLength: {}\n\n", message.sender, message.body.size());
-  record += message.body;
-  record += '\n';
-  return record;
+}  // namespace
+
+PrintOutcome print_message(const std::filesystem::path& file, std::ostream& out) {
+  std::ifstream stream(file, std::ios::binary);
+  if (!stream) {
+    std::error_code error;
+    const bool gone = !std::filesystem::exists(file, error) && !error;
+    return {std::make_error_code(gone ? std::errc::no_such_file_or_directory : std::errc::io_error)};
+  }
+  const std::optional<std::string> sender = read_sender(stream);
+  if (!sender) {
+    return {std::make_error_code(stream.bad() ? std::errc::io_error : std::errc::bad_message)};
+  }
+  const std::istream::pos_type body_start = stream.tellg();
+  stream.seekg(0, std::ios::end);
+  const std::istream::pos_type end = stream.tellg();
+  stream.seekg(body_start);
+  if (!stream || body_start < 0 || end < body_start) return {std::make_error_code(std::errc::io_error)};
+  const auto body_size = static_cast<std::uintmax_t>(end - body_start);
+
+  out << sender_prefix << *sender << "\nLength: " << body_size << "\n\n";
+  std::array<char, copy_chunk> buffer;
+  for (std::uintmax_t left = body_size; left > 0 && out;) {
+    const auto wanted = static_cast<std::streamsize>(std::min<std::uintmax_t>(left, buffer.size()));
+    stream.read(buffer.data(), wanted);
+    if (stream.gcount() != wanted) return {std::make_error_code(std::errc::io_error), true};
+    out.write(buffer.data(), wanted);
+    left -= static_cast<std::uintmax_t>(wanted);
+  }
+  out << '\n';
+  return {{}, true};
+}
+
+void remove_abandoned_deliveries(const StateDir& state, std::string_view id) {
+  std::error_code error;
+  std::filesystem::directory_iterator entries(state.vesk(id), error);
+  if (error) return;
+  const auto cutoff = std::filesystem::file_time_type::clock::now() - abandoned_after;
+  for (const auto& entry : entries) {
+    if (!entry.path().filename().string().starts_with(incoming_prefix)) continue;
+    std::error_code ignored;
+    if (!entry.is_regular_file(ignored)) continue;
+    const auto written = entry.last_write_time(ignored);
+    if (!ignored && written < cutoff) std::filesystem::remove(entry.path(), ignored);
+  }
 }
 
 }  // namespace vesk

@@ -33,13 +33,25 @@ std::error_code store_message(const StateDir& state, std::string_view id,
 std::vector<std::filesystem::path> inbox_files(const StateDir& state, std::string_view id,
                                                std::error_code& error);
 
-// Reads one stored message. On failure `error` says why: a file that is
-// not in the stored form gives errc::bad_message, one that is gone
-// errc::no_such_file_or_directory.
-std::optional<Message> load_message(const std::filesystem::path& file, std::error_code& error);
+struct PrintOutcome {
+  std::error_code error;
+  bool begun = false;  // whether any of the record was written
+};
 
-// How `read` prints a message: "From: SENDER\nLength: N\n\n", the N bytes
-// of the body, and a line feed that keeps the next header on its own line.
-std::string printed_record(const Message& message);
+// Writes the stored message `file` to `out` as `read` prints it:
+// "From: SENDER\nLength: N\n\n", the N bytes of the body, and a line feed
+// that keeps the next header on its own line. The body is streamed in
+// chunks: a large message is never held in memory.
+// Before anything is written: errc::no_such_file_or_directory for a file
+// that is gone, errc::bad_message for one not in the stored form,
+// errc::io_error for one that cannot be read. Once the record has begun:
+// errc::io_error when the file could not be read to its end; a failed
+// write shows in `out`'s state.
+PrintOutcome print_message(const std::filesystem::path& file, std::ostream& out);
+
+// Removes what deliveries that were killed mid-write left in the vesk's
+// directory: its ".incoming-*" files not written to for over a minute.
+// Errors are ignored (another process may be removing them too).
+void remove_abandoned_deliveries(const StateDir& state, std::string_view id);
 
 }  // namespace vesk

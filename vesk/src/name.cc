@@ -14,10 +14,17 @@ bool is_name_char(char c) {
 
 }  // namespace
 
-bool is_valid_name(std::string_view name) {
+bool is_plain_name(std::string_view name) {
   if (name.empty() || name.size() > max_name_length) return false;
   if (name == "." || name == "..") return false;
   return std::all_of(name.begin(), name.end(), is_name_char);
+}
+
+bool is_valid_name(std::string_view name) {
+  if (!is_plain_name(name)) return false;
+  const char first = name.front();
+  return (first >= 'a' && first <= 'z') || (first >= 'A' && first <= 'Z') ||
+         (first >= '0' && first <= '9');
 }
 
 std::string quote_text(std::string_view text) {

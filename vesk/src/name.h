@@ -8,10 +8,14 @@ namespace vesk {
 
 inline constexpr std::size_t max_name_length = 64;
 
-// Whether `name` may name a vesk, a sender or a session: 1 to 64 ASCII
-// letters, digits, '.', '_' and '-', and neither "." nor "..". Such a name
-// is always one plain path component, so it cannot lead out of the
-// directory it is joined to.
+// Whether `name` is one plain path component that cannot lead out of the
+// directory it is joined to: 1 to 64 ASCII letters, digits, '.', '_' and
+// '-', and neither "." nor "..". What is found on disk is read by this rule.
+bool is_plain_name(std::string_view name);
+
+// Whether `name` may name a new vesk, sender or session: a plain name that
+// begins with a letter or a digit, so that an option ("--all", "--", "-h")
+// can never be taken for a name.
 bool is_valid_name(std::string_view name);
 
 // `text` in single quotes for a message, every byte outside printable

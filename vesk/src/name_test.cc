@@ -7,12 +7,20 @@
 namespace vesk {
 namespace {
 
-TEST(NameTest, AcceptsShortPlainNames) {
-  for (std::string_view name : {"a", "testid", "Z9", "a.b", "..a", "a..", ".hidden", "_-.",
-                                "x-y_z.1"}) {
+TEST(NameTest, AcceptsShortPlainNamesThatBeginWithALetterOrADigit) {
+  for (std::string_view name : {"a", "testid", "Z9", "7", "a.b", "a..", "a-", "x-y_z.1"}) {
     EXPECT_TRUE(is_valid_name(name)) << name;
   }
   EXPECT_TRUE(is_valid_name(std::string(64, 'n')));
+}
+
+// What an older vesk stored stays readable: plain names may begin with
+// anything plain, but no new name may look like an option.
+TEST(NameTest, NewNamesNeverBeginLikeAnOption) {
+  for (std::string_view name : {"--all", "--", "-h", "-", ".hidden", "..a", "_-."}) {
+    EXPECT_FALSE(is_valid_name(name)) << name;
+    EXPECT_TRUE(is_plain_name(name)) << name;
+  }
 }
 
 TEST(NameTest, RefusesAnythingThatIsNotOnePlainComponent) {

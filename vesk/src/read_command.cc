@@ -25,25 +25,33 @@ Status read_command(const Invocation& call) {
   }
   Status status = Status::ok;
   for (const auto& file : files) {
-    auto message = load_message(file, error);
-    if (error == std::errc::no_such_file_or_directory) continue;  // another reader took it
-    if (!message) {
+    const PrintOutcome printed = print_message(file, call.out);
+    if (printed.error == std::errc::no_such_file_or_directory) continue;  // another reader took it
+    if (printed.error && !printed.begun) {
       call.err << "vesk: leaving " << file.filename().string() << " in the inbox of " << id
-               << ": " << error.message() << '\n';
+               << ": " << printed.error.message() << '\n';
       status = Status::failed;
       continue;
     }
+    if (printed.error) {
+      // Part of the record is out: the rest of the output can no longer be
+      // split by its lengths, so nothing more is printed.
+      call.err << "vesk: cannot read " << file.filename().string() << " in the inbox of " << id
+               << " to its end: " << printed.error.message() << "; it and the rest stay in the inbox\n";
+      return Status::failed;
+    }
     // Removed only once it has surely been written out; a message that
     // could not be written stays for the next read.
-    call.out << printed_record(*message) << std::flush;
+    call.out << std::flush;
     if (!call.out) {
       call.err << "vesk: cannot write to standard output; the rest stays in the inbox\n";
       return Status::failed;
     }
-    std::filesystem::remove(file, error);
-    if (error) {
+    std::error_code removal;
+    std::filesystem::remove(file, removal);
+    if (removal) {
       call.err << "vesk: cannot remove " << file.filename().string() << " from the inbox of "
-               << id << ": " << error.message() << '\n';
+               << id << ": " << removal.message() << '\n';
       return Status::failed;
     }
   }

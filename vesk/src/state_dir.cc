@@ -10,7 +10,7 @@ namespace vesk {
 namespace {
 
 std::string_view checked(std::string_view name) {
-  if (!is_valid_name(name)) {
+  if (!is_plain_name(name)) {
     throw std::invalid_argument("vesk: refusing to build a path from the name " + quote_text(name));
   }
   return name;

@@ -62,7 +62,7 @@ std::vector<std::string> named_entries(const std::filesystem::path& dir, std::er
   if (error) return names;
   for (const auto& entry : entries) {
     std::string name = entry.path().filename().string();
-    if (is_valid_name(name)) names.push_back(std::move(name));
+    if (is_plain_name(name)) names.push_back(std::move(name));
   }
   std::sort(names.begin(), names.end());
   return names;

@@ -1,11 +1,14 @@
 #pragma once
 
+#include <chrono>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "platform/result.h"
+#include "platform/run_stop.h"
 
 namespace platform {
 
@@ -36,14 +39,38 @@ struct RunOutput {
   std::string stderr_bytes;
 };
 
+// How a run may be ended before the child ends by itself. Without either,
+// a run lasts until the child has exited and both streams are closed.
+struct RunLimits {
+  // Ends the run when requested (at once, when it already was).
+  std::optional<RunStop> stop;
+  // Ends the run once it has lasted this long.
+  std::optional<std::chrono::nanoseconds> time_limit;
+};
+
+// How long an ended run's processes get between the request to end
+// (SIGTERM to the group) and being killed (SIGKILL).
+inline constexpr std::chrono::milliseconds kStopGrace{500};
+
 // Runs the command to completion: all three standard streams are pipes made
 // close-on-exec, nothing is written to standard input (its pipe is closed
-// when the wait begins), both output streams are drained at once, and there
-// is no time limit. A read error leaves that stream empty. The error result
-// is for a child that cannot be started (the system's error, such as
-// Os { code: 2, kind: NotFound, .. }) or waited for, and for a command that
-// cannot reach the child intact (InvalidInput: a NUL byte in any text, an
-// environment name that is empty or holds '=').
-Result<RunOutput> run(const Command& command);
+// when the wait begins), both output streams are drained at once. A read
+// error leaves that stream empty. The child starts a process group of its
+// own, so that ending a run (limits.stop, limits.time_limit) reaches
+// everything it started that stayed in the group: the group gets SIGTERM,
+// kStopGrace later SIGKILL, and the run gives an error of the kind
+// Interrupted (stopped, naming the reason) or TimedOut (naming the limit
+// and what the run had written so far). A process that left the group
+// (setsid) is out of reach; its hold on the streams is given up.
+// The other error results are for a child that cannot be started (the
+// system's error, such as Os { code: 2, kind: NotFound, .. }) or waited
+// for, and for a command that cannot reach the child intact (InvalidInput:
+// a NUL byte in any text, an environment name that is empty or holds '=').
+Result<RunOutput> run(const Command& command, const RunLimits& limits = {});
+
+// The command as one line for messages: the program and its arguments,
+// blank-separated, an argument quoted as a literal when it holds a blank,
+// a quote or a control character.
+std::string command_line(const Command& command);
 
 }  // namespace platform

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
+#include <optional>
 
 #include "platform/result.h"
 
@@ -11,8 +13,9 @@ std::filesystem::path system_temp_dir();
 
 // An owned temporary directory named ".tmp" plus six random letters and
 // digits, created with mode 0700. Move-only; the destructor removes it and
-// everything in it, ignoring errors and never following a symbolic link out
-// of it.
+// everything in it, at any depth, never following a symbolic link out of
+// it. Whatever cannot be removed stays; the error is ignored unless a
+// report was asked for (on_incomplete_removal).
 class TempDir {
  public:
   // In system_temp_dir().
@@ -28,11 +31,18 @@ class TempDir {
 
   const std::filesystem::path& path() const { return path_; }
 
+  // Called on the removing thread, with the first error (which names the
+  // path it concerns), when the removal leaves something behind.
+  void on_incomplete_removal(std::function<void(const Error&)> report) {
+    report_ = std::move(report);
+  }
+
  private:
   explicit TempDir(std::filesystem::path path) : path_(std::move(path)) {}
   void remove() noexcept;
 
   std::filesystem::path path_;
+  std::function<void(const Error&)> report_;
 };
 
 }  // namespace platform

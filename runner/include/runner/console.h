@@ -52,7 +52,9 @@ class Console {
 };
 
 // Whether a run's report is coloured: always; never; or with auto, when
-// capture is on and standard output is a terminal.
-bool colour_wanted(ColorConfig config, bool no_capture, bool stdout_is_terminal);
+// capture is on, standard output is a terminal and NO_COLOR (the terminal
+// programs' convention, `no_color_requested`) is not set to a non-empty value.
+bool colour_wanted(ColorConfig config, bool no_capture, bool stdout_is_terminal,
+                   bool no_color_requested);
 
 }  // namespace runner

@@ -34,6 +34,13 @@ struct TimingOptions {
   TimeThreshold limits_for(TestKind kind) const;
 };
 
+// This process's part of a run split across processes: the tests whose
+// position in the selected list, modulo `total`, is `index`.
+struct Shard {
+  std::size_t index = 0;
+  std::size_t total = 1;
+};
+
 struct RunOptions {
   bool list = false;
   std::vector<std::string> filters;
@@ -54,6 +61,9 @@ struct RunOptions {
   std::optional<TimingOptions> timing;
   bool show_output = false;
   bool fail_fast = false;
+  // From the sharding protocol's environment, not the command line; a run
+  // applies it after selection, a listing does not.
+  std::optional<Shard> shard;
 };
 
 // Reads one environment variable; nothing when it is unset or not valid text.

@@ -13,5 +13,19 @@ inline constexpr const char* kTimeUnit = "TEST_RUNNER_TIME_UNIT";
 inline constexpr const char* kTimeIntegration = "TEST_RUNNER_TIME_INTEGRATION";
 inline constexpr const char* kTimeDoc = "TEST_RUNNER_TIME_DOC";
 inline constexpr const char* kBacktrace = "TEST_RUNNER_BACKTRACE";
+// Any value but "0": a listing ends with one detail line per listed test.
+inline constexpr const char* kListDetails = "TEST_RUNNER_LIST_DETAILS";
+
+// Conventions shared with other tools.
+// Non-empty: no colour in the auto colour mode.
+inline constexpr const char* kNoColor = "NO_COLOR";
+// The sharding and result-file protocol that CI systems set for test
+// programs (the one GoogleTest and Bazel use).
+inline constexpr const char* kTotalShards = "TEST_TOTAL_SHARDS";
+inline constexpr const char* kShardIndex = "TEST_SHARD_INDEX";
+inline constexpr const char* kShardStatusFile = "TEST_SHARD_STATUS_FILE";
+inline constexpr const char* kXmlOutputFile = "XML_OUTPUT_FILE";
+inline constexpr const char* kPrematureExitFile = "TEST_PREMATURE_EXIT_FILE";
+inline constexpr const char* kTestOnly = "TESTBRIDGE_TEST_ONLY";
 
 }  // namespace runner::settings

@@ -1,0 +1,44 @@
+# The runner as an installable CMake package: headers, the platform and
+# runner libraries, namespaced targets (golden_runner::runner) and the test
+# discovery function. Other projects use it with find_package(golden_runner).
+include(GNUInstallDirs)
+include(CMakePackageConfigHelpers)
+
+set(golden_runner_cmake_dir "${CMAKE_INSTALL_LIBDIR}/cmake/golden_runner")
+
+# Library files named after the package, so that they cannot clash with
+# other libraries in a shared prefix.
+set_target_properties(platform PROPERTIES EXPORT_NAME platform OUTPUT_NAME golden_runner_platform)
+set_target_properties(runner PROPERTIES EXPORT_NAME runner OUTPUT_NAME golden_runner)
+add_library(golden_runner::platform ALIAS platform)
+add_library(golden_runner::runner ALIAS runner)
+
+install(TARGETS platform runner EXPORT golden_runner_targets
+  ARCHIVE DESTINATION "${CMAKE_INSTALL_LIBDIR}"
+  LIBRARY DESTINATION "${CMAKE_INSTALL_LIBDIR}"
+  RUNTIME DESTINATION "${CMAKE_INSTALL_BINDIR}"
+  INCLUDES DESTINATION "${CMAKE_INSTALL_INCLUDEDIR}")
+install(DIRECTORY "${PROJECT_SOURCE_DIR}/platform/include/platform"
+                  "${PROJECT_SOURCE_DIR}/runner/include/runner"
+        DESTINATION "${CMAKE_INSTALL_INCLUDEDIR}")
+install(EXPORT golden_runner_targets NAMESPACE golden_runner::
+        FILE golden_runnerTargets.cmake DESTINATION "${golden_runner_cmake_dir}")
+
+# The config file asks for tinfo only where the platform library links it.
+get_target_property(platform_links platform LINK_LIBRARIES)
+if("PkgConfig::TINFO" IN_LIST platform_links)
+  set(GOLDEN_RUNNER_USES_TINFO TRUE)
+else()
+  set(GOLDEN_RUNNER_USES_TINFO FALSE)
+endif()
+configure_package_config_file(
+  "${PROJECT_SOURCE_DIR}/cmake/golden_runnerConfig.cmake.in"
+  "${PROJECT_BINARY_DIR}/golden_runnerConfig.cmake"
+  INSTALL_DESTINATION "${golden_runner_cmake_dir}")
+write_basic_package_version_file("${PROJECT_BINARY_DIR}/golden_runnerConfigVersion.cmake"
+  VERSION "${PROJECT_VERSION}" COMPATIBILITY SameMajorVersion)
+install(FILES "${PROJECT_BINARY_DIR}/golden_runnerConfig.cmake"
+              "${PROJECT_BINARY_DIR}/golden_runnerConfigVersion.cmake"
+              "${PROJECT_SOURCE_DIR}/cmake/GoldenRunnerDiscovery.cmake"
+              "${PROJECT_SOURCE_DIR}/cmake/GoldenRunnerDiscoverTests.cmake"
+        DESTINATION "${golden_runner_cmake_dir}")

@@ -1,0 +1,243 @@
+// Every run ends cleanly: fail-fast and interrupts end the tools of the
+// tests still running, an opt-in time limit ends a tool that hangs, and
+// nothing is left behind: no home, no process of the tool.
+
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <csignal>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "suite_driver.h"
+
+extern char** environ;
+
+namespace faults {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+using ::testing::HasSubstr;
+using ::testing::StartsWith;
+
+// Generous: a busy machine must not fail these; a tool that hangs for 65 s
+// still shows.
+constexpr auto kPromptly = 20s;
+
+std::vector<pid_t> pids_in(const fs::path& dir) {
+  std::vector<pid_t> pids;
+  for (const auto& entry : fs::directory_iterator(dir)) {
+    const std::string name = entry.path().filename().string();
+    if (name.find('.') == std::string::npos) pids.push_back(std::stoi(name));
+  }
+  return pids;
+}
+
+// An orphan that init has not reaped yet is gone too.
+bool is_zombie(pid_t pid) {
+  std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+  std::string line;
+  std::getline(stat, line);
+  const auto end_of_name = line.rfind(')');
+  return end_of_name != std::string::npos && line.size() > end_of_name + 2 &&
+         line[end_of_name + 2] == 'Z';
+}
+
+bool gone(pid_t pid) {
+  for (int i = 0; i < 400; ++i) {
+    if ((::kill(pid, 0) != 0 && errno == ESRCH) || is_zombie(pid)) return true;
+    std::this_thread::sleep_for(50ms);
+  }
+  return false;
+}
+
+// Ends whatever is left, so that a failing test does not leave it running.
+void expect_all_gone(const std::vector<pid_t>& pids) {
+  for (const pid_t pid : pids) {
+    EXPECT_TRUE(gone(pid)) << "tool process " << pid << " is still running";
+    ::kill(pid, SIGKILL);
+  }
+}
+
+class EndingsTest : public ::testing::Test {
+ protected:
+  EndingsTest() { fs::create_directory(pid_dir()); }
+
+  fs::path pid_dir() const { return workspace.path() / "pids"; }
+
+  Env with_pids(Env env) const {
+    env.emplace_back("FAULT_VESK_PID_DIR", pid_dir().string());
+    return env;
+  }
+
+  void expect_nothing_left() {
+    EXPECT_TRUE(fs::is_empty(workspace.temp_dir())) << "a home was left behind";
+    expect_all_gone(pids_in(pid_dir()));
+  }
+
+  // Waits until `count` tool processes have written their pids.
+  bool wait_for_tools(std::size_t count) {
+    for (int i = 0; i < 600; ++i) {
+      if (pids_in(pid_dir()).size() >= count) return true;
+      std::this_thread::sleep_for(50ms);
+    }
+    return false;
+  }
+
+  Workspace workspace;
+};
+
+// The suite as a process of this test, to be signalled; its output goes to
+// files of the workspace.
+class SuiteProcess {
+ public:
+  SuiteProcess(const Workspace& workspace, const platform::Command& command)
+      : out_(workspace.path() / "suite.out"), err_(workspace.path() / "suite.err") {
+    std::vector<std::string> env_entries;
+    for (char** entry = environ; *entry != nullptr; ++entry) env_entries.emplace_back(*entry);
+    for (const auto& [key, value] : command.env) env_entries.push_back(key + "=" + value);
+    std::vector<char*> envp;
+    for (auto& entry : env_entries) envp.push_back(entry.data());
+    envp.push_back(nullptr);
+    std::vector<std::string> args{command.program};
+    args.insert(args.end(), command.args.begin(), command.args.end());
+    std::vector<char*> argv;
+    for (auto& arg : args) argv.push_back(arg.data());
+    argv.push_back(nullptr);
+
+    posix_spawn_file_actions_t actions;
+    ::posix_spawn_file_actions_init(&actions);
+    ::posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+    ::posix_spawn_file_actions_addopen(&actions, 1, out_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    ::posix_spawn_file_actions_addopen(&actions, 2, err_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    if (::posix_spawn(&pid_, argv[0], &actions, nullptr, argv.data(), envp.data()) != 0) pid_ = -1;
+    ::posix_spawn_file_actions_destroy(&actions);
+  }
+  SuiteProcess(const SuiteProcess&) = delete;
+  SuiteProcess& operator=(const SuiteProcess&) = delete;
+  ~SuiteProcess() {
+    if (pid_ > 0) {
+      ::kill(pid_, SIGKILL);
+      wait();
+    }
+  }
+
+  pid_t pid() const { return pid_; }
+  int wait() {
+    int status = 0;
+    while (::waitpid(pid_, &status, 0) < 0 && errno == EINTR) {
+    }
+    pid_ = -1;
+    return status;
+  }
+  std::string out() const { return read_file(out_); }
+  std::string err() const { return read_file(err_); }
+
+ private:
+  fs::path out_, err_;
+  pid_t pid_ = -1;
+};
+
+TEST_F(EndingsTest, FailFastEndsTheHungToolsOfTheOtherTests) {
+  const Env env = with_pids({{"TEST_RUNNER_EXPERIMENTAL", "1"},
+                             {"FAULT_VESK_LIST", "pidfile,hang"},
+                             {"FAULT_VESK_FOOBAR", "wrong_exit"}});
+  const auto start = std::chrono::steady_clock::now();
+  // The failing case waits for the hung tool to start, so that the hung
+  // test is surely running when the other one fails.
+  const SuiteRun run = run_command(workspace.suite_command(
+      {"-Z", "unstable-options", "--fail-fast", "--test-threads", "2", "golden_list_empty",
+       "golden_unknown_cmd"},
+      env));
+  EXPECT_LT(std::chrono::steady_clock::now() - start, kPromptly);
+  EXPECT_EQ(run.exit_code, 101) << run.out << run.err;
+  EXPECT_THAT(run.out, HasSubstr("test golden_unknown_cmd ... FAILED\n"));
+  EXPECT_THAT(run.out, HasSubstr("test result: FAILED. 0 passed; 1 failed;"));
+  EXPECT_EQ(count_of(run.out, "golden_list_empty ... "), 0u) << run.out;
+  expect_nothing_left();
+}
+
+TEST_F(EndingsTest, AnInterruptEndsEveryToolRemovesEveryHomeAndEndsBySignal) {
+  const std::pair<int, const char*> interrupts[] = {
+      {SIGINT, "SIGINT"}, {SIGTERM, "SIGTERM"}, {SIGHUP, "SIGHUP"}};
+  for (const auto& [number, name] : interrupts) {
+    SCOPED_TRACE(name);
+    for (const pid_t pid : pids_in(pid_dir())) fs::remove(pid_dir() / std::to_string(pid));
+    SuiteProcess suite(workspace, workspace.suite_command(
+                                      {"--test-threads", "2", "golden_list_empty", "golden_stop_all"},
+                                      with_pids({{"FAULT_VESK_LIST", "pidfile,hang"},
+                                                 {"FAULT_VESK_STOP", "pidfile,hang"}})));
+    ASSERT_GT(suite.pid(), 0);
+    ASSERT_TRUE(wait_for_tools(2));
+    const std::vector<pid_t> tools = pids_in(pid_dir());
+    const auto start = std::chrono::steady_clock::now();
+    // Only the suite: its tools are in groups of their own, as they would
+    // be after a `kill` or `timeout` aimed at the suite alone.
+    ::kill(suite.pid(), number);
+    const int status = suite.wait();
+    EXPECT_LT(std::chrono::steady_clock::now() - start, kPromptly);
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == number) << status;
+    EXPECT_EQ(suite.err(), std::string("error: interrupted by ") + name +
+                               "; tests still running: golden_list_empty, golden_stop_all\n");
+    EXPECT_THAT(suite.out(), StartsWith("\nrunning 2 tests\n"));
+    EXPECT_THAT(suite.out(), ::testing::Not(HasSubstr("test result")));
+    EXPECT_TRUE(fs::is_empty(workspace.temp_dir())) << "a home was left behind";
+    expect_all_gone(tools);
+  }
+}
+
+TEST_F(EndingsTest, TheTimeLimitEndsAHungToolOrOneWhoseChildHoldsTheStreams) {
+  const std::pair<const char*, const char*> faults[] = {{"hang", "pidfile,hang"},
+                                                        {"lingering child", "pidfile,linger"}};
+  for (const auto& [label, fault] : faults) {
+    SCOPED_TRACE(label);
+    const auto start = std::chrono::steady_clock::now();
+    const SuiteRun run = run_command(workspace.suite_command(
+        {"golden_list_empty", "golden_stop_all"},
+        with_pids({{"GOLDEN_VESK_RUN_TIMEOUT", "1.5"}, {"FAULT_VESK_LIST", fault}})));
+    EXPECT_LT(std::chrono::steady_clock::now() - start, kPromptly);
+    EXPECT_EQ(run.exit_code, 101) << run.out << run.err;
+    EXPECT_THAT(run.out, HasSubstr("test golden_list_empty ... FAILED\n"));
+    EXPECT_THAT(run.out, HasSubstr("test golden_stop_all ... ok\n"));
+    EXPECT_THAT(run.out, HasSubstr("failed to run vesk.sh list: Custom { kind: TimedOut, error: "
+                                   "RunTimedOut { command: "));
+    EXPECT_THAT(run.out, HasSubstr(" list\", limit: 1.5s, stdout: "));
+    expect_nothing_left();
+  }
+}
+
+TEST_F(EndingsTest, ARunWithinTheTimeLimitReportsAsWithoutOne) {
+  const SuiteRun without = run_command(workspace.suite_command({"--test-threads", "1"}));
+  const SuiteRun with =
+      run_command(workspace.suite_command({"--test-threads", "1"}, {{"GOLDEN_VESK_RUN_TIMEOUT", "60"}}));
+  EXPECT_EQ(with.exit_code, 0) << with.out;
+  const auto without_timing = [](const std::string& out) { return out.substr(0, out.rfind("finished in")); };
+  EXPECT_EQ(without_timing(with.out), without_timing(without.out));
+  EXPECT_EQ(with.err, without.err);
+}
+
+TEST_F(EndingsTest, AnInvalidTimeLimitStopsTheSuiteAtStart) {
+  for (const char* value : {"0", "-1", "abc", "1e999", ""}) {
+    SCOPED_TRACE(value);
+    const SuiteRun run =
+        run_command(workspace.suite_command({}, {{"GOLDEN_VESK_RUN_TIMEOUT", value}}));
+    EXPECT_EQ(run.exit_code, 101);
+    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(run.err, std::string("error: GOLDEN_VESK_RUN_TIMEOUT is `") + value +
+                           "`, should be a positive number of seconds (such as 30 or 2.5)\n");
+  }
+}
+
+}  // namespace
+}  // namespace faults

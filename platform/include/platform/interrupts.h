@@ -1,0 +1,42 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "platform/result.h"
+
+namespace platform {
+
+// A request from outside to end the process: SIGINT, SIGTERM or SIGHUP
+// (Ctrl-C, Ctrl-Break or the console closing on Windows).
+struct Interrupt {
+  int number = 0;    // the signal's number
+  std::string name;  // "SIGINT"
+};
+
+// While it lives, interrupts no longer end the process: each one calls
+// `on_interrupt` on the watcher's own thread (nothing else happens in a
+// signal handler). Move-only; ending it stops watching and puts the
+// previous handling back. One at a time per process.
+class InterruptWatcher {
+ public:
+  static Result<InterruptWatcher> start(std::function<void(const Interrupt&)> on_interrupt);
+
+  InterruptWatcher(InterruptWatcher&& other) noexcept;
+  InterruptWatcher& operator=(InterruptWatcher&& other) noexcept;
+  InterruptWatcher(const InterruptWatcher&) = delete;
+  InterruptWatcher& operator=(const InterruptWatcher&) = delete;
+  ~InterruptWatcher();
+
+ private:
+  struct State;
+  explicit InterruptWatcher(std::unique_ptr<State> state);
+  std::unique_ptr<State> state_;
+};
+
+// Ends the process the way the interrupt would have without a watcher (the
+// default action of the signal), so that a calling shell sees it.
+[[noreturn]] void end_by_interrupt(const Interrupt& interrupt);
+
+}  // namespace platform

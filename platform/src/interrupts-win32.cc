@@ -1,0 +1,72 @@
+#include "platform/interrupts.h"
+
+#include <windows.h>
+
+#include <cstdlib>
+#include <mutex>
+#include <utility>
+
+namespace platform {
+namespace {
+
+// The console calls the handler on a thread of its own, never in the
+// middle of another thread's work, so it may call the runner directly.
+std::mutex handler_mutex;
+std::function<void(const Interrupt&)>* current_handler = nullptr;
+
+BOOL WINAPI on_console_event(DWORD event) {
+  Interrupt interrupt;
+  switch (event) {
+    case CTRL_C_EVENT: interrupt = {static_cast<int>(event), "Ctrl-C"}; break;
+    case CTRL_BREAK_EVENT: interrupt = {static_cast<int>(event), "Ctrl-Break"}; break;
+    case CTRL_CLOSE_EVENT: interrupt = {static_cast<int>(event), "console close"}; break;
+    default: return FALSE;
+  }
+  {
+    const std::lock_guard lock(handler_mutex);
+    if (current_handler == nullptr) return FALSE;
+    (*current_handler)(interrupt);
+  }
+  // After a console close the process ends when this handler returns:
+  // waiting here gives the clean-up (which ends the process itself) its
+  // time, up to the system's limit of a few seconds.
+  if (event == CTRL_CLOSE_EVENT) Sleep(INFINITE);
+  return TRUE;
+}
+
+}  // namespace
+
+struct InterruptWatcher::State {
+  std::function<void(const Interrupt&)> on_interrupt;
+
+  ~State() {
+    SetConsoleCtrlHandler(&on_console_event, FALSE);
+    const std::lock_guard lock(handler_mutex);
+    if (current_handler == &on_interrupt) current_handler = nullptr;
+  }
+};
+
+InterruptWatcher::InterruptWatcher(std::unique_ptr<State> state) : state_(std::move(state)) {}
+InterruptWatcher::InterruptWatcher(InterruptWatcher&& other) noexcept = default;
+InterruptWatcher& InterruptWatcher::operator=(InterruptWatcher&& other) noexcept = default;
+InterruptWatcher::~InterruptWatcher() = default;
+
+Result<InterruptWatcher> InterruptWatcher::start(
+    std::function<void(const Interrupt&)> on_interrupt) {
+  auto state = std::make_unique<State>();
+  state->on_interrupt = std::move(on_interrupt);
+  {
+    const std::lock_guard lock(handler_mutex);
+    current_handler = &state->on_interrupt;
+  }
+  if (!SetConsoleCtrlHandler(&on_console_event, TRUE)) return Error::last_os_error();
+  return InterruptWatcher(std::move(state));
+}
+
+void end_by_interrupt(const Interrupt&) {
+  // The status of a console program ended by Ctrl-C.
+  ExitProcess(STATUS_CONTROL_C_EXIT);
+  std::_Exit(1);  // not reached
+}
+
+}  // namespace platform

@@ -1,0 +1,25 @@
+#pragma once
+
+// The errors of a run that was ended before its child ended by itself,
+// shared by every platform's process runner.
+
+#include <chrono>
+#include <string_view>
+
+#include "platform/os_error.h"
+#include "platform/process.h"
+
+namespace platform {
+
+// Interrupted: "`vesk list` was stopped: <reason>".
+Error stopped_run_error(const Command& command, std::string_view reason);
+
+// TimedOut: names the command, the limit and the output written so far
+// (each stream cut to its first few KiB).
+Error timed_out_run_error(const Command& command, std::chrono::nanoseconds limit,
+                          std::string_view stdout_bytes, std::string_view stderr_bytes);
+
+// Seconds as written by a person: 30, 2.5, 0.001.
+std::string seconds_text(std::chrono::nanoseconds duration);
+
+}  // namespace platform

@@ -1,0 +1,140 @@
+// Ending runs: from another thread, by a time limit, and the process group
+// that makes both reach everything a run started.
+
+#include <signal.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <thread>
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "platform/process.h"
+#include "platform/temp_dir.h"
+
+namespace platform {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+using ::testing::HasSubstr;
+
+std::string helper(const std::string& name) { return std::string(PLATFORM_HELPER_DIR) + "/" + name; }
+
+// Waits (generously: the machine may be busy) for `path` to hold a pid.
+pid_t wait_for_pid_file(const fs::path& path) {
+  for (int i = 0; i < 2000; ++i) {
+    std::ifstream in(path);
+    pid_t pid = 0;
+    if (in >> pid && pid > 0) return pid;
+    std::this_thread::sleep_for(5ms);
+  }
+  return 0;
+}
+
+// A killed orphan stays a zombie until init reaps it, which some
+// containers' init never does: a zombie counts as gone.
+bool is_zombie(pid_t pid) {
+  std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+  std::string line;
+  std::getline(stat, line);
+  const auto end_of_name = line.rfind(')');
+  return end_of_name != std::string::npos && line.size() > end_of_name + 2 &&
+         line[end_of_name + 2] == 'Z';
+}
+
+bool process_gone(pid_t pid) {
+  for (int i = 0; i < 2000; ++i) {
+    if ((::kill(pid, 0) != 0 && errno == ESRCH) || is_zombie(pid)) return true;
+    std::this_thread::sleep_for(5ms);
+  }
+  return false;
+}
+
+class RunStopTest : public ::testing::Test {
+ protected:
+  fs::path pid_file() const { return dir.path() / "grandchild.pid"; }
+
+  // Runs child_family, requests a stop once its grandchild is there, and
+  // gives the run's result and the grandchild's pid.
+  std::pair<Result<RunOutput>, pid_t> stop_family(const char* mode) {
+    RunStop stop;
+    pid_t grandchild = 0;
+    std::thread stopper([&] {
+      grandchild = wait_for_pid_file(pid_file());
+      stop.request("the test is over");
+    });
+    Result<RunOutput> result =
+        run(Command(helper("child_family")).arg(pid_file().string()).arg(mode), {stop, {}});
+    stopper.join();
+    return {std::move(result), grandchild};
+  }
+
+  TempDir dir = std::move(TempDir::create()).value();
+};
+
+TEST_F(RunStopTest, StoppingFromAnotherThreadEndsTheChildAndItsGrandchild) {
+  for (const char* mode : {"plain", "stubborn"}) {
+    SCOPED_TRACE(mode);
+    fs::remove(pid_file());
+    const auto start = std::chrono::steady_clock::now();
+    auto [result, grandchild] = stop_family(mode);
+    ASSERT_FALSE(result.ok());
+    EXPECT_EQ(result.error().kind(), ErrorKind::Interrupted);
+    EXPECT_THAT(result.error().debug(), HasSubstr("RunStopped { command: "));
+    EXPECT_THAT(result.error().text(), HasSubstr("was stopped: the test is over"));
+    ASSERT_GT(grandchild, 0);
+    EXPECT_TRUE(process_gone(grandchild));
+    // SIGTERM, then SIGKILL for a family that ignores it: well below a minute.
+    EXPECT_LT(std::chrono::steady_clock::now() - start, 30s);
+  }
+}
+
+TEST_F(RunStopTest, AStopRequestedBeforeTheRunEndsItAtOnce) {
+  RunStop stop;
+  stop.request("first");
+  stop.request("second");  // the first reason stays
+  const Result<RunOutput> result =
+      run(Command(helper("child_family")).arg(pid_file().string()), {stop, {}});
+  ASSERT_FALSE(result.ok());
+  EXPECT_THAT(result.error().text(), HasSubstr("was stopped: first"));
+  EXPECT_FALSE(fs::exists(pid_file()));
+}
+
+TEST_F(RunStopTest, ARunPastItsTimeLimitIsEndedWithWhatItWrote) {
+  const Result<RunOutput> result =
+      run(Command(helper("child_family")).arg(pid_file().string()), {{}, 250ms});
+  ASSERT_FALSE(result.ok());
+  EXPECT_EQ(result.error().kind(), ErrorKind::TimedOut);
+  EXPECT_THAT(result.error().text(), HasSubstr("ran past the time limit of 0.25 s"));
+  EXPECT_THAT(result.error().text(), HasSubstr("standard output so far: \"started\\n\""));
+  EXPECT_THAT(result.error().debug(), HasSubstr("limit: 0.25s"));
+  const pid_t grandchild = wait_for_pid_file(pid_file());
+  ASSERT_GT(grandchild, 0);
+  EXPECT_TRUE(process_gone(grandchild));
+}
+
+TEST_F(RunStopTest, ARunWithinItsLimitsGivesItsOutputAsWithoutThem) {
+  // The background process holds the streams for a while after the child
+  // exits; the run waits for it as it would without limits.
+  const Result<RunOutput> result = run(Command(helper("child_background")), {RunStop(), 60s});
+  ASSERT_TRUE(result.ok()) << result.error().debug();
+  EXPECT_EQ(result.value().exit_code, 0);
+  EXPECT_EQ(result.value().stdout_bytes, "started\nfinished\n");
+  EXPECT_EQ(result.value().stderr_bytes, "background done\n");
+}
+
+TEST(CommandLine, QuotesOnlyTheArgumentsThatNeedIt) {
+  EXPECT_EQ(command_line(Command("vesk").arg("stop").arg("--all")), "vesk stop --all");
+  EXPECT_EQ(command_line(Command("bash").arg("-c").arg("echo 'm' | vesk")),
+            "bash -c \"echo 'm' | vesk\"");
+  EXPECT_EQ(command_line(Command("vesk").arg("")), "vesk \"\"");
+}
+
+}  // namespace
+}  // namespace platform

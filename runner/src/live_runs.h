@@ -1,0 +1,70 @@
+#pragma once
+
+// The tests that are running, each with the RunStop of its child-process
+// runs: what fail-fast, the I/O-error exit and an interrupt use to end them,
+// without knowing how a process is ended.
+
+#include <cstddef>
+#include <functional>
+#include <map>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/run_stop.h"
+
+namespace runner {
+
+// An interrupt that ended a run, with the tests that were running then.
+struct Interruption {
+  int signal_number = 0;
+  std::string signal_name;
+  std::vector<std::string> running;
+};
+
+// Used by the runner's thread and, for interrupt(), by the interrupt
+// watcher's thread.
+class LiveRuns {
+ public:
+  // A test starts: gives its RunStop (already requested once the run is
+  // ending).
+  platform::RunStop add(std::size_t position, std::string name);
+  // Its result has been handled.
+  void remove(std::size_t position);
+
+  // Ends the runs of every test still running, and of any added later.
+  void end_all(const std::string& reason);
+
+  // The first interrupt: records it, ends every run and calls the waker
+  // (which wakes the runner's thread). Gives false for a later one.
+  bool interrupt(int signal_number, std::string signal_name);
+  std::optional<Interruption> interruption() const;
+  bool interrupted() const;
+  void set_waker(std::function<void()> waker);
+
+ private:
+  void end_all_locked(const std::string& reason);
+
+  mutable std::mutex mutex_;
+  // By position, which is start order.
+  std::map<std::size_t, std::pair<std::string, platform::RunStop>> running_;
+  std::optional<std::string> ended_;
+  std::optional<Interruption> interruption_;
+  std::function<void()> waker_;
+};
+
+// Makes `stop` the calling thread's current_run_stop() for the scope's
+// lifetime, then restores the one before.
+class RunStopScope {
+ public:
+  explicit RunStopScope(platform::RunStop stop);
+  ~RunStopScope();
+  RunStopScope(const RunStopScope&) = delete;
+  RunStopScope& operator=(const RunStopScope&) = delete;
+
+ private:
+  std::optional<platform::RunStop> previous_;
+};
+
+}  // namespace runner

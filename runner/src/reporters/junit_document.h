@@ -1,0 +1,60 @@
+#pragma once
+
+// The JUnit document of a run, built from the results kept so far. The
+// junit format writes it once at the end; the result file rewrites it after
+// every result.
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "runner/reporter.h"
+
+namespace runner {
+
+inline constexpr std::string_view kXmlDeclaration = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>";
+
+class JunitDocument {
+ public:
+  explicit JunitDocument(bool show_output) : show_output_(show_output) {}
+
+  void add(const TestRecord& record, const TestOutcome& outcome, Duration duration,
+           std::string_view output);
+
+  // Everything after the declaration, with the suite's counts, ending in
+  // the document's only line break.
+  std::string body(std::size_t failed, std::size_t total, std::size_t ignored) const;
+
+ private:
+  struct CaseNames {
+    std::string class_name;
+    std::string test_name;
+  };
+  struct KeptResult {
+    CaseNames names;
+    TestOutcome outcome;
+    Duration duration;
+    std::string output;
+  };
+
+  static CaseNames case_names(const TestRecord& record);
+  void append_case(std::string& out, const KeptResult& result) const;
+
+  bool show_output_;
+  std::vector<KeptResult> results_;
+};
+
+// A whole document that is replaced at every write (the result file).
+class DocumentWriter {
+ public:
+  virtual ~DocumentWriter() = default;
+  virtual void replace(std::string_view document) = 0;
+};
+
+// The junit document of a run, written whole through `writer` when the run
+// starts and after every result, so that it is complete at any moment.
+std::unique_ptr<Reporter> make_junit_file_reporter(const RunOptions& options,
+                                                   DocumentWriter& writer);
+
+}  // namespace runner

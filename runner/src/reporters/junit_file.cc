@@ -1,0 +1,65 @@
+// The junit document as a result file beside any console format. CI systems
+// read it even when the run was killed or hung, so it is written whole after
+// every result, with the counts of the results so far.
+
+#include <memory>
+#include <string>
+
+#include "reporters/junit_document.h"
+
+namespace runner {
+namespace {
+
+class JunitFileReporter final : public Reporter {
+ public:
+  JunitFileReporter(const RunOptions& options, DocumentWriter& writer)
+      : writer_(writer), document_(options.show_output) {}
+
+  // A listing has no result file.
+  void discovery_start() override {}
+  void test_discovered(const TestRecord&, std::string_view) override {}
+  void discovery_finish(const RunTally&) override {}
+
+  void run_start(std::size_t count, std::optional<std::uint64_t>) override {
+    total_ = count;
+    write(failed_, ignored_);
+  }
+  void test_start(const TestRecord&, const RunTally&) override {}
+  void timeout_warning(const TestRecord&) override {}
+
+  void test_result(const TestRecord& record, const TestOutcome& outcome,
+                   std::optional<Duration> duration, std::string_view output,
+                   const RunTally&) override {
+    document_.add(record, outcome, duration.value_or(Duration::zero()), output);
+    if (outcome.is_failure()) ++failed_;
+    if (outcome.kind == TestOutcome::Kind::ignored) ++ignored_;
+    write(failed_, ignored_);
+  }
+
+  bool run_finish(const RunTally& tally) override {
+    write(tally.failed, tally.ignored);
+    return tally.failed == 0;
+  }
+
+ private:
+  void write(std::size_t failed, std::size_t ignored) {
+    std::string whole(kXmlDeclaration);
+    whole += document_.body(failed, total_, ignored);
+    writer_.replace(whole);
+  }
+
+  DocumentWriter& writer_;
+  JunitDocument document_;
+  std::size_t total_ = 0;
+  std::size_t failed_ = 0;
+  std::size_t ignored_ = 0;
+};
+
+}  // namespace
+
+std::unique_ptr<Reporter> make_junit_file_reporter(const RunOptions& options,
+                                                   DocumentWriter& writer) {
+  return std::make_unique<JunitFileReporter>(options, writer);
+}
+
+}  // namespace runner
