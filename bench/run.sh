@@ -1,10 +1,16 @@
 #!/usr/bin/env bash
 # Builds the benchmarks in Release and measures the runner, the child-process
 # runner, the suite end to end, its memory and the tool's start-up, each
-# beside its floor and the tools people would use instead. Prints one table
-# of medians and peak memory, the ratios, and one line per budget item:
+# beside its floor and the tools people would use instead. Every compared
+# pair runs in turn (A, B, A, B, ...; bench_pairs), each ratio is taken pair
+# by pair and the median is reported with its range, so that load that
+# drifts over the run cancels. Prints the load average before and after, one
+# table of the ratios and one line per budget item:
 #
-#   budget NAME MEASURED LIMIT ok|MISS
+#   budget NAME MEASURED LIMIT ok|MISS|noisy
+#
+# An item whose per-pair ratios spread more than 1.3 times (largest over
+# smallest) is "noisy": the machine was too busy to judge it either way.
 #
 #   bench/run.sh            the full run (up to about 20 minutes)
 #   bench/run.sh --quick    a smoke run: few runs, small N; a MISS never fails it
@@ -24,11 +30,11 @@ esac
 if [ "$quick" -eq 1 ]; then
   trivial_counts=(1000 10000)   # the budget's N and 10 N
   spawn_count=100
-  warmup=1 runs=3 big_runs=2 memory_runs=1
+  rounds=3 big_rounds=2 startup_rounds=30 memory_runs=1 flood_megabytes=10
 else
   trivial_counts=(10000 100000)
   spawn_count=1000
-  warmup=2 runs=10 big_runs=5 memory_runs=3
+  rounds=10 big_rounds=5 startup_rounds=300 memory_runs=3 flood_megabytes=100
 fi
 mid=${trivial_counts[0]}
 big=${trivial_counts[1]}
@@ -39,7 +45,7 @@ build=build/bench-release
 echo "== building in $build (Release)" >&2
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
   -DGOLDEN_VESK_PLACE_TOOL=OFF -DGOLDEN_VESK_BENCH=ON >/dev/null
-targets=(bench_thread_floor bench_spawn_floor bench_runner_trivial bench_runner_spawn
+targets=(bench_pairs bench_thread_floor bench_spawn_floor bench_runner_trivial bench_runner_spawn
   bench_gtest_trivial bench_fake_tool bench_golden_vesk vesk
   bench_vesk_dynamic bench_vesk_static_runtime bench_vesk_static
   bench_trivial_dynamic bench_trivial_static_runtime bench_trivial_static)
@@ -57,29 +63,74 @@ mkdir -p "$sandbox/tests/golden" "$sandbox/target/debug"
 cp -r tests/golden/vesk "$sandbox/tests/golden/vesk"
 cp "$build/vesk/vesk" "$sandbox/target/debug/vesk"
 
-declare -A median peak
-rows=()
+declare -A ratio spread cpu_ratio median_a median_b peak start_a start_b start_a_cpu start_b_cpu
+items=()
+noisy_limit=1.3
 
-# measure KEY RUNS COMMAND: median wall time in seconds, via hyperfine
-# (no shell in between, output to /dev/null, warm-up runs first).
-measure() {
-  local key=$1 count=$2 command=$3
-  echo "== $key: $command" >&2
-  hyperfine -N --style none --warmup "$warmup" --runs "$count" \
-    --export-csv "$work/$key.csv" -n "$key" "$command" >/dev/null
-  median[$key]=$(awk -F, 'NR == 2 { print $(NF - 4) }' "$work/$key.csv")
-  rows+=("$key")
+# calc EXPRESSION: floating-point arithmetic.
+calc() { awk "BEGIN { printf \"%.4g\", $1 }"; }
+
+# pairs KEY ROUNDS SINK "A COMMAND" "B COMMAND": runs A and B in turn;
+# keeps the per-round times in $work/KEY.
+pairs() {
+  local key=$1 count=$2 sink=$3
+  echo "== $key ($sink, $count pairs): $4 | $5" >&2
+  # shellcheck disable=SC2086  # the commands are word lists
+  "$bin/bench_pairs" "$count" "$sink" -- $4 -- $5 >"$work/$key"
+}
+
+# column_median FILE N: the median of column N.
+column_median() {
+  awk -v n="$2" '{ print $n }' "$1" | sort -g | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'
+}
+
+# startup KEY SINK "A0" "B0": the start-up of both sides (the programs with
+# nothing to do), medians in seconds, to subtract from each run.
+startup() {
+  pairs "$1" "$rounds" "$2" "$3" "$4"
+  start_a[$1]=$(column_median "$work/$1" 1)
+  start_b[$1]=$(column_median "$work/$1" 2)
+  start_a_cpu[$1]=$(column_median "$work/$1" 3)
+  start_b_cpu[$1]=$(column_median "$work/$1" 4)
+}
+
+# compare KEY START_KEY: the ratio (A - A's start-up) / (B - B's start-up)
+# of every pair of KEY (START_KEY empty: whole times); its median, the
+# spread (largest over smallest), both sides' medians, and beside them the
+# median ratio of CPU time (user and system), which load disturbs less.
+compare() {
+  local key=$1 sa=0 sb=0 sac=0 sbc=0
+  if [ -n "$2" ]; then
+    sa=${start_a[$2]} sb=${start_b[$2]} sac=${start_a_cpu[$2]} sbc=${start_b_cpu[$2]}
+  fi
+  read -r ratio[$key] spread[$key] median_a[$key] median_b[$key] cpu_ratio[$key] < <(
+    awk -v sa="$sa" -v sb="$sb" -v sac="$sac" -v sbc="$sbc" '
+      function median(v, n,   i, j, t) {
+        for (i = 2; i <= n; i++) for (j = i; j > 1 && v[j - 1] > v[j]; j--) { t = v[j]; v[j] = v[j - 1]; v[j - 1] = t }
+        return n % 2 ? v[(n + 1) / 2] : (v[n / 2] + v[n / 2 + 1]) / 2
+      }
+      {
+        a[NR] = $1; b[NR] = $2; r[NR] = ($1 - sa) / ($2 - sb)
+        c[NR] = ($4 - sbc > 0) ? ($3 - sac) / ($4 - sbc) : 0
+      }
+      END {
+        lo = r[1]; hi = r[1]
+        for (i = 1; i <= NR; i++) { if (r[i] < lo) lo = r[i]; if (r[i] > hi) hi = r[i] }
+        printf "%.4g %.4g %.6f %.6f %.4g\n", median(r, NR), (lo > 0 ? hi / lo : 99), median(a, NR), median(b, NR), median(c, NR)
+      }' "$work/$key")
+  items+=("$key")
 }
 
 # measure_peak KEY ALLOWED_STATUS COMMAND...: median peak resident memory in
 # KB. A status other than 0 and ALLOWED_STATUS (a crash) stops the bench.
+# The report goes to $work/KEY.out.
 measure_peak() {
   local key=$1 allowed=$2
   shift 2
   local values=() status
   for ((i = 0; i < memory_runs; i++)); do
     status=0
-    /usr/bin/time -f %M -o "$work/peak" "$@" >/dev/null 2>&1 </dev/null || status=$?
+    /usr/bin/time -f %M -o "$work/peak" "$@" >"$work/$key.out" 2>/dev/null </dev/null || status=$?
     if [ "$status" -ne 0 ] && [ "$status" -ne "$allowed" ]; then
       echo "bench: '$*' ended with status $status" >&2
       exit 1
@@ -87,27 +138,38 @@ measure_peak() {
     values+=("$(tail -n 1 "$work/peak")")
   done
   peak[$key]=$(printf '%s\n' "${values[@]}" | sort -n | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }')
-  [ -n "${median[$key]:-}" ] || rows+=("$key")
 }
 
-# calc EXPRESSION: floating-point arithmetic.
-calc() { awk "BEGIN { printf \"%.4g\", $1 }"; }
+load_before=$(cut -d' ' -f1-3 /proc/loadavg)
 
 # ---- Runner overhead: trivial tests -----------------------------------------
+# The runner against the thread floor, report to /dev/null and into a pipe
+# that a reader drains, at the budget's N; at 10 N for the growth.
 for threads in 1 2; do
-  measure "floor_threads_t${threads}_n0" "$runs" "$bin/bench_thread_floor 0 $threads"
-  measure "runner_trivial_t${threads}_n0" "$runs" "$bin/bench_runner_trivial 0 --test-threads $threads"
-done
-measure_peak runner_trivial_t2_n0 0 "$bin/bench_runner_trivial" 0 --test-threads 2
-for n in "${trivial_counts[@]}"; do
-  count=$runs
-  [ "$n" -eq "$big" ] && count=$big_runs
-  for threads in 1 2; do
-    measure "floor_threads_t${threads}_n$n" "$count" "$bin/bench_thread_floor $n $threads"
-    measure "runner_trivial_t${threads}_n$n" "$count" "$bin/bench_runner_trivial $n --test-threads $threads"
+  runner="$bin/bench_runner_trivial"
+  floor="$bin/bench_thread_floor"
+  for sink in null pipe; do
+    startup "start_trivial_${sink}_t$threads" "$sink" \
+      "$runner 0 --test-threads $threads" "$floor 0 $threads"
   done
-  measure "gtest_trivial_n$n" "$count" "$bin/bench_gtest_trivial $n"
-  measure_peak "runner_trivial_t2_n$n" 0 "$bin/bench_runner_trivial" "$n" --test-threads 2
+  for n in "${trivial_counts[@]}"; do
+    sinks=(null pipe)
+    count=$rounds
+    if [ "$n" -eq "$big" ]; then sinks=(null); count=$big_rounds; fi
+    for sink in "${sinks[@]}"; do
+      key="trivial_${sink}_t${threads}_n$n"
+      pairs "$key" "$count" "$sink" "$runner $n --test-threads $threads" "$floor $n $threads"
+      compare "$key" "start_trivial_${sink}_t$threads"
+    done
+  done
+done
+# GoogleTest on the same trivial tests, for comparison only: it runs every
+# test on its main thread, with no thread of its own.
+pairs gtest_vs_runner_t1 "$rounds" null "$bin/bench_gtest_trivial $mid" \
+  "$bin/bench_runner_trivial $mid --test-threads 1"
+compare gtest_vs_runner_t1 ""
+for n in 0 "${trivial_counts[@]}"; do
+  measure_peak "memory_trivial_t2_n$n" 0 "$bin/bench_runner_trivial" "$n" --test-threads 2
 done
 
 # ---- Child-process runner -----------------------------------------------------
@@ -118,19 +180,22 @@ for ((i = 0; i < spawn_count; i++)); do
   printf 'add_test(run_%d "%s")\n' "$i" "$child"
 done >"$ctest_dir/CTestTestfile.cmake"
 for threads in 1 2; do
-  measure "floor_spawn_t${threads}_n0" "$runs" "$bin/bench_spawn_floor 0 $threads $child"
-  measure "runner_spawn_t${threads}_n0" "$runs" "$bin/bench_runner_spawn 0 $child --test-threads $threads"
-  measure "floor_spawn_t${threads}_n$spawn_count" "$runs" "$bin/bench_spawn_floor $spawn_count $threads $child"
-  measure "runner_spawn_t${threads}_n$spawn_count" "$runs" \
-    "$bin/bench_runner_spawn $spawn_count $child --test-threads $threads"
+  startup "start_spawn_t$threads" null \
+    "$bin/bench_runner_spawn 0 $child --test-threads $threads" "$bin/bench_spawn_floor 0 $threads $child"
+  key="spawn_t${threads}_n$spawn_count"
+  pairs "$key" "$rounds" null "$bin/bench_runner_spawn $spawn_count $child --test-threads $threads" \
+    "$bin/bench_spawn_floor $spawn_count $threads $child"
+  compare "$key" "start_spawn_t$threads"
 done
-measure "ctest_j2_n$spawn_count" "$runs" "ctest --test-dir $ctest_dir -j2 -Q"
+pairs spawn_vs_ctest "$rounds" null "$bin/bench_runner_spawn $spawn_count $child --test-threads 2" \
+  "ctest --test-dir $ctest_dir -j2 -Q"
+compare spawn_vs_ctest ""
 
 # ---- End to end ---------------------------------------------------------------
-measure golden_vesk "$runs" "$bin/bench_golden_vesk"
-measure golden_vesk_t1 "$runs" "$bin/bench_golden_vesk --test-threads 1"
-measure script_sequential "$runs" "bash bench/golden_script.sh $sandbox 1"
-measure script_two_jobs "$runs" "bash bench/golden_script.sh $sandbox 2"
+pairs e2e_vs_sequential "$rounds" null "$bin/bench_golden_vesk" "bash bench/golden_script.sh $sandbox 1"
+compare e2e_vs_sequential ""
+pairs e2e_vs_two_jobs "$rounds" null "$bin/bench_golden_vesk" "bash bench/golden_script.sh $sandbox 2"
+compare e2e_vs_two_jobs ""
 
 # ---- Memory -------------------------------------------------------------------
 measure_peak golden_vesk 0 "$bin/bench_golden_vesk"
@@ -138,22 +203,26 @@ measure_peak golden_vesk 0 "$bin/bench_golden_vesk"
 # figure is what holding the child's output costs.
 measure_peak golden_vesk_100mb 101 env VESK_BINARY="$bin/bench_fake_tool" \
   VESK_FAKE_MEGABYTES=100 "$bin/bench_golden_vesk" --exact golden_stop_all
-measure_peak golden_vesk_0mb 101 env VESK_BINARY="$bin/bench_fake_tool" \
-  VESK_FAKE_MEGABYTES=0 "$bin/bench_golden_vesk" --exact golden_stop_all
+# A case that compares the flood with a short golden file and fails: its
+# report shows the whole output as a byte list, about 4.6 bytes per byte.
+measure_peak golden_vesk_failure_report 101 env VESK_BINARY="$bin/bench_fake_tool" \
+  VESK_FAKE_MEGABYTES="$flood_megabytes" "$bin/bench_golden_vesk" --exact golden_list_empty \
+  --test-threads 1
+report_kb=$(calc "$(stat -c %s "$work/golden_vesk_failure_report.out") / 1024")
 
 # ---- Tool start-up ------------------------------------------------------------
 # `vesk list` in an empty home beside a trivial program, for each way of
-# linking; the budget takes the way the tool is built.
+# linking; the budget takes the way the tool is built. The settings reach
+# the measured programs through bench_pairs's own environment: an `env`
+# wrapper would add a dynamic program's start to both sides.
 empty_home="$work/home"
 mkdir -p "$empty_home"
 link_modes=(dynamic static_runtime static)
-# Set for the measured programs through hyperfine's own environment: an
-# `env` wrapper would add a dynamic program's start to both sides.
 saved_home=${HOME-}
 export HOME="$empty_home" QEV_HOME="$empty_home/.qev"
 for link in "${link_modes[@]}"; do
-  measure "vesk_list_$link" $((runs * 30)) "$bin/bench_vesk_$link list"
-  measure "trivial_main_$link" $((runs * 30)) "$bin/bench_trivial_$link"
+  pairs "startup_$link" "$startup_rounds" null "$bin/bench_vesk_$link list" "$bin/bench_trivial_$link"
+  compare "startup_$link" ""
 done
 export HOME="$saved_home"
 unset QEV_HOME
@@ -164,77 +233,104 @@ elif ldd "$build/vesk/vesk" | grep -q 'libstdc++'; then
 else
   vesk_link=static_runtime
 fi
+load_after=$(cut -d' ' -f1-3 /proc/loadavg)
 
 # ---- Report -------------------------------------------------------------------
-per_test() { # per_test PREFIX N: (T(N) - T(0)) / N, in microseconds
-  calc "(${median[${1}_n$2]} - ${median[${1}_n0]}) / $2 * 1e6"
+# per_test KEY START_KEY SIDE N: microseconds per test or run above start-up.
+per_test() {
+  local side=$3 start value
+  if [ "$side" = a ]; then start=${start_a[$2]}; value=${median_a[$1]}; else start=${start_b[$2]}; value=${median_b[$1]}; fi
+  calc "($value - $start) / $4 * 1e6"
 }
 
 echo
-echo "machine: $(nproc) CPUs, $(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2 | sed 's/^ //'), $(awk '/MemTotal/ { printf "%.1f GB", $2 / 1048576 }' /proc/meminfo), load $(cut -d' ' -f1-3 /proc/loadavg)"
+echo "machine: $(nproc) CPUs, $(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2 | sed 's/^ //'), $(awk '/MemTotal/ { printf "%.1f GB", $2 / 1048576 }' /proc/meminfo)"
+echo "load average: before $load_before, after $load_after"
 echo
-printf '%-34s %12s %12s\n' measurement "median ms" "peak MB"
-for key in "${rows[@]}"; do
-  ms=-
-  [ -n "${median[$key]:-}" ] && ms=$(calc "${median[$key]} * 1000")
-  mb=-
-  [ -n "${peak[$key]:-}" ] && mb=$(calc "${peak[$key]} / 1024")
-  printf '%-34s %12s %12s\n' "$key" "$ms" "$mb"
+echo "pairs: A over B, each pair's ratio (start-up subtracted where A and B are per-test figures);"
+echo "cpu: the same ratio of CPU time (user and system), for comparison"
+printf '%-26s %10s %10s %8s %8s %8s\n' pair "A ms" "B ms" ratio spread cpu
+for key in "${items[@]}"; do
+  printf '%-26s %10s %10s %8s %8s %8s\n' "$key" "$(calc "${median_a[$key]} * 1000")" \
+    "$(calc "${median_b[$key]} * 1000")" "${ratio[$key]}" "${spread[$key]}" "${cpu_ratio[$key]}"
 done
 
 echo
 echo "per test (start-up subtracted), microseconds:"
 for n in "${trivial_counts[@]}"; do
   for threads in 1 2; do
-    printf '  N=%-7s t%s  runner %8s  thread floor %8s\n' "$n" "$threads" \
-      "$(per_test "runner_trivial_t$threads" "$n")" "$(per_test "floor_threads_t$threads" "$n")"
+    for sink in null pipe; do
+      key="trivial_${sink}_t${threads}_n$n"
+      [ -n "${ratio[$key]:-}" ] || continue
+      printf '  N=%-7s t%s %-4s  runner %8s  thread floor %8s\n' "$n" "$threads" "$sink" \
+        "$(per_test "$key" "start_trivial_${sink}_t$threads" a "$n")" \
+        "$(per_test "$key" "start_trivial_${sink}_t$threads" b "$n")"
+    done
   done
-  printf '  N=%-7s     gtest  %8s (whole run / N)\n' "$n" "$(calc "${median[gtest_trivial_n$n]} / $n * 1e6")"
 done
 for threads in 1 2; do
+  key="spawn_t${threads}_n$spawn_count"
   printf '  spawn t%s  runner %8s  spawn floor %8s\n' "$threads" \
-    "$(per_test "runner_spawn_t$threads" "$spawn_count")" "$(per_test "floor_spawn_t$threads" "$spawn_count")"
-done
-for link in "${link_modes[@]}"; do
-  printf '  start-up %-15s vesk list / trivial program %s\n' "$link" \
-    "$(calc "${median[vesk_list_$link]} / ${median[trivial_main_$link]}")"
+    "$(per_test "$key" "start_spawn_t$threads" a "$spawn_count")" \
+    "$(per_test "$key" "start_spawn_t$threads" b "$spawn_count")"
 done
 echo "  the built vesk is linked: $vesk_link"
+echo
+echo "peak resident memory, MB:"
+for key in memory_trivial_t2_n0 memory_trivial_t2_n$mid memory_trivial_t2_n$big golden_vesk \
+  golden_vesk_100mb golden_vesk_failure_report; do
+  printf '  %-34s %8s\n' "$key" "$(calc "${peak[$key]} / 1024")"
+done
+printf '  %-34s %8s\n' "failure report size" "$(calc "$report_kb / 1024")"
 
 budget_failed=0
-budget() { # budget NAME MEASURED LIMIT (lower is better)
+budget_noisy=0
+# budget NAME MEASURED LIMIT [SPREAD] (lower is better)
+budget() {
   local verdict=ok
-  if awk "BEGIN { exit !($2 > $3) }"; then
+  if [ -n "${4:-}" ] && awk "BEGIN { exit !($4 > $noisy_limit) }"; then
+    verdict=noisy
+    budget_noisy=1
+  elif awk "BEGIN { exit !($2 > $3) }"; then
     verdict=MISS
     budget_failed=1
   fi
   echo "budget $1 $2 $3 $verdict"
 }
 
-overhead=$(calc "($(per_test runner_trivial_t2 "$mid")) / ($(per_test floor_threads_t2 "$mid"))")
-growth_time=$(calc "(${median[runner_trivial_t2_n$big]} - ${median[runner_trivial_t2_n0]}) / (${median[runner_trivial_t2_n$mid]} - ${median[runner_trivial_t2_n0]})")
-growth_memory=$(calc "(${peak[runner_trivial_t2_n$big]} - ${peak[runner_trivial_t2_n0]}) / (${peak[runner_trivial_t2_n$mid]} - ${peak[runner_trivial_t2_n0]})")
-spawn_t1=$(calc "($(per_test runner_spawn_t1 "$spawn_count")) / ($(per_test floor_spawn_t1 "$spawn_count"))")
-spawn_t2=$(calc "($(per_test runner_spawn_t2 "$spawn_count")) / ($(per_test floor_spawn_t2 "$spawn_count"))")
-# Lower is better everywhere: runner time over ctest's (at most 1 / 2.5).
-vs_ctest=$(calc "${median[runner_spawn_t2_n$spawn_count]} / ${median[ctest_j2_n$spawn_count]}")
-e2e_seq=$(calc "${median[golden_vesk]} / ${median[script_sequential]}")
-e2e_two=$(calc "${median[golden_vesk]} / ${median[script_two_jobs]}")
-memory_limit=$(calc "(1.5 * 100 + 20) * 1024")
-startup=$(calc "${median[vesk_list_$vesk_link]} / ${median[trivial_main_$vesk_link]}")
+# The larger spread of two items: a quotient of two ratios is as noisy as
+# the noisier of them.
+wider() { calc "(${spread[$1]} > ${spread[$2]}) ? ${spread[$1]} : ${spread[$2]}"; }
 
 echo
-budget runner_overhead_per_test_t2 "$overhead" 1.3
-budget growth_time_10x_tests "$growth_time" 11
+for threads in 1 2; do
+  for sink in null pipe; do
+    key="trivial_${sink}_t${threads}_n$mid"
+    budget "runner_per_test_vs_floor_${sink}_t$threads" "${ratio[$key]}" 1.15 "${spread[$key]}"
+  done
+done
+for threads in 1 2; do
+  small="trivial_null_t${threads}_n$mid" large="trivial_null_t${threads}_n$big"
+  budget "growth_10x_vs_floor_growth_t$threads" "$(calc "${ratio[$large]} / ${ratio[$small]}")" 1.1 \
+    "$(wider "$small" "$large")"
+done
+growth_memory=$(calc "(${peak[memory_trivial_t2_n$big]} - ${peak[memory_trivial_t2_n0]}) / (${peak[memory_trivial_t2_n$mid]} - ${peak[memory_trivial_t2_n0]})")
 budget growth_memory_10x_tests "$growth_memory" 11
-budget spawn_per_run_vs_floor_t1 "$spawn_t1" 1.15
-budget spawn_per_run_vs_floor_t2 "$spawn_t2" 1.15
-budget spawn_time_vs_ctest_j2 "$vs_ctest" 0.4
-budget e2e_vs_sequential_script "$e2e_seq" 0.3
-budget e2e_vs_two_job_script "$e2e_two" 0.3
-budget peak_kb_with_100mb_output "${peak[golden_vesk_100mb]}" "$memory_limit"
-budget vesk_list_vs_trivial_startup "$startup" 1.2
+for threads in 1 2; do
+  key="spawn_t${threads}_n$spawn_count"
+  budget "spawn_per_run_vs_floor_t$threads" "${ratio[$key]}" 1.1 "${spread[$key]}"
+done
+# Lower is better everywhere: runner time over ctest's (at most 1 / 2.5).
+budget spawn_time_vs_ctest_j2 "${ratio[spawn_vs_ctest]}" 0.4 "${spread[spawn_vs_ctest]}"
+budget e2e_vs_sequential_script "${ratio[e2e_vs_sequential]}" 0.3 "${spread[e2e_vs_sequential]}"
+budget e2e_vs_two_job_script "${ratio[e2e_vs_two_jobs]}" 0.3 "${spread[e2e_vs_two_jobs]}"
+budget peak_kb_with_100mb_output "${peak[golden_vesk_100mb]}" "$(calc "(1.5 * 100 + 20) * 1024")"
+budget peak_kb_failure_report "${peak[golden_vesk_failure_report]}" "$(calc "1.2 * $report_kb + 20 * 1024")"
+budget vesk_list_vs_trivial_startup "${ratio[startup_$vesk_link]}" 1.2 "${spread[startup_$vesk_link]}"
 
+if [ "$budget_noisy" -ne 0 ]; then
+  echo "bench: some ratios spread more than ${noisy_limit} times; rerun them on a quieter machine" >&2
+fi
 if [ "$quick" -eq 0 ] && [ "$budget_failed" -ne 0 ]; then
   exit 1
 fi

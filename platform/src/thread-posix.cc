@@ -5,7 +5,10 @@
 #include <sys/syscall.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
+#include <cstring>
+#include <string_view>
 #include <utility>
 
 #include "broken_pipe_state.h"
@@ -16,42 +19,94 @@ namespace {
 // Linux keeps at most 15 bytes of a thread's name (plus the terminator).
 constexpr std::size_t kOsNameBytes = 15;
 
-// The full name given to start_thread; the OS keeps only a prefix.
-thread_local std::optional<std::string> full_name;
-
-struct StartData {
-  std::string name;
-  std::function<void()> body;
-};
+// The full name given to start_thread, held by the thread's State; the OS
+// keeps only a prefix. A plain pointer: a thread_local with a destructor
+// costs every thread a registration at its start and a call at its end.
+thread_local const std::string* full_name = nullptr;
 
 // The longest prefix of `name` that fits the OS limit without splitting a
-// UTF-8 sequence or running into an embedded NUL.
-std::string os_name(const std::string& name) {
-  std::string shown = name.substr(0, name.find('\0'));
-  if (shown.size() <= kOsNameBytes) return shown;
-  std::size_t cut = kOsNameBytes;
-  // Back off over continuation bytes (10xxxxxx) to the start of a sequence.
-  while (cut > 0 && (static_cast<unsigned char>(shown[cut]) & 0xC0) == 0x80) --cut;
-  return shown.substr(0, cut);
+// UTF-8 sequence or running into an embedded NUL, written into `shown`.
+void os_name(std::string_view name, char (&shown)[kOsNameBytes + 1]) {
+  name = name.substr(0, name.find('\0'));
+  std::size_t cut = name.size();
+  if (cut > kOsNameBytes) {
+    cut = kOsNameBytes;
+    // Back off over continuation bytes (10xxxxxx) to the start of a sequence.
+    while (cut > 0 && (static_cast<unsigned char>(name[cut]) & 0xC0) == 0x80) --cut;
+  }
+  name.copy(shown, cut);
+  shown[cut] = '\0';
 }
 
+// Attributes that start a thread with a given signal mask. Setting a mask
+// on attributes allocates, and the runner starts a thread per test under
+// its BrokenPipeBlock, so each thread that starts threads keeps one set.
+class MaskedAttributes {
+ public:
+  MaskedAttributes() = default;
+  MaskedAttributes(const MaskedAttributes&) = delete;
+  MaskedAttributes& operator=(const MaskedAttributes&) = delete;
+  ~MaskedAttributes() { forget(); }
+
+  // The attributes for `mask`, or nullptr when they cannot be made.
+  pthread_attr_t* for_mask(const sigset_t& mask) {
+    if (ready_ && std::memcmp(&mask, &mask_, sizeof mask) == 0) return &attributes_;
+    forget();
+    if (pthread_attr_init(&attributes_) != 0) return nullptr;
+    ready_ = true;
+    mask_ = mask;
+    pthread_attr_setsigmask_np(&attributes_, &mask_);
+    return &attributes_;
+  }
+
+ private:
+  void forget() {
+    if (ready_) pthread_attr_destroy(&attributes_);
+    ready_ = false;
+  }
+
+  pthread_attr_t attributes_{};
+  sigset_t mask_{};
+  bool ready_ = false;
+};
+
+}  // namespace
+
+// Shared by the Thread and the running thread; the last of the two to let
+// go frees it. So a joined thread's state is freed by the joining thread,
+// and a thread whose body allocates nothing touches no allocator.
+struct Thread::State {
+  pthread_t handle{};
+  std::string name;
+  std::function<void()> body;
+  std::atomic<int> holders{2};
+};
+
+void Thread::Release::operator()(State* state) const {
+  if (state->holders.fetch_sub(1, std::memory_order_acq_rel) == 1) delete state;
+}
+
+namespace {
+
 void* thread_start(void* raw) {
-  std::unique_ptr<StartData> data(static_cast<StartData*>(raw));
-  pthread_setname_np(pthread_self(), os_name(data->name).c_str());
-  full_name = std::move(data->name);
-  std::function<void()> body = std::move(data->body);
-  data.reset();
-  body();
+  auto* state = static_cast<Thread::State*>(raw);
+  char shown[kOsNameBytes + 1];
+  os_name(state->name, shown);
+  pthread_setname_np(pthread_self(), shown);
+  full_name = &state->name;
+  {
+    // The body and what it holds end with the thread, as before.
+    const std::function<void()> body = std::move(state->body);
+    body();
+  }
+  full_name = nullptr;
+  Thread::Release()(state);
   return nullptr;
 }
 
 }  // namespace
 
-struct Thread::State {
-  pthread_t handle{};
-};
-
-Thread::Thread(std::unique_ptr<State> state) : state_(std::move(state)) {}
+Thread::Thread(State* state) : state_(state) {}
 Thread::Thread() noexcept = default;
 Thread::Thread(Thread&& other) noexcept = default;
 
@@ -82,27 +137,26 @@ void Thread::detach() {
 }
 
 Result<Thread> start_thread(std::string name, std::function<void()> body) {
-  auto data = std::make_unique<StartData>(StartData{std::move(name), std::move(body)});
-  auto state = std::make_unique<Thread::State>();
+  auto* state = new Thread::State;
+  state->name = std::move(name);
+  state->body = std::move(body);
   // Under a BrokenPipeBlock the new thread starts with the mask from before
   // it, instead of inheriting the block.
-  pthread_attr_t attributes;
   pthread_attr_t* chosen = nullptr;
   if (const sigset_t* mask = broken_pipe::mask_before_block()) {
-    if (pthread_attr_init(&attributes) == 0) {
-      chosen = &attributes;
-      pthread_attr_setsigmask_np(chosen, mask);
-    }
+    thread_local MaskedAttributes masked;
+    chosen = masked.for_mask(*mask);
   }
-  const int code = pthread_create(&state->handle, chosen, &thread_start, data.get());
-  if (chosen != nullptr) pthread_attr_destroy(chosen);
-  if (code != 0) return Error::from_errno(code);
-  data.release();  // the new thread owns it now
-  return Thread(std::move(state));
+  const int code = pthread_create(&state->handle, chosen, &thread_start, state);
+  if (code != 0) {
+    delete state;
+    return Error::from_errno(code);
+  }
+  return Thread(state);
 }
 
 std::optional<std::string> current_thread_name() {
-  if (full_name) return full_name;
+  if (full_name != nullptr) return *full_name;
   if (static_cast<pid_t>(current_thread_id()) == getpid()) return std::string("main");
   return std::nullopt;
 }

@@ -59,7 +59,10 @@ struct Thread::State {
   std::thread thread;
 };
 
-Thread::Thread(std::unique_ptr<State> state) : state_(std::move(state)) {}
+// Only the Thread holds it here: the running thread keeps its own start data.
+void Thread::Release::operator()(State* state) const { delete state; }
+
+Thread::Thread(State* state) : state_(state) {}
 Thread::Thread() noexcept = default;
 Thread::Thread(Thread&& other) noexcept = default;
 
@@ -101,7 +104,7 @@ Result<Thread> start_thread(std::string name, std::function<void()> body) {
     }
     return Error::with_message(ErrorKind::Other, error.what());
   }
-  return Thread(std::move(state));
+  return Thread(state.release());
 }
 
 std::optional<std::string> current_thread_name() {

@@ -19,16 +19,27 @@ class Sink {
   void append(std::string_view bytes);
   // Appends the pieces as one write: no other writer comes between them.
   void append(std::initializer_list<std::string_view> pieces);
+  // Appends `before`, `*shared` and `after` as one write, holding on to
+  // `shared` instead of copying it: a failure's message may be hundreds of
+  // megabytes. take() moves it out when nothing else holds it by then.
+  void append_shared(std::string_view before, std::shared_ptr<std::string> shared,
+                     std::string_view after);
   // A copy of everything written so far.
   std::string contents() const;
   // Everything written so far, moved out (a large capture is not copied).
   std::string take();
 
  private:
+  // Folds a held message into bytes_ (a copy), for a second one.
+  void flatten();
+
   // A writer that fails while holding the lock leaves its bytes usable:
   // std::mutex has no poisoned state, and append is all-or-nothing.
   mutable std::mutex mutex_;
+  // The bytes are bytes_, then *shared_ and tail_ when a message is held.
   std::string bytes_;
+  std::shared_ptr<std::string> shared_;
+  std::string tail_;
 };
 
 // The calling thread's sink; null when the thread does not capture.

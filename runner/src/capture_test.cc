@@ -38,5 +38,35 @@ TEST(Capture, AScopeRestoresTheDestinationBeforeIt) {
   EXPECT_EQ(seen, outer);
 }
 
+// A failure's message is held, not copied: once nothing else holds it, it
+// becomes the output itself, with what came before and after in place.
+TEST(Sink, TakesOverAHeldMessageWithoutCopyingIt) {
+  Sink sink;
+  sink.append("printed first\n");
+  auto message = std::make_shared<std::string>("a large message");
+  message->reserve(4096);
+  const char* const bytes = message->data();
+  sink.append_shared("\nheader\n", message, "\nnote\n");
+  sink.append("written after");
+  EXPECT_EQ(sink.contents(), "printed first\n\nheader\na large message\nnote\nwritten after");
+
+  message.reset();
+  const std::string taken = sink.take();
+  EXPECT_EQ(taken, "printed first\n\nheader\na large message\nnote\nwritten after");
+  EXPECT_EQ(taken.data(), bytes);
+  EXPECT_EQ(sink.take(), "");
+}
+
+TEST(Sink, CopiesAHeldMessageThatIsStillInUseAndKeepsTwoInOrder) {
+  Sink sink;
+  const auto first = std::make_shared<std::string>("first");
+  const auto second = std::make_shared<std::string>("second");
+  sink.append_shared("<", first, ">");
+  sink.append_shared("[", second, "]");
+  EXPECT_EQ(sink.take(), "<first>[second]");
+  EXPECT_EQ(*first, "first");
+  EXPECT_EQ(*second, "second");
+}
+
 }  // namespace
 }  // namespace runner::capture

@@ -6,8 +6,9 @@
 namespace runner {
 
 void fail(std::string message, std::source_location where) {
-  run_failure_hook(message, position_of(where));
-  throw Failure(std::move(message), where);
+  auto shared = std::make_shared<std::string>(std::move(message));
+  run_failure_hook(shared, position_of(where));
+  throw Failure(std::move(shared), where);
 }
 
 void check(bool condition, std::string_view message, std::source_location where) {
@@ -18,9 +19,17 @@ namespace {
 
 // Appends "[120, 10]" without an intermediate string: a failure about a large
 // output is already several times its size.
-void append_debug_bytes(std::string& out, std::span<const std::uint8_t> bytes) {
+std::size_t debug_bytes_length(std::span<const std::uint8_t> bytes) {
   std::size_t length = 2 + (bytes.empty() ? 0 : 2 * (bytes.size() - 1));
   for (const std::uint8_t value : bytes) length += value >= 100 ? 3 : value >= 10 ? 2 : 1;
+  return length;
+}
+
+// Room for the failure hook's header and note around a large message.
+constexpr std::size_t kFailureHookRoom = 4096;
+
+void append_debug_bytes(std::string& out, std::span<const std::uint8_t> bytes) {
+  const std::size_t length = debug_bytes_length(bytes);
   const std::size_t start = out.size();
   out.resize(start + length);
   char* p = out.data() + start;
@@ -78,10 +87,16 @@ void check_eq(std::int64_t left, std::int64_t right, std::optional<std::string_v
 void check_eq_bytes(std::span<const std::uint8_t> left, std::span<const std::uint8_t> right,
                     std::optional<std::string_view> message, std::source_location where) {
   if (std::equal(left.begin(), left.end(), right.begin(), right.end())) return;
+  constexpr std::string_view kLeft = "\n  left: ", kRight = "\n right: ";
   std::string text = equality_text_head(message);
-  text += "\n  left: ";
+  // Made once, at its final size: the failure hook's header and note fit
+  // in the room left after it, so the text becomes the captured output in
+  // place (the byte lists are about five times the bytes they show).
+  text.reserve(text.size() + kLeft.size() + debug_bytes_length(left) + kRight.size() +
+               debug_bytes_length(right) + kFailureHookRoom);
+  text += kLeft;
   append_debug_bytes(text, left);
-  text += "\n right: ";
+  text += kRight;
   append_debug_bytes(text, right);
   fail(std::move(text), where);
 }

@@ -44,10 +44,31 @@ void Console::write_coloured(std::string_view text, platform::Colour colour) {
     return;
   }
   // One piece: the colour, the word and the reset arrive together.
-  std::string piece = colours_->foreground(colour);
-  piece.append(text);
-  piece.append(colours_->reset());
-  write(piece);
+  Piece piece;
+  append_coloured(piece, text, colour);
+  write(piece.text);
+}
+
+void Console::append_coloured(Piece& piece, std::string_view text, platform::Colour colour) const {
+  if (colours_ && colours_->through_console()) {
+    piece.console_colours.push_back({piece.text.size(), text.size(), colour});
+    piece.text.append(text);
+    return;
+  }
+  if (colours_) piece.text.append(colours_->foreground(colour));
+  piece.text.append(text);
+  if (colours_) piece.text.append(colours_->reset());
+}
+
+void Console::write(const Piece& piece) {
+  const std::string_view text = piece.text;
+  std::size_t written = 0;
+  for (const Piece::ConsoleColour& part : piece.console_colours) {
+    write(text.substr(written, part.offset - written));
+    write_coloured(text.substr(part.offset, part.size), part.colour);
+    written = part.offset + part.size;
+  }
+  write(text.substr(written));
 }
 
 bool colour_wanted(ColorConfig config, bool no_capture, bool stdout_is_terminal,

@@ -20,12 +20,12 @@ SourcePosition position_of(const TestRecord& record) {
 }  // namespace
 
 std::optional<std::string> catch_failure(const TestRecord& record,
-                                         const std::function<void()>& body) {
+                                         const std::function<void()>& body, bool keep_message) {
   try {
     body();
     return std::nullopt;
   } catch (const Failure& failure) {
-    return failure.message();
+    return keep_message ? failure.message() : std::string();
   } catch (const std::exception& error) {
     run_failure_hook(error.what(), position_of(record));
     return std::string(error.what());

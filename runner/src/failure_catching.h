@@ -11,8 +11,10 @@ namespace runner {
 // Calls `body`, turning every way it can raise into a message. The failure
 // hook has already reported a runner::Failure; anything else is reported
 // here, at the test's own position. Thread cancellation is not a failure and
-// goes on unwinding.
+// goes on unwinding. A raised Failure's message is copied only when
+// `keep_message` is set: it may be huge, and the captured output already
+// holds it (without it, the message is empty).
 std::optional<std::string> catch_failure(const TestRecord& record,
-                                         const std::function<void()>& body);
+                                         const std::function<void()>& body, bool keep_message);
 
 }  // namespace runner

@@ -13,8 +13,9 @@
 namespace runner {
 namespace {
 
-// Frames of the hook itself: run_failure_hook and render_backtrace.
-constexpr std::size_t kHookFrames = 2;
+// Frames of the hook itself: run_failure_hook, hook_parts and
+// render_backtrace.
+constexpr std::size_t kHookFrames = 3;
 
 // Where the test's own frames end: below it lies the runner's machinery.
 constexpr std::string_view kTestBoundary = "runner::execute_test(";
@@ -87,17 +88,36 @@ FailureText::Parts FailureText::render_parts(std::string_view thread_name,
   return parts;
 }
 
-[[gnu::noinline]] void run_failure_hook(std::string_view message, const SourcePosition& where) {
+namespace {
+
+// The hook's text around a message, for a failure on the calling thread.
+// Not inlined: the backtrace skips a fixed number of the hook's frames.
+[[gnu::noinline]] FailureText::Parts hook_parts(const SourcePosition& where) {
   FailureText& hook = process_hook();
-  const FailureText::Parts parts =
-      hook.render_parts(platform::current_thread_name().value_or("<unnamed>"),
-                        platform::current_thread_id(), where, render_backtrace(hook.style()));
-  // One piece, so that it never interleaves with other writers; into a
-  // capture buffer without first copying a message that may be large.
+  return hook.render_parts(platform::current_thread_name().value_or("<unnamed>"),
+                           platform::current_thread_id(), where, render_backtrace(hook.style()));
+}
+
+}  // namespace
+
+// One piece, so that it never interleaves with other writers; into a
+// capture buffer without copying a message that may be large.
+[[gnu::noinline]] void run_failure_hook(std::string_view message, const SourcePosition& where) {
+  const FailureText::Parts parts = hook_parts(where);
   if (const auto sink = capture::current_sink()) {
     sink->append({parts.before, message, parts.after});
   } else {
     write_to_stderr(fmt::format("{}{}{}", parts.before, message, parts.after));
+  }
+}
+
+[[gnu::noinline]] void run_failure_hook(const std::shared_ptr<std::string>& message,
+                                        const SourcePosition& where) {
+  const FailureText::Parts parts = hook_parts(where);
+  if (const auto sink = capture::current_sink()) {
+    sink->append_shared(parts.before, message, parts.after);
+  } else {
+    write_to_stderr(fmt::format("{}{}{}", parts.before, *message, parts.after));
   }
 }
 

@@ -10,6 +10,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <source_location>
 #include <string>
@@ -56,5 +57,8 @@ class FailureText {
 
 // Runs the process-wide hook for a failure raised on the calling thread.
 void run_failure_hook(std::string_view message, const SourcePosition& where);
+// The same for a message that the capture may hold on to instead of
+// copying it.
+void run_failure_hook(const std::shared_ptr<std::string>& message, const SourcePosition& where);
 
 }  // namespace runner

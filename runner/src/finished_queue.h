@@ -1,16 +1,17 @@
 #pragma once
 
-// Finished tests on their way to the runner's thread: many producers (the
-// test threads), one consumer (the runner), which blocks until a result
-// comes, a deadline passes or it is woken (an interrupt).
+// Positions of finished tests on their way to the runner's thread: many
+// producers (the test threads), one consumer (the runner), which blocks
+// until a result comes, a deadline passes or it is woken (an interrupt).
+// The results themselves wait in the runner's own place for each running
+// test.
 
 #include <chrono>
 #include <condition_variable>
-#include <deque>
+#include <cstddef>
 #include <mutex>
 #include <optional>
-
-#include "runner/reporter.h"
+#include <vector>
 
 namespace runner {
 
@@ -18,10 +19,18 @@ class FinishedQueue {
  public:
   using Clock = std::chrono::steady_clock;
 
-  void push(FinishedTest test) {
+  // Room for `count` waiting positions, made by the caller's thread: no more
+  // can wait than tests run at once, so a push never allocates on a test's
+  // thread.
+  void reserve(std::size_t count) {
+    const std::lock_guard lock(mutex_);
+    positions_.reserve(count);
+  }
+
+  void push(std::size_t position) {
     {
       const std::lock_guard lock(mutex_);
-      tests_.push_back(std::move(test));
+      positions_.push_back(position);
     }
     ready_.notify_one();
   }
@@ -36,32 +45,37 @@ class FinishedQueue {
   }
 
   // Waits for the next finished test, without limit; nothing once woken.
-  std::optional<FinishedTest> pop() {
+  std::optional<std::size_t> pop() {
     std::unique_lock lock(mutex_);
-    ready_.wait(lock, [&] { return woken_ || !tests_.empty(); });
+    ready_.wait(lock, [&] { return woken_ || next_ < positions_.size(); });
     if (woken_) return std::nullopt;
     return take();
   }
 
   // Waits for the next finished test until `deadline`; nothing if none
   // came by then, or once woken.
-  std::optional<FinishedTest> pop_until(Clock::time_point deadline) {
+  std::optional<std::size_t> pop_until(Clock::time_point deadline) {
     std::unique_lock lock(mutex_);
-    ready_.wait_until(lock, deadline, [&] { return woken_ || !tests_.empty(); });
-    if (woken_ || tests_.empty()) return std::nullopt;
+    ready_.wait_until(lock, deadline, [&] { return woken_ || next_ < positions_.size(); });
+    if (woken_ || next_ == positions_.size()) return std::nullopt;
     return take();
   }
 
  private:
-  FinishedTest take() {
-    FinishedTest test = std::move(tests_.front());
-    tests_.pop_front();
-    return test;
+  std::size_t take() {
+    const std::size_t position = positions_[next_++];
+    // Emptied: start again at the front, keeping the room.
+    if (next_ == positions_.size()) {
+      positions_.clear();
+      next_ = 0;
+    }
+    return position;
   }
 
   std::mutex mutex_;
   std::condition_variable ready_;
-  std::deque<FinishedTest> tests_;
+  std::vector<std::size_t> positions_;
+  std::size_t next_ = 0;  // the first position not taken yet
   bool woken_ = false;
 };
 

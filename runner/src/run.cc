@@ -22,10 +22,20 @@ namespace {
 
 using Clock = FinishedQueue::Clock;
 
-// A started test whose result has not been handled yet.
+// A started test whose result has not been handled yet. Everything the
+// test's thread needs is made here on the runner's thread, so that a test
+// that does nothing allocates nothing on its own.
 struct RunningTest {
+  std::size_t position = 0;
   platform::Thread thread;  // empty when the test ran on the runner's thread
-  std::shared_ptr<std::atomic<bool>> raised_after_result;
+  std::shared_ptr<capture::Sink> sink;  // null without capture
+  // Written by the test's thread before it hands over the position, read
+  // after the queue gives it: the queue's lock orders the two.
+  FinishedTest finished;
+  // Written by the test's thread before it ends, read after the join.
+  bool raised_after_result = false;
+  // What ends the test's tool runs early (fail-fast, an interrupt, ...).
+  std::optional<platform::RunStop> stop;
 };
 
 // Tests still running when the run ends early (fail-fast, an I/O error)
@@ -40,13 +50,27 @@ class RunningTests {
     for (auto& [position, test] : tests_) test.thread.join();
   }
 
-  void add(std::size_t position, RunningTest test) { tests_.emplace(position, std::move(test)); }
+  // A place for the test at `position` that stays put until finish().
+  RunningTest& add(std::size_t position) {
+    RunningTest& test = tests_[position];
+    test.position = position;
+    return test;
+  }
   bool contains(std::size_t position) const { return tests_.contains(position); }
   std::size_t size() const { return tests_.size(); }
   bool empty() const { return tests_.empty(); }
-  RunningTest take(std::size_t position) {
-    auto node = tests_.extract(position);
-    return std::move(node.mapped());
+  // Joins the test's thread, then forgets the test; gives its result, a
+  // failure raised after an ok result counted in.
+  FinishedTest finish(std::size_t position) {
+    const auto found = tests_.find(position);
+    RunningTest& test = found->second;
+    test.thread.join();
+    FinishedTest finished = std::move(test.finished);
+    if (test.raised_after_result && finished.outcome.kind == TestOutcome::Kind::ok) {
+      finished.outcome = TestOutcome::failed_with("panicked after reporting success");
+    }
+    tests_.erase(found);
+    return finished;
   }
 
  private:
@@ -86,6 +110,7 @@ class Run {
     if (!concurrency) return RunError(concurrency.error());
     concurrency_ = concurrency.value();
     tally_.concurrency = concurrency_;
+    queue_->reserve(std::min(concurrency_, tests_.size()));
     if (seed) shuffle_tests(tests_, *seed);
 
     if (auto result = run_all(); !result) return result.error();
@@ -117,7 +142,8 @@ class Run {
       auto waited = wait_for_result();
       if (!waited) return waited.error();
       if (!waited.value()) return {};  // interrupted
-      FinishedTest finished = std::move(*waited.value());
+      FinishedTest finished = running_.finish(*waited.value());
+      live_->remove(finished.position);
       const bool failed = finished.outcome.is_failure();
       if (auto handled = handle(std::move(finished)); !handled) return handled;
       if (failed && options_.fail_fast) {
@@ -152,30 +178,37 @@ class Run {
     targets_.reporter.test_start(record, tally_);
     if (auto error = report_error()) return *error;
 
-    auto raised = std::make_shared<std::atomic<bool>>(false);
+    RunningTest& test = running_.add(position);
     const bool runs = options_.run_tests || settings_.measure_benchmarks;
     if (!runs || record.ignore) {
-      queue_->push(FinishedTest{position, record, TestOutcome::ignored(), std::nullopt, {}});
-      running_.add(position, {platform::Thread(), raised});
+      test.finished = FinishedTest{position, {}, TestOutcome::ignored(), std::nullopt, {}};
+      queue_->push(position);
       return {};
     }
 
-    auto body = [position, record, settings = settings_, queue = queue_, raised,
-                 stop = live_->add(position, record.name)] {
-      const RunStopScope stop_scope(stop);
-      raised->store(execute_test(position, record, settings,
-                                 [&](FinishedTest finished) { queue->push(std::move(finished)); }));
+    if (settings_.capture) test.sink = std::make_shared<capture::Sink>();
+    test.stop = live_->add(position, record.name);
+    // Two pointers: small enough for std::function to hold without
+    // allocating. The run and the slot outlive the thread (finish() and
+    // ~RunningTests join it first).
+    auto body = [this, slot = &test] {
+      const RunStopScope stop_scope(*slot->stop);
+      slot->raised_after_result = execute_test(
+          slot->position, tests_[slot->position], settings_, slot->sink,
+          [this, slot](FinishedTest finished) {
+            slot->finished = std::move(finished);
+            queue_->push(slot->position);
+          });
     };
     auto thread = seams_.start_thread(record.name, body);
     if (thread) {
-      running_.add(position, {std::move(thread.value()), raised});
+      test.thread = std::move(thread.value());
       if (concurrency_ > 1) {
         deadlines_.push_back({Clock::now() + seams_.warning_interval, position});
       }
     } else if (thread.error().kind() == platform::ErrorKind::WouldBlock) {
       // A thread limit is reached: run the test here instead.
       body();
-      running_.add(position, {platform::Thread(), raised});
     } else {
       return RunError(
           RunStopped{fmt::format("failed to spawn thread to run test: {}", thread.error().text())});
@@ -186,16 +219,21 @@ class Run {
   // Waits for the next result; nothing when interrupted. While deadlines
   // are pending, the wait ends at the earliest one too; every wait that
   // ends sends the warnings due.
-  RunResult<std::optional<FinishedTest>> wait_for_result() {
+  RunResult<std::optional<std::size_t>> wait_for_result() {
     while (true) {
-      if (live_->interrupted()) return std::optional<FinishedTest>();
+      if (live_->interrupted()) return std::optional<std::size_t>();
+      // Deadlines of tests that have finished are dropped from the front,
+      // so that the queue holds about as many as run at once.
+      while (!deadlines_.empty() && !running_.contains(deadlines_.front().second)) {
+        deadlines_.pop_front();
+      }
       if (deadlines_.empty()) return queue_->pop();
       auto finished = queue_->pop_until(deadlines_.front().first);
       // tests_.size() stands for "none": an optional here trips GCC's
       // maybe-uninitialized warning in optimised builds.
-      const std::size_t finished_position = finished ? finished->position : tests_.size();
+      const std::size_t finished_position = finished.value_or(tests_.size());
       if (auto error = warn_about_overdue_tests(finished_position)) return *error;
-      if (finished) return std::optional<FinishedTest>(std::move(*finished));
+      if (finished_position != tests_.size()) return std::optional<std::size_t>(finished_position);
     }
   }
 
@@ -214,14 +252,7 @@ class Run {
   }
 
   RunResult<void> handle(FinishedTest finished) {
-    RunningTest test = running_.take(finished.position);
-    test.thread.join();
-    live_->remove(finished.position);
-    if (test.raised_after_result->load() && finished.outcome.kind == TestOutcome::Kind::ok) {
-      finished.outcome = TestOutcome::failed_with("panicked after reporting success");
-    }
-
-    const TestRecord& record = finished.record;
+    const TestRecord& record = tests_[finished.position];
     if (targets_.log_result) {
       if (auto logged = targets_.log_result(record, finished.outcome, finished.duration); !logged) {
         return RunError(logged.error());
@@ -230,8 +261,7 @@ class Run {
     targets_.reporter.test_result(record, finished.outcome, finished.duration, finished.output,
                                   tally_);
     if (auto error = report_error()) return *error;
-    add_result(tally_, std::move(finished.record), finished.outcome,
-               std::move(finished.output));
+    add_result(tally_, record, finished.outcome, std::move(finished.output));
     return {};
   }
 
@@ -244,11 +274,13 @@ class Run {
   ExecutionSettings settings_;
   std::size_t concurrency_ = 1;
   RunTally tally_;
-  // Shared with the test threads and the interrupt watcher.
+  // Shared with the interrupt watcher, which may wake it after the run.
   std::shared_ptr<FinishedQueue> queue_ = std::make_shared<FinishedQueue>();
   std::shared_ptr<LiveRuns> live_ = seams_.live_runs ? seams_.live_runs : std::make_shared<LiveRuns>();
-  RunningTests running_;
   std::deque<std::pair<Clock::time_point, std::size_t>> deadlines_;
+  // Last: its end joins the threads still running (after fail-fast or an
+  // I/O error) while everything they use is still there.
+  RunningTests running_;
 };
 
 }  // namespace

@@ -37,13 +37,18 @@ class HandlersInPlace {
 // Calls the entry, or measures the benchmark body through `bencher`.
 EntryEnding call_entry(const TestRecord& record, Bencher* bencher) {
   std::optional<std::string> returned;
-  auto raised = catch_failure(record, [&] {
-    if (bencher != nullptr) {
-      record.bench_entry(*bencher);
-    } else {
-      returned = record.entry();
-    }
-  });
+  // Only an expected text is looked for in a raised failure's message.
+  const bool keep_message = record.expects_failure.mode == ExpectsFailure::Mode::yes_with_text;
+  auto raised = catch_failure(
+      record,
+      [&] {
+        if (bencher != nullptr) {
+          record.bench_entry(*bencher);
+        } else {
+          returned = record.entry();
+        }
+      },
+      keep_message);
   if (raised) return {EntryEnding::Kind::raised, std::move(*raised)};
   if (returned) return {EntryEnding::Kind::returned_failure, std::move(*returned)};
   return {};
@@ -55,7 +60,7 @@ bool run_after_result_handlers(const TestRecord& record, Handlers& registered) {
   handlers.swap(registered);
   bool raised = false;
   for (auto handler = handlers.rbegin(); handler != handlers.rend(); ++handler) {
-    if (catch_failure(record, *handler)) raised = true;
+    if (catch_failure(record, *handler, false)) raised = true;
   }
   return raised;
 }
@@ -86,14 +91,12 @@ TestOutcome outcome_for(const ExpectsFailure& expects, const EntryEnding& ending
 }
 
 bool execute_test(std::size_t position, const TestRecord& record,
-                  const ExecutionSettings& settings,
+                  const ExecutionSettings& settings, const std::shared_ptr<capture::Sink>& sink,
                   const std::function<void(FinishedTest)>& deliver) {
   using Clock = std::chrono::steady_clock;
   Handlers registered;
   const HandlersInPlace in_place(registered);
 
-  std::shared_ptr<capture::Sink> sink;
-  if (settings.capture) sink = std::make_shared<capture::Sink>();
   capture::Scope scope(sink);
   std::optional<Clock::time_point> start;
   if (settings.timing) start = Clock::now();
@@ -104,7 +107,6 @@ bool execute_test(std::size_t position, const TestRecord& record,
 
   FinishedTest finished;
   finished.position = position;
-  finished.record = record;
   finished.outcome = outcome_for(record.expects_failure, ending);
   if (bencher && finished.outcome.kind == TestOutcome::Kind::ok) {
     finished.outcome = TestOutcome::measured(bencher->figures().value_or(BenchFigures{}));

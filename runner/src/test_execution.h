@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 
+#include "capture.h"
 #include "runner/options.h"
 #include "runner/reporter.h"
 #include "runner/test.h"
@@ -25,18 +26,22 @@ struct ExecutionSettings {
 struct EntryEnding {
   enum class Kind { returned, returned_failure, raised };
   Kind kind = Kind::returned;
-  std::string message;  // of a returned or raised failure
+  // Of a returned failure; of a raised one only when the record expects a
+  // text in it (a raised failure's message is already in the captured output).
+  std::string message;
 };
 
 // The outcome for an entry's ending, by the record's expects_failure.
 TestOutcome outcome_for(const ExpectsFailure& expects, const EntryEnding& ending);
 
-// Captures the test's output (unless settings.capture is off), calls the
-// entry, determines the outcome and hands the FinishedTest to `deliver`;
-// then runs the after-result handlers the test registered. Returns whether
-// one of those raised a failure.
+// Captures the test's output into `sink` (made by the caller, so that the
+// test's thread allocates nothing of its own; null: no capture), calls the
+// entry, determines the outcome and hands the FinishedTest (without its
+// record, which the runner holds) to `deliver`; then runs the after-result
+// handlers the test registered. Returns whether one of those raised a
+// failure.
 bool execute_test(std::size_t position, const TestRecord& record,
-                  const ExecutionSettings& settings,
+                  const ExecutionSettings& settings, const std::shared_ptr<capture::Sink>& sink,
                   const std::function<void(FinishedTest)>& deliver);
 
 }  // namespace runner

@@ -27,10 +27,15 @@ class Thread {
   // Lets the thread run on unobserved; the Thread is then empty.
   void detach();
 
- private:
   struct State;
-  explicit Thread(std::unique_ptr<State> state);
-  std::unique_ptr<State> state_;
+  // Lets go of the State, which the running thread holds too.
+  struct Release {
+    void operator()(State* state) const;
+  };
+
+ private:
+  explicit Thread(State* state);
+  std::unique_ptr<State, Release> state_;
   friend Result<Thread> start_thread(std::string name, std::function<void()> body);
 };
 

@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/result.h"
 #include "platform/terminal.h"
@@ -30,6 +31,20 @@ class Output {
 // Standard output (file descriptor 1), written directly and unbuffered.
 std::unique_ptr<Output> standard_output();
 
+// A piece made of several parts, some of them coloured, written at once.
+struct Piece {
+  std::string text;
+  // Where the coloured parts are, for a console coloured through its text
+  // attributes, which cannot take the colour inside the text: there the
+  // parts go out one by one.
+  struct ConsoleColour {
+    std::size_t offset = 0;
+    std::size_t size = 0;
+    platform::Colour colour;
+  };
+  std::vector<ConsoleColour> console_colours;
+};
+
 class Console {
  public:
   // `colours` present means colour is on.
@@ -40,6 +55,11 @@ class Console {
   // Writes `text` in `colour` (set just before, reset just after) when
   // colour is on, plain otherwise.
   void write_coloured(std::string_view text, platform::Colour colour);
+  // Appends `text` to `piece`, in `colour` when colour is on.
+  void append_coloured(Piece& piece, std::string_view text, platform::Colour colour) const;
+  // Writes a piece made of parts: one write, unless the colour goes through
+  // a console's text attributes.
+  void write(const Piece& piece);
 
   bool colour_on() const { return colours_.has_value(); }
   // The first write error, if any.

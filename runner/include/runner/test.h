@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <source_location>
 #include <span>
@@ -110,12 +111,16 @@ std::vector<TestRecord> registered_tests();
 class Failure {
  public:
   Failure(std::string message, std::source_location where)
+      : Failure(std::make_shared<std::string>(std::move(message)), where) {}
+  // The message is shared with the test's captured output, which takes it
+  // over once the failure is gone, so that a large one is never copied.
+  Failure(std::shared_ptr<std::string> message, std::source_location where)
       : message_(std::move(message)), where_(where) {}
-  const std::string& message() const { return message_; }
+  const std::string& message() const { return *message_; }
   const std::source_location& where() const { return where_; }
 
  private:
-  std::string message_;
+  std::shared_ptr<std::string> message_;
   std::source_location where_;
 };
 

@@ -40,13 +40,17 @@ class PrettyReporter final : public Reporter {
     write_timeout_warning(console_, record);
   }
 
+  // The line (or, with one thread, its rest) is one piece: one write, so
+  // that a reader of a pipe is woken once per test, not once per part.
   void test_result(const TestRecord& record, const TestOutcome& outcome,
                    std::optional<Duration> duration, std::string_view,
                    const RunTally& tally) override {
-    if (tally.concurrency != 1) console_.write(test_line_start(record));
-    write_outcome(record, outcome);
-    if (options_.timing && duration) write_duration(record, *duration);
-    console_.write("\n");
+    Piece line;
+    if (tally.concurrency != 1) line.text = test_line_start(record);
+    append_outcome(line, record, outcome);
+    if (options_.timing && duration) append_duration(line, record, *duration);
+    line.text.push_back('\n');
+    console_.write(line);
   }
 
   bool run_finish(const RunTally& tally) override {
@@ -55,43 +59,43 @@ class PrettyReporter final : public Reporter {
   }
 
  private:
-  void write_outcome(const TestRecord& record, const TestOutcome& outcome) {
+  void append_outcome(Piece& line, const TestRecord& record, const TestOutcome& outcome) {
     switch (outcome.kind) {
       case TestOutcome::Kind::ok:
-        console_.write_coloured("ok", Colour::Green);
+        console_.append_coloured(line, "ok", Colour::Green);
         return;
       case TestOutcome::Kind::failed:
       case TestOutcome::Kind::failed_with_message:
-        console_.write_coloured("FAILED", Colour::Red);
+        console_.append_coloured(line, "FAILED", Colour::Red);
         return;
       case TestOutcome::Kind::time_limit_failed:
-        console_.write_coloured("FAILED (time limit exceeded)", Colour::Red);
+        console_.append_coloured(line, "FAILED (time limit exceeded)", Colour::Red);
         return;
       case TestOutcome::Kind::ignored:
         if (record.ignore_message) {
-          console_.write_coloured(fmt::format("ignored, {}", *record.ignore_message),
-                                  Colour::Yellow);
+          console_.append_coloured(line, fmt::format("ignored, {}", *record.ignore_message),
+                                   Colour::Yellow);
         } else {
-          console_.write_coloured("ignored", Colour::Yellow);
+          console_.append_coloured(line, "ignored", Colour::Yellow);
         }
         return;
       case TestOutcome::Kind::bench:
-        console_.write_coloured("bench", Colour::Cyan);
-        console_.write(fmt::format(": {}", format_bench_figures(outcome.bench)));
+        console_.append_coloured(line, "bench", Colour::Cyan);
+        line.text.append(fmt::format(": {}", format_bench_figures(outcome.bench)));
         return;
     }
   }
 
   // Slow durations in yellow, too slow ones in red.
-  void write_duration(const TestRecord& record, Duration duration) {
+  void append_duration(Piece& line, const TestRecord& record, Duration duration) {
     const std::string text = fmt::format(" <{}>", format_test_duration(duration));
     const TimeThreshold limits = options_.timing->limits_for(record.kind);
     if (duration >= limits.critical) {
-      console_.write_coloured(text, Colour::Red);
+      console_.append_coloured(line, text, Colour::Red);
     } else if (duration >= limits.warn) {
-      console_.write_coloured(text, Colour::Yellow);
+      console_.append_coloured(line, text, Colour::Yellow);
     } else {
-      console_.write(text);
+      line.text.append(text);
     }
   }
 
