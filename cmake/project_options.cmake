@@ -56,7 +56,8 @@ function(golden_vesk_warnings target)
 endfunction()
 
 # One GoogleTest executable per *_test.cc file, linked with the given
-# libraries; tests are discovered when ctest runs, not at build time.
+# libraries; tests are discovered when ctest runs, not at build time. A
+# variable <name>_EMULATED_FILTER limits what runs under an emulator.
 function(golden_vesk_unit_tests)
   cmake_parse_arguments(ARG "" "" "SOURCES;LIBRARIES" ${ARGN})
   foreach(source IN LISTS ARG_SOURCES)
@@ -64,19 +65,25 @@ function(golden_vesk_unit_tests)
     add_executable(${name} ${source})
     golden_vesk_warnings(${name})
     target_link_libraries(${name} PRIVATE ${ARG_LIBRARIES} GTest::gmock GTest::gtest_main)
-    golden_vesk_gtests(${name}
+    golden_vesk_gtests(${name} EMULATED_FILTER "${${name}_EMULATED_FILTER}"
       PROPERTIES ENVIRONMENT "TEST_RUNNER_SOURCE_DIR=${PROJECT_SOURCE_DIR}")
   endforeach()
 endfunction()
 
-# golden_vesk_gtests(<target> [PROPERTIES <name> <value>...])
+# golden_vesk_gtests(<target> [EMULATED_FILTER <gtest filter>]
+#                    [PROPERTIES <name> <value>...])
 # Makes ctest run the GoogleTest executable's tests. Natively each test is a
 # ctest test of its own. Under an emulator (Wine) starting a process costs
-# far more, so the whole executable is one ctest test there.
+# far more, so the whole executable is one ctest test there, limited to
+# EMULATED_FILTER when given (the tests that apply on that system).
 function(golden_vesk_gtests target)
-  cmake_parse_arguments(ARG "" "" "PROPERTIES" ${ARGN})
+  cmake_parse_arguments(ARG "" "EMULATED_FILTER" "PROPERTIES" ${ARGN})
   if(CMAKE_CROSSCOMPILING_EMULATOR)
-    add_test(NAME ${target} COMMAND ${target})
+    if(ARG_EMULATED_FILTER)
+      add_test(NAME ${target} COMMAND ${target} --gtest_filter=${ARG_EMULATED_FILTER})
+    else()
+      add_test(NAME ${target} COMMAND ${target})
+    endif()
     if(ARG_PROPERTIES)
       set_tests_properties(${target} PROPERTIES ${ARG_PROPERTIES})
     endif()

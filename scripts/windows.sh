@@ -19,7 +19,7 @@ export WINEDLLOVERRIDES=winedbg.exe=d
 # The Wine server and the prefix's services start once, here, with their
 # streams on /dev/null: started by the first test they would inherit
 # ctest's pipes, and every test would wait for them to close.
-"$wine_dir/wineserver" -p </dev/null >/dev/null 2>&1
+"$wine_dir/wineserver" -p </dev/null >/dev/null 2>&1 || true  # 2: one already runs
 trap '"$wine_dir/wineserver" -k </dev/null >/dev/null 2>&1 || true' EXIT
 "$wine_dir/wine64" cmd /c exit </dev/null >/dev/null 2>&1
 

@@ -10,6 +10,7 @@
 #include <optional>
 #include <stop_token>
 #include <string_view>
+#include <system_error>
 #include <thread>
 #include <utility>
 #include <vector>
@@ -276,6 +277,9 @@ std::string drain(HANDLE pipe) {
   }
 }
 
+// A started child. Closing `job` ends every process of the run that is
+// still alive; ending a run from another thread would close (or
+// TerminateJobObject) this job.
 struct Child {
   Handle process;
   Handle job;
@@ -407,7 +411,13 @@ Result<RunOutput> run(const Command& command, const RunLimits& limits) {
   RunOutput result;
   // Both streams are drained at once, standard error on a thread of its
   // own, so that neither pipe can fill up while the other is read.
-  std::thread stderr_reader([&] { result.stderr_bytes = drain(errors.read.get()); });
+  std::thread stderr_reader;
+  try {
+    stderr_reader = std::thread([&] { result.stderr_bytes = drain(errors.read.get()); });
+  } catch (const std::system_error& error) {
+    // Closing the job on the way out ends the child.
+    return Error::with_message(ErrorKind::WouldBlock, error.what());
+  }
   result.stdout_bytes = drain(output.read.get());
   stderr_reader.join();
 

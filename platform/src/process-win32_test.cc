@@ -64,7 +64,7 @@ TEST(RunOnWindows, WaitsForABackgroundProcessThatHoldsTheStreams) {
 }
 
 TEST(RunOnWindows, AMissingProgramIsNotFound) {
-  for (const std::string program : {helper("no_such_program"), std::string("no_such_program")}) {
+  for (const std::string& program : {helper("no_such_program"), std::string("no_such_program")}) {
     const Result<RunOutput> result = run(Command(program));
     ASSERT_FALSE(result.ok()) << program;
     EXPECT_EQ(result.error().kind(), ErrorKind::NotFound) << program;

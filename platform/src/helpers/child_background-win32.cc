@@ -2,6 +2,8 @@
 // without arguments, it writes "started\n", starts itself again with the
 // argument "background" (inheriting its streams) and exits at once; the
 // background process writes "finished\n" after a pause, then exits.
+#include <fcntl.h>
+#include <io.h>
 #include <windows.h>
 
 #include <cstdio>
@@ -9,6 +11,9 @@
 #include <string_view>
 
 int main(int argc, char** argv) {
+  // Binary streams: the parent compares bytes, without CR LF.
+  _setmode(_fileno(stdout), _O_BINARY);
+  _setmode(_fileno(stderr), _O_BINARY);
   if (argc == 2 && std::string_view(argv[1]) == "background") {
     Sleep(300);
     std::fputs("finished\n", stdout);
