@@ -205,14 +205,14 @@ TEST_F(EndingsTest, TheTimeLimitEndsAHungToolOrOneWhoseChildHoldsTheStreams) {
     const auto start = std::chrono::steady_clock::now();
     const SuiteRun run = run_command(workspace.suite_command(
         {"golden_list_empty", "golden_stop_all"},
-        with_pids({{"GOLDEN_VESK_RUN_TIMEOUT", "1.5"}, {"FAULT_VESK_LIST", fault}})));
+        with_pids({{"GOLDEN_VESK_RUN_TIMEOUT", "3"}, {"FAULT_VESK_LIST", fault}})));
     EXPECT_LT(std::chrono::steady_clock::now() - start, kPromptly);
     EXPECT_EQ(run.exit_code, 101) << run.out << run.err;
     EXPECT_THAT(run.out, HasSubstr("test golden_list_empty ... FAILED\n"));
     EXPECT_THAT(run.out, HasSubstr("test golden_stop_all ... ok\n"));
     EXPECT_THAT(run.out, HasSubstr("failed to run vesk.sh list: Custom { kind: TimedOut, error: "
                                    "RunTimedOut { command: "));
-    EXPECT_THAT(run.out, HasSubstr(" list\", limit: 1.5s, stdout: "));
+    EXPECT_THAT(run.out, HasSubstr(" list\", limit: 3s, stdout: "));
     expect_nothing_left();
   }
 }

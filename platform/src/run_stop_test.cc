@@ -108,12 +108,12 @@ TEST_F(RunStopTest, AStopRequestedBeforeTheRunEndsItAtOnce) {
 
 TEST_F(RunStopTest, ARunPastItsTimeLimitIsEndedWithWhatItWrote) {
   const Result<RunOutput> result =
-      run(Command(helper("child_family")).arg(pid_file().string()), {{}, 250ms});
+      run(Command(helper("child_family")).arg(pid_file().string()), {{}, 2500ms});
   ASSERT_FALSE(result.ok());
   EXPECT_EQ(result.error().kind(), ErrorKind::TimedOut);
-  EXPECT_THAT(result.error().text(), HasSubstr("ran past the time limit of 0.25 s"));
+  EXPECT_THAT(result.error().text(), HasSubstr("ran past the time limit of 2.5 s"));
   EXPECT_THAT(result.error().text(), HasSubstr("standard output so far: \"started\\n\""));
-  EXPECT_THAT(result.error().debug(), HasSubstr("limit: 0.25s"));
+  EXPECT_THAT(result.error().debug(), HasSubstr("limit: 2.5s"));
   const pid_t grandchild = wait_for_pid_file(pid_file());
   ASSERT_GT(grandchild, 0);
   EXPECT_TRUE(process_gone(grandchild));

@@ -34,14 +34,18 @@ TEST_F(AtomicFileTest, ReplacesOrCreatesTheFileAndLeavesNothingElse) {
   EXPECT_EQ(read_file_bytes(path("new")).value(), "fresh\n");
 
   ASSERT_TRUE(write_file(path("old"), "old content that is longer\n").ok());
-  fs::permissions(path("old"), fs::perms::owner_read | fs::perms::owner_write |
-                                   fs::perms::group_read | fs::perms::owner_exec);
+  const fs::perms kept = fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read |
+                         fs::perms::owner_exec;
+  fs::permissions(path("old"), kept);
+  // Where the file system has no such permission bits (Windows), only the
+  // content is checked.
+  const bool has_permission_bits = fs::status(path("old")).permissions() == kept;
   ASSERT_TRUE(replace_file(path("old"), std::string("a\0b", 3)).ok());
   EXPECT_EQ(read_file_bytes(path("old")).value(), std::string("a\0b", 3));
   // The permissions of the file it replaced.
-  EXPECT_EQ(fs::status(path("old")).permissions(), fs::perms::owner_read | fs::perms::owner_write |
-                                                       fs::perms::group_read |
-                                                       fs::perms::owner_exec);
+  if (has_permission_bits) {
+    EXPECT_EQ(fs::status(path("old")).permissions(), kept);
+  }
   EXPECT_EQ(entries(), 2u);
 }
 
