@@ -32,8 +32,13 @@ class TemporaryFile {
  public:
   static platform::Result<TemporaryFile> create_beside(const fs::path& target) {
     for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
-      fs::path path =
-          target.parent_path() / ("." + target.filename().string() + ".bless-" + random_suffix());
+      // Appended piece by piece: GCC 12's optimised build misreads a chain
+      // of string additions here as an overlapping copy.
+      std::string name = ".";
+      name += target.filename().string();
+      name += ".bless-";
+      name += random_suffix();
+      fs::path path = target.parent_path() / name;
       const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
       if (fd >= 0) return TemporaryFile(fd, std::move(path));
       if (errno != EEXIST) return platform::Error::last_os_error();
