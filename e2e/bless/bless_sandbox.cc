@@ -1,5 +1,6 @@
 #include "bless_sandbox.h"
 
+#include "golden_files.h"
 #include "platform/process.h"
 
 namespace bless {
@@ -23,22 +24,9 @@ void BlessSandboxTest::TearDown() {
 void BlessSandboxTest::write_default_golden_files() {
   if (fs::exists(kGoldenDir))
     fs::permissions(kGoldenDir, fs::perms::owner_all, fs::perm_options::add);
-  fs::remove_all(kGoldenDir);
-  fs::create_directories(kGoldenDir);
-  const std::pair<const char*, const char*> files[] = {
-      {"cleanup_session_empty.exitcode", "0\n"},
-      {"deliver.exitcode", "0\n"},
-      {"deliver_no_target.exitcode", "1\n"},
-      {"list_empty.exitcode", "0\n"},
-      {"list_empty.stdout", ""},
-      {"session_resume_empty.exitcode", "0\n"},
-      // Matches, though not as bless would write it.
-      {"setup.exitcode", " +0\r\n"},
-      {"stop_all.exitcode", "0\n"},
-      {"stop_nonexistent.exitcode", "0\n"},
-      {"unknown_cmd.exitcode", "2\n"},
-  };
-  for (const auto& [name, content] : files) golden(name, content);
+  e2e::write_passing_golden_files(kGoldenDir);
+  // Matches, though not as bless would write it.
+  golden("setup.exitcode", " +0\r\n");
 }
 
 void BlessSandboxTest::golden(const std::string& name, const std::string& content) {

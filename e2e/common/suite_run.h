@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <utility>
 #include <vector>
@@ -27,6 +28,12 @@ struct SuiteRun {
   std::string out;
   std::string err;
 };
+
+// Points the system's temporary directory of the command's process at
+// `dir`: TMPDIR on POSIX systems, TMP (else TEMP) on Windows.
+inline void set_temp_dir(platform::Command& command, const std::filesystem::path& dir) {
+  for (const char* name : {"TMPDIR", "TMP", "TEMP"}) command.set_env(name, dir.string());
+}
 
 // Runs a command to completion; a run that cannot be made is a test failure.
 inline SuiteRun run_command(const platform::Command& command) {

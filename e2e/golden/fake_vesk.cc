@@ -2,7 +2,8 @@
 // tool with nothing set up; environment settings named after the command
 // word change what it does, so that a test can make one case go wrong:
 //
-//   FAKE_VESK_<WORD>_EXIT    exit code
+//   FAKE_VESK_<WORD>_EXIT    exit code (on Windows a negative one is a
+//                            status with the top bit set)
 //   FAKE_VESK_<WORD>_STDOUT  standard output (default: nothing)
 //   FAKE_VESK_<WORD>_STDERR  standard error (default: the command's marker)
 //   FAKE_VESK_<WORD>_ACTION  comma-separated extras:
@@ -13,12 +14,18 @@
 //                   exited, by a process that holds both streams open
 //       signal      ends by SIGTERM instead of exiting
 //       symlink     leaves links in HOME to FAKE_VESK_SYMLINK_TARGET
+//       hang        sleeps FAKE_VESK_HANG_MS (default 100000) first
+//
+// In the two output texts \xHH stands for the byte HH: a Windows
+// environment holds Unicode text only, and the tests need bytes that are
+// not UTF-8.
 //
 // <WORD> is the first argument in upper case with '-' as '_' (SETUP, LIST,
 // SESSION_RESUME, ...). With FAKE_VESK_REPORT_DIR set, every run records
 // what it saw in <dir>/<arguments joined by '_'>/: argv0, HOME,
 // USERPROFILE, QEV_HOME, VESK, LIVE, settings.json and stdin.
 
+#include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -28,15 +35,31 @@
 #include <iterator>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "fake_tool_support.h"
+#include "fake_vesk_system.h"
 
 namespace fs = std::filesystem;
 
 using namespace fake_tool;
 
 namespace {
+
+// The text with every \xHH replaced by the byte HH.
+std::string with_byte_escapes(const std::string& text) {
+  std::string bytes;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text.compare(i, 2, "\\x") == 0 && i + 4 <= text.size()) {
+      bytes += static_cast<char>(std::stoi(text.substr(i + 2, 2), nullptr, 16));
+      i += 3;
+    } else {
+      bytes += text[i];
+    }
+  }
+  return bytes;
+}
 
 std::string read_stdin() {
   return {std::istreambuf_iterator<char>(std::cin), std::istreambuf_iterator<char>()};
@@ -79,6 +102,8 @@ void flood() {
 
 int main(int argc, char** argv) {
   const std::vector<std::string> args(argv, argv + argc);
+  use_binary_streams();
+  if (argc == 2 && args[1] == kLateStderrArgument) return run_late_stderr_writer();
   const std::string prefix = "FAKE_VESK_" + word_key(argc > 1 ? args[1] : "") + "_";
   const std::string actions = env(prefix + "ACTION").value_or("");
   const auto has = [&](const char* action) { return actions.find(action) != std::string::npos; };
@@ -89,9 +114,12 @@ int main(int argc, char** argv) {
                                             : Marker::file;
   Reply behaviour = correct_reply(args, marker);
   if (const auto code = env(prefix + "EXIT")) behaviour.exit_code = std::atoi(code->c_str());
-  if (const auto text = env(prefix + "STDERR")) behaviour.stderr_text = *text;
+  if (const auto text = env(prefix + "STDERR")) behaviour.stderr_text = with_byte_escapes(*text);
   report(args, input);
 
+  if (has("hang")) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(env_number("FAKE_VESK_HANG_MS", 100000)));
+  }
   if (has("symlink")) {
     const fs::path home = env("HOME").value_or(".");
     const fs::path target = env("FAKE_VESK_SYMLINK_TARGET").value_or("/");
@@ -99,9 +127,9 @@ int main(int argc, char** argv) {
     fs::create_symlink(target / "keep.txt", home / ".claude" / "outside_file");
   }
   if (has("flood")) flood();
-  write(stdout, env(prefix + "STDOUT").value_or(""));
+  write(stdout, with_byte_escapes(env(prefix + "STDOUT").value_or("")));
   if (has("background")) {
-    if (!write_stderr_from_background(behaviour.stderr_text)) return 99;
+    if (!write_stderr_later(behaviour.stderr_text)) return 99;
   } else {
     write(stderr, behaviour.stderr_text);
   }

@@ -1,8 +1,10 @@
 // End-to-end tests of the golden suite: a copy of it, built against a
 // sandbox project tree, runs a fake tool whose behaviour each test chooses.
 // Every test rewrites the sandbox's golden files and tool first, and runs
-// the suite with TMPDIR pointing at a fresh directory, which must be empty
-// again afterwards: no home survives a case, passed or failed.
+// the suite with the system's temporary directory pointing at a fresh
+// directory, which must be empty again afterwards: no home survives a case,
+// passed or failed. The same tests run on Windows (under Wine in CI), where
+// paths hold backslashes and the delivery's bash comes first on PATH.
 
 #include <gtest/gtest.h>
 
@@ -19,6 +21,8 @@
 #include <vector>
 
 #include "files.h"
+#include "golden_files.h"
+#include "platform/os_error.h"
 #include "platform/process.h"
 #include "platform/temp_dir.h"
 #include "suite_run.h"
@@ -28,26 +32,30 @@ namespace {
 namespace fs = std::filesystem;
 
 const fs::path kSuite = GOLDEN_SANDBOX_SUITE;
-const fs::path kSandbox = GOLDEN_SANDBOX_ROOT;
 const fs::path kFakeVesk = GOLDEN_FAKE_VESK;
 const fs::path kSourceRoot = GOLDEN_SOURCE_ROOT;
 
+// The sandbox's paths as the suite forms them: the root in native form,
+// "tests/golden/vesk" joined as one piece, the tool with the system's
+// executable suffix.
+const fs::path kSandbox = fs::path(GOLDEN_SANDBOX_ROOT).make_preferred();
 const fs::path kGoldenDir = kSandbox / "tests/golden/vesk";
-const fs::path kSandboxTool = kSandbox / "target/debug/vesk";
+const fs::path kSandboxTool =
+    kSandbox / "target" / "debug" / (std::string("vesk") + GOLDEN_EXECUTABLE_SUFFIX);
 
-// Golden expectations that the fake, left alone, meets.
-const std::pair<const char*, const char*> kDefaultGolden[] = {
-    {"cleanup_session_empty.exitcode", "0\n"},
-    {"deliver.exitcode", "0\n"},
-    {"deliver_no_target.exitcode", "1\n"},
-    {"list_empty.exitcode", "0\n"},
-    {"list_empty.stdout", ""},
-    {"session_resume_empty.exitcode", "0\n"},
-    {"setup.exitcode", "0\n"},
-    {"stop_all.exitcode", "0\n"},
-    {"stop_nonexistent.exitcode", "0\n"},
-    {"unknown_cmd.exitcode", "2\n"},
-};
+// A path's text with forward slashes, as the suite hands it to the tool.
+std::string slashed(const fs::path& path) {
+  std::string text = path.string();
+  std::replace(text.begin(), text.end(), '\\', '/');
+  return text;
+}
+
+// The sandbox tool as the settings file, VESK and LIVE name it.
+const std::string kSandboxToolText = slashed(kSandboxTool);
+
+// The system's text for a file that does not exist: its error 2 is
+// ENOENT on POSIX systems, ERROR_FILE_NOT_FOUND on Windows.
+const platform::Error kNotFound = platform::Error::from_os_code(2);
 
 using e2e::contains;
 using e2e::Env;
@@ -83,7 +91,7 @@ std::string source_line(const Position& position) {
 
 // A home: ".tmp" and six letters or digits, right in the temporary directory.
 bool is_home_in(const fs::path& temp_dir, const std::string& home) {
-  const std::string prefix = temp_dir.string() + "/.tmp";
+  const std::string prefix = (temp_dir / ".tmp").string();
   if (home.size() != prefix.size() + 6 || home.compare(0, prefix.size(), prefix) != 0) return false;
   return std::all_of(home.begin() + static_cast<std::ptrdiff_t>(prefix.size()), home.end(),
                      [](char c) { return std::isalnum(static_cast<unsigned char>(c)) != 0; });
@@ -104,9 +112,7 @@ class GoldenSuiteTest : public ::testing::Test {
     fs::create_directories(outside());
     write_file(outside() / "keep.txt", "still here");
 
-    fs::remove_all(kGoldenDir);
-    fs::create_directories(kGoldenDir);
-    for (const auto& [name, content] : kDefaultGolden) golden(name, content);
+    e2e::write_passing_golden_files(kGoldenDir);
     fs::create_directories(kSandboxTool.parent_path());
     fs::remove(kSandboxTool);
     fs::copy_file(kFakeVesk, kSandboxTool);
@@ -126,7 +132,7 @@ class GoldenSuiteTest : public ::testing::Test {
   SuiteRun run_suite(const std::vector<std::string>& args, const Env& env = {}) {
     platform::Command command(kSuite.string());
     for (const auto& arg : args) command.arg(arg);
-    command.set_env("TMPDIR", temp_dir().string());
+    e2e::set_temp_dir(command, temp_dir());
     command.set_env("FAKE_VESK_REPORT_DIR", reports().string());
     for (const auto& [key, value] : env) command.set_env(key, value);
     SuiteRun run = run_command(command);
@@ -171,8 +177,7 @@ struct FailureCase {
 std::string golden_path(const char* name) { return (kGoldenDir / name).string(); }
 
 std::vector<FailureCase> failure_cases() {
-  const std::string not_found =
-      "Os { code: 2, kind: NotFound, message: \"No such file or directory\" }";
+  const std::string not_found = kNotFound.debug();
   const std::string unwrap = "called `Result::unwrap()` on an `Err` value: ";
   return {
       {"exit code",
@@ -189,6 +194,16 @@ std::vector<FailureCase> failure_cases() {
        "assertion `left == right` failed: exit code mismatch for setup\n  left: 1\n right: 0",
        "tests/golden_vesk/cases.cc",
        "check_golden_exit_code("},
+#ifdef _WIN32
+      {"status with the top bit set",
+       "golden_session_resume_empty",
+       {{"FAKE_VESK_SESSION_RESUME_EXIT", "-1073741819"}},
+       {},
+       "assertion `left == right` failed: exit code mismatch for session_resume_empty\n  left: "
+       "-1073741819\n right: 0",
+       "tests/golden_vesk/cases.cc",
+       "check_golden_exit_code("},
+#else
       {"death by a signal",
        "golden_session_resume_empty",
        {{"FAKE_VESK_SESSION_RESUME_ACTION", "signal"}},
@@ -197,6 +212,7 @@ std::vector<FailureCase> failure_cases() {
        "-1\n right: 0",
        "tests/golden_vesk/cases.cc",
        "check_golden_exit_code("},
+#endif
       {"exit code 255",
        "golden_cleanup_session_empty",
        {{"FAKE_VESK_CLEANUP_SESSION_EXIT", "255"}},
@@ -264,7 +280,7 @@ std::vector<FailureCase> failure_cases() {
        "check_stderr_contains("},
       {"invalid UTF-8 in stderr",
        "golden_stop_nonexistent",
-       {{"FAKE_VESK_STOP_STDERR", "\xFFoops\xC3"}},
+       {{"FAKE_VESK_STOP_STDERR", "\\xFFoops\\xC3"}},
        {},
        "stop_nonexistent stderr should contain 'STOPPED:nosuchid', got: "
        "\xEF\xBF\xBDoops\xEF\xBF\xBD",
@@ -316,8 +332,7 @@ std::vector<FailureCase> failure_cases() {
        "golden_stop_all",
        {},
        {{"stop_all.exitcode", std::nullopt}},
-       "Failed to read " + golden_path("stop_all.exitcode") +
-           ": No such file or directory (os error 2)",
+       "Failed to read " + golden_path("stop_all.exitcode") + ": " + kNotFound.text(),
        "tests/golden_vesk/fixture.cc",
        "runner::fail(read_failure"},
       {"exit-code file not UTF-8",
@@ -353,8 +368,7 @@ std::vector<FailureCase> failure_cases() {
        "golden_list_empty",
        {},
        {{"list_empty.stdout", std::nullopt}},
-       "Failed to read " + golden_path("list_empty.stdout") +
-           ": No such file or directory (os error 2)",
+       "Failed to read " + golden_path("list_empty.stdout") + ": " + kNotFound.text(),
        "tests/golden_vesk/fixture.cc",
        "runner::fail(read_failure"},
       {"exit code before the stdout file is read",
@@ -393,8 +407,7 @@ TEST_F(GoldenSuiteTest, EachCheckFailsWithItsOwnTextAtItsOwnLine) {
 }
 
 TEST_F(GoldenSuiteTest, MissingToolFailsEveryDirectRunInTheRunFailureForm) {
-  const std::string error =
-      ": Os { code: 2, kind: NotFound, message: \"No such file or directory\" }\n";
+  const std::string error = ": " + kNotFound.debug() + "\n";
   const SuiteRun run = run_suite({}, {{"VESK_BINARY", (work_->path() / "missing").string()}});
   EXPECT_EQ(run.exit_code, 101);
   for (const char* message :
@@ -478,7 +491,7 @@ test result: FAILED. 8 passed; 1 failed; 0 ignored; 0 measured; 0 filtered out; 
 // ---- What the tool sees ----------------------------------------------------
 
 TEST_F(GoldenSuiteTest, ToolSeesTheIsolatedEnvironmentAndTheSettingsFile) {
-  const std::string tool = kSandboxTool.string();
+  const std::string& tool = kSandboxToolText;
   const std::string settings =
       "{\"env\":{\"VESK\":\"" + tool + "\",\"LIVE\":\"" + tool + " live\"},\"hooks\":{}}";
   // Inherited values of the same names are replaced.
@@ -494,12 +507,14 @@ TEST_F(GoldenSuiteTest, ToolSeesTheIsolatedEnvironmentAndTheSettingsFile) {
     const std::string home = read_file(report(name, "HOME"));
     EXPECT_TRUE(is_home_in(temp_dir(), home)) << home;
     EXPECT_EQ(read_file(report(name, "USERPROFILE")), home);
-    EXPECT_EQ(read_file(report(name, "QEV_HOME")), home + "/.qev");
+    EXPECT_EQ(read_file(report(name, "QEV_HOME")), (fs::path(home) / ".qev").string());
     EXPECT_EQ(read_file(report(name, "VESK")), tool);
     EXPECT_EQ(read_file(report(name, "LIVE")), tool + " live");
     EXPECT_EQ(read_file(report(name, "settings.json")), settings);
-    EXPECT_EQ(read_file(report(name, "argv0")), tool);
-    if (name.rfind("deliver", 0) != 0) {
+    // A direct run starts the native path; bash, the path in its script.
+    const bool piped = name.rfind("deliver", 0) == 0;
+    EXPECT_EQ(read_file(report(name, "argv0")), piped ? tool : kSandboxTool.string());
+    if (!piped) {
       EXPECT_EQ(read_file(report(name, "stdin")), "");
     }
     if (name != "setup_recvr" && name != "stop_recvr") homes.push_back(home);
@@ -519,7 +534,7 @@ TEST_F(GoldenSuiteTest, ToolSeesTheIsolatedEnvironmentAndTheSettingsFile) {
 
 TEST_F(GoldenSuiteTest, VeskBinaryRedirectsDirectRunsOnly) {
   const std::string other = kFakeVesk.string();
-  const std::string sandbox_tool = kSandboxTool.string();
+  const std::string& sandbox_tool = kSandboxToolText;
   const SuiteRun run = run_suite({"golden_deliver"}, {{"VESK_BINARY", other}});
   ASSERT_EQ(run.exit_code, 0) << run.out;
   for (const char* direct : {"setup_recvr", "stop_recvr"}) {
@@ -570,7 +585,7 @@ TEST_F(GoldenSuiteTest, WaitsForABackgroundProcessHoldingTheStreams) {
 
 TEST_F(GoldenSuiteTest, InvalidUtf8AroundAMarkerStillPasses) {
   const SuiteRun run = run_one("golden_stop_nonexistent",
-                               {{"FAKE_VESK_STOP_STDERR", "\xFF\xFESTOPPED:nosuchid\xC3"}});
+                               {{"FAKE_VESK_STOP_STDERR", "\\xFF\\xFESTOPPED:nosuchid\\xC3"}});
   EXPECT_EQ(run.exit_code, 0) << run.out;
 }
 
@@ -579,7 +594,20 @@ TEST_F(GoldenSuiteTest, MarkerEntryMayBeADirectory) {
   EXPECT_EQ(run.exit_code, 0) << run.out;
 }
 
+// Whether this system lets a program make symbolic links: Wine 8 makes
+// none, so there the fake tool could not leave its links in the home.
+bool can_make_symlinks(const fs::path& dir) {
+  std::error_code error;
+  fs::create_directory_symlink(dir, dir / "probe_link", error);
+  if (error) return false;
+  fs::remove(dir / "probe_link", error);
+  return true;
+}
+
 TEST_F(GoldenSuiteTest, RemovingAHomeLeavesSymlinkTargetsAlone) {
+  if (!can_make_symlinks(work_->path())) {
+    GTEST_SKIP() << "this system makes no symbolic links (Wine 8 makes none)";
+  }
   const Env env = {{"FAKE_VESK_SETUP_ACTION", "symlink"},
                    {"FAKE_VESK_SYMLINK_TARGET", outside().string()}};
   for (const std::string& stderr_text : {std::string("READY:testid"), std::string("")}) {

@@ -17,94 +17,29 @@
 #include <vector>
 
 #include "files.h"
-#include "platform/process.h"
-#include "platform/temp_dir.h"
-#include "suite_run.h"
-#include "test_support/xml_check.h"
+#include "reports_sandbox.h"
 
+namespace reports {
 namespace {
 
-namespace fs = std::filesystem;
-using e2e::Env;
 using e2e::kAllTests;
 using e2e::lines_of;
-using e2e::run_command;
-using e2e::SuiteRun;
-using e2e::write_file;
-using runner::test_support::is_valid_junit;
 using Json = nlohmann::ordered_json;
 
-const fs::path kSuite = REPORTS_SUITE;
-const fs::path kSandbox = REPORTS_SANDBOX_ROOT;
-const fs::path kFakeVesk = REPORTS_FAKE_VESK;
-
-// Golden expectations that the fake, left alone, meets.
-const std::pair<const char*, const char*> kGolden[] = {
-    {"cleanup_session_empty.exitcode", "0\n"}, {"deliver.exitcode", "0\n"},
-    {"deliver_no_target.exitcode", "1\n"},     {"list_empty.exitcode", "0\n"},
-    {"list_empty.stdout", ""},                 {"session_resume_empty.exitcode", "0\n"},
-    {"setup.exitcode", "0\n"},                 {"stop_all.exitcode", "0\n"},
-    {"stop_nonexistent.exitcode", "0\n"},      {"unknown_cmd.exitcode", "2\n"},
-};
-
-const Env kStopFails = {{"FAKE_VESK_STOP_EXIT", "2"}};
-constexpr std::string_view kStopAllMessage =
-    "assertion `left == right` failed: exit code mismatch for stop_all\n  left: 2\n right: 0\n";
-
-class ReportsTest : public ::testing::Test {
- protected:
-  static void SetUpTestSuite() {
-    const fs::path golden_dir = kSandbox / "tests/golden/vesk";
-    fs::remove_all(golden_dir);
-    fs::create_directories(golden_dir);
-    for (const auto& [name, content] : kGolden) write_file(golden_dir / name, content);
-    const fs::path tool = kSandbox / "target/debug/vesk";
-    fs::create_directories(tool.parent_path());
-    fs::copy_file(kFakeVesk, tool, fs::copy_options::overwrite_existing);
-  }
-
-  void SetUp() override {
-    auto created = platform::TempDir::create();
-    ASSERT_TRUE(created.ok()) << created.error().debug();
-    work_.emplace(std::move(created).value());
-    fs::create_directories(temp_dir());
-  }
-
-  fs::path temp_dir() const { return work_->path() / "tmp"; }
-
-  // The suite in the experimental mode, `format` and `args` added, with
-  // the runner's own settings pinned so that the caller's shell cannot
-  // change the run.
-  SuiteRun run_suite(const std::string& format, const std::vector<std::string>& args,
-                     const Env& env = {}) {
-    platform::Command command(kSuite.string());
-    command.arg("-Z").arg("unstable-options").arg("--format").arg(format);
-    for (const auto& arg : args) command.arg(arg);
-    command.set_env("TEST_RUNNER_EXPERIMENTAL", "1")
-        .set_env("TEST_RUNNER_NOCAPTURE", "0")
-        .set_env("TEST_RUNNER_SHUFFLE", "0")
-        .set_env("TMPDIR", temp_dir().string());
-    for (const auto& [key, value] : env) command.set_env(key, value);
-    return run_command(command);
-  }
-
-  // Every line of a json report parsed; a line that does not parse fails.
-  static std::vector<Json> json_lines(const std::string& out) {
-    EXPECT_TRUE(out.ends_with("\n")) << out;
-    std::vector<Json> parsed;
-    for (const std::string& line : lines_of(out)) {
-      EXPECT_TRUE(line.starts_with("{ ") && line.ends_with(" }")) << line;
-      try {
-        parsed.push_back(Json::parse(line));
-      } catch (const nlohmann::json::exception& error) {
-        ADD_FAILURE() << "not JSON: " << line << "\n" << error.what();
-      }
+// Every line of a json report parsed; a line that does not parse fails.
+std::vector<Json> json_lines(const std::string& out) {
+  EXPECT_TRUE(out.ends_with("\n")) << out;
+  std::vector<Json> parsed;
+  for (const std::string& line : lines_of(out)) {
+    EXPECT_TRUE(line.starts_with("{ ") && line.ends_with(" }")) << line;
+    try {
+      parsed.push_back(Json::parse(line));
+    } catch (const nlohmann::json::exception& error) {
+      ADD_FAILURE() << "not JSON: " << line << "\n" << error.what();
     }
-    return parsed;
   }
-
-  std::optional<platform::TempDir> work_;
-};
+  return parsed;
+}
 
 const Json* find_line(const std::vector<Json>& lines, const std::string& name,
                       const std::string& event) {
@@ -163,7 +98,8 @@ TEST_F(ReportsTest, JsonFailedTestCarriesItsWholeCapturedOutput) {
   EXPECT_EQ(suite["filtered_out"], 8);
 }
 
-TEST_F(ReportsTest, JunitPassingRunIsOneValidDocument) {
+// That the documents are valid JUnit is reports_junit_schema_e2e_test's.
+TEST_F(ReportsTest, JunitPassingRunIsOneDocument) {
   const SuiteRun run = run_suite("junit", {});
   EXPECT_EQ(run.exit_code, 0) << run.out << run.err;
   EXPECT_TRUE(run.out.starts_with(R"(<?xml version="1.0" encoding="UTF-8"?><testsuites>)"))
@@ -177,10 +113,9 @@ TEST_F(ReportsTest, JunitPassingRunIsOneValidDocument) {
               std::string::npos)
         << name;
   }
-  EXPECT_TRUE(is_valid_junit(run.out));
 }
 
-TEST_F(ReportsTest, JunitFailingRunIsOneValidDocument) {
+TEST_F(ReportsTest, JunitFailingRunIsOneDocument) {
   const SuiteRun run = run_suite("junit", {"golden_stop"}, kStopFails);
   EXPECT_EQ(run.exit_code, 101) << run.out << run.err;
   EXPECT_EQ(std::count(run.out.begin(), run.out.end(), '\n'), 1) << run.out;
@@ -191,7 +126,7 @@ TEST_F(ReportsTest, JunitFailingRunIsOneValidDocument) {
                          R"(<failure type="assert"/><system-out><![CDATA[]]>&#xA;<![CDATA[thread 'golden_stop_all' ()"),
             std::string::npos)
       << run.out;
-  EXPECT_TRUE(is_valid_junit(run.out));
 }
 
 }  // namespace
+}  // namespace reports

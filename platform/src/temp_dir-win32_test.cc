@@ -70,7 +70,20 @@ TEST(TempDirOnWindows, IsNamedDotTmpAndSixLettersOrDigitsInTheSystemsDirectory) 
   EXPECT_NE(first.path(), second.path());
 }
 
-TEST(TempDirOnWindows, RemovalTakesAJunctionButNotWhatItPointsTo) {
+// A directory symbolic link at `link` that points to `target`; without the
+// privilege it needs, where the system lets anyone make one.
+bool make_directory_symlink(const fs::path& link, const fs::path& target) {
+  constexpr DWORD kAllowUnprivileged = 0x2;  // SYMBOLIC_LINK_FLAG_ALLOW_UNPRIVILEGED_CREATE
+  return CreateSymbolicLinkW(link.c_str(), target.c_str(),
+                             SYMBOLIC_LINK_FLAG_DIRECTORY | kAllowUnprivileged) ||
+         CreateSymbolicLinkW(link.c_str(), target.c_str(), SYMBOLIC_LINK_FLAG_DIRECTORY);
+}
+
+// A home with ordinary contents and a link made by `make_link` to a
+// directory outside it goes when its handle ends, and the outside stays.
+// False when the link cannot be made.
+template <class MakeLink>
+bool removal_spares_what_a_link_points_to(MakeLink make_link) {
   TempDir outside = make();
   write(outside.path() / "keep.txt", "kept");
   fs::path removed;
@@ -81,15 +94,26 @@ TEST(TempDirOnWindows, RemovalTakesAJunctionButNotWhatItPointsTo) {
     write(home.path() / "a" / "b" / "file.txt", "x");
     write(home.path() / "read-only.txt", "x");
     SetFileAttributesW((home.path() / "read-only.txt").c_str(), FILE_ATTRIBUTE_READONLY);
-    // Wine 8 makes no junctions (FSCTL_SET_REPARSE_POINT answers
-    // ERROR_NOT_SUPPORTED, CreateSymbolicLinkW makes nothing).
-    if (!make_junction(home.path() / "junction", outside.path())) {
-      GTEST_SKIP() << "this system makes no junctions";
-    }
-    ASSERT_TRUE(fs::exists(home.path() / "junction" / "keep.txt"));
+    if (!make_link(home.path() / "link", outside.path())) return false;
+    EXPECT_TRUE(fs::exists(home.path() / "link" / "keep.txt"));
   }
   EXPECT_FALSE(fs::exists(removed));
   EXPECT_TRUE(fs::exists(outside.path() / "keep.txt"));
+  return true;
+}
+
+TEST(TempDirOnWindows, RemovalTakesAJunctionButNotWhatItPointsTo) {
+  // Wine 8 makes no junctions (FSCTL_SET_REPARSE_POINT answers
+  // ERROR_NOT_SUPPORTED); the symbolic link below covers the same path there.
+  if (!removal_spares_what_a_link_points_to(make_junction)) {
+    GTEST_SKIP() << "this system makes no junctions";
+  }
+}
+
+TEST(TempDirOnWindows, RemovalTakesADirectorySymbolicLinkButNotWhatItPointsTo) {
+  if (!removal_spares_what_a_link_points_to(make_directory_symlink)) {
+    GTEST_SKIP() << "this system lets this user make no directory symbolic links";
+  }
 }
 
 }  // namespace

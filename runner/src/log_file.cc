@@ -4,6 +4,8 @@
 
 #include <fmt/format.h>
 
+#include "platform/c_file.h"
+#include "platform/path_text.h"
 #include "reporters/durations.h"
 #include "reporters/summary.h"
 
@@ -27,13 +29,9 @@ std::string outcome_text(const TestRecord& record, const TestOutcome& outcome) {
 }  // namespace
 
 platform::Result<LogFile> LogFile::create(const std::string& path) {
-  errno = 0;
-  std::unique_ptr<std::FILE, FileCloser> file(std::fopen(path.c_str(), "wb"));
-  if (!file) {
-    if (errno == 0) return platform::Error::of_kind(platform::ErrorKind::Other);
-    return platform::Error::last_os_error();
-  }
-  return LogFile(std::move(file));
+  auto file = platform::open_c_file(platform::path_from_text(path), "wb");
+  if (!file) return file.error();
+  return LogFile(std::move(file).value());
 }
 
 platform::Result<void> LogFile::write_result(const TestRecord& record, const TestOutcome& outcome,

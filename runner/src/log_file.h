@@ -2,12 +2,11 @@
 
 // The per-run log file: one line per result (or per listed test).
 
-#include <cstdio>
-#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 
+#include "platform/c_file.h"
 #include "platform/result.h"
 #include "runner/reporter.h"
 
@@ -15,7 +14,7 @@ namespace runner {
 
 class LogFile {
  public:
-  // Creates the file, emptying an existing one.
+  // Creates the file at the UTF-8 `path`, emptying an existing one.
   static platform::Result<LogFile> create(const std::string& path);
 
   // "ok NAME", "failed NAME", "failed: MSG NAME", "ignored NAME",
@@ -27,13 +26,10 @@ class LogFile {
   platform::Result<void> write_listed(std::string_view type_word, const TestRecord& record);
 
  private:
-  struct FileCloser {
-    void operator()(std::FILE* file) const { std::fclose(file); }
-  };
-  explicit LogFile(std::unique_ptr<std::FILE, FileCloser> file) : file_(std::move(file)) {}
+  explicit LogFile(platform::CFile file) : file_(std::move(file)) {}
   platform::Result<void> write(std::string_view text);
 
-  std::unique_ptr<std::FILE, FileCloser> file_;
+  platform::CFile file_;
 };
 
 }  // namespace runner

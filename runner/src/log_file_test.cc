@@ -5,8 +5,11 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
+
+#include "platform/path_text.h"
 
 namespace runner {
 namespace {
@@ -91,6 +94,19 @@ TEST_F(LogFileTest, CreateEmptiesAnExistingFile) {
   auto log = LogFile::create(path.string());
   ASSERT_TRUE(log.ok());
   EXPECT_EQ(read(path), "");
+}
+
+TEST_F(LogFileTest, ANameBeyondAsciiOpensThatVeryFile) {
+  // On Windows a name that the ANSI code page cannot hold.
+  const std::filesystem::path name(u8"r\u00e9sum\u00e9 \u2713.log");
+  auto log = LogFile::create(platform::path_text(dir_ / name));
+  ASSERT_TRUE(log.ok()) << log.error().debug();
+  ASSERT_TRUE(log.value().write_listed("test", record("golden_setup")).ok());
+  EXPECT_EQ(read(dir_ / name), "test golden_setup\n");
+  const std::vector<std::filesystem::path> entries{std::filesystem::directory_iterator(dir_),
+                                                   std::filesystem::directory_iterator()};
+  ASSERT_EQ(entries.size(), 1u);
+  EXPECT_EQ(entries[0].filename(), name);
 }
 
 TEST_F(LogFileTest, CreateInAMissingDirectoryFails) {

@@ -6,6 +6,7 @@
 #include <map>
 
 #include "runner/settings.h"
+#include "test_support/scoped_environment.h"
 
 namespace runner {
 namespace {
@@ -320,16 +321,22 @@ TEST(ParseRunOptions, TimingThresholdsComeFromTheSettings) {
   EXPECT_FALSE(parse_ok({"-Zunstable-options"}, broken).timing.has_value());
 }
 
-TEST(ProcessEnvironment, TreatsTextThatIsNotUtf8AsAbsent) {
+TEST(ProcessEnvironment, TreatsTextThatIsNotUnicodeAsAbsent) {
   const std::string name = "RUNNER_OPTIONS_TEST_SETTING";
   const EnvLookup env = process_environment();
-  ASSERT_EQ(::setenv(name.c_str(), "value \xC3\xA9", 1), 0);
-  EXPECT_EQ(env(name), "value \xC3\xA9");
-  ASSERT_EQ(::setenv(name.c_str(), "", 1), 0);
-  EXPECT_EQ(env(name), "");
-  ASSERT_EQ(::setenv(name.c_str(), "bad \xFF", 1), 0);
-  EXPECT_EQ(env(name), std::nullopt);
-  ASSERT_EQ(::unsetenv(name.c_str()), 0);
+  {
+    const test_support::ScopedEnvironment setting(name, "value \xC3\xA9");
+    EXPECT_EQ(env(name), "value \xC3\xA9");
+  }
+  {
+    const test_support::ScopedEnvironment setting(name, "");
+    EXPECT_EQ(env(name), "");
+  }
+  {
+    const auto setting = test_support::ScopedEnvironment::not_unicode(name);
+    EXPECT_EQ(env(name), std::nullopt);
+  }
+  const test_support::ScopedEnvironment removed(name, std::nullopt);
   EXPECT_EQ(env(name), std::nullopt);
 }
 

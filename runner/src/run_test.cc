@@ -289,8 +289,9 @@ TEST_F(RunTest, AnyOtherRefusalToStartAThreadStopsTheRun) {
   ASSERT_FALSE(result.ok());
   const auto* stopped = std::get_if<RunStopped>(&result.error());
   ASSERT_NE(stopped, nullptr);
+  // The system's own text for the error (strerror's on POSIX systems).
   EXPECT_EQ(stopped->message,
-            "failed to spawn thread to run test: Operation not permitted (os error 1)");
+            "failed to spawn thread to run test: " + platform::Error::from_errno(1).text());
 }
 
 TEST_F(RunTest, IgnoredTestsAndTestsNotRunStartNoThread) {

@@ -9,8 +9,10 @@
 #include <cstdlib>
 #include <iostream>
 
+#include "platform/path_text.h"
 #include "platform/process.h"
 #include "runner/test.h"
+#include "test_support/own_executable.h"
 
 namespace runner {
 namespace {
@@ -78,7 +80,7 @@ const std::vector<ChildCase>& child_cases() {
 
 platform::RunOutput run_child(const char* name,
                               std::vector<std::pair<std::string, std::string>> env = {}) {
-  platform::Command command("/proc/self/exe");
+  platform::Command command(platform::path_text(test_support::own_executable()));
   command.set_env(kCaseVariable, name);
   for (auto& [key, value] : env) command.set_env(std::move(key), std::move(value));
   auto output = platform::run(command);

@@ -4,9 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "test_support/report_fixture.h"
 #include "runner/reporter.h"
-#include "test_support/xml_check.h"
+#include "test_support/report_fixture.h"
 
 namespace runner {
 namespace {
@@ -37,17 +36,17 @@ void expect_single_line(const std::string& document) {
   EXPECT_TRUE(document.ends_with("</testsuites>\n"));
 }
 
-TEST(JunitReporter, SampleRunMatchesApprovedCopyAndValidates) {
+// That the approved copies are valid JUnit is junit_schema_test's.
+TEST(JunitReporter, SampleRunMatchesApprovedCopy) {
   bool succeeded = true;
   const std::string document =
       document_of(RunOptions{}, test_support::sample_results(), test_support::sample_tally(), &succeeded);
   EXPECT_FALSE(succeeded);
   test_support::expect_approved("junit_run.xml", document);
   expect_single_line(document);
-  EXPECT_TRUE(test_support::is_valid_junit(document));
 }
 
-TEST(JunitReporter, PassingRunWithoutTimingMatchesApprovedCopyAndValidates) {
+TEST(JunitReporter, PassingRunWithoutTimingMatchesApprovedCopy) {
   const std::vector<SampleResult> results = {
       {test_record("golden_setup"), TestOutcome::ok(), std::nullopt, "said <?this?> ]]> too\n"},
       {test_record("golden_stop_all"), TestOutcome::ok(), std::nullopt, ""},
@@ -65,9 +64,6 @@ TEST(JunitReporter, PassingRunWithoutTimingMatchesApprovedCopyAndValidates) {
   EXPECT_TRUE(succeeded);
   test_support::expect_approved("junit_passing.xml", document);
   expect_single_line(document);
-  EXPECT_TRUE(test_support::is_valid_junit(document));
-  EXPECT_FALSE(test_support::is_valid_junit("<testsuites><testcase/></testsuites>"))
-      << "the checker itself must reject an invalid document";
   EXPECT_EQ(document.find("golden_later"), std::string::npos) << "ignored tests get no element";
   EXPECT_EQ(count_of(document, "time=\"0\""), 2u) << "without timing every time is 0";
 }

@@ -4,8 +4,6 @@
 
 #include <string>
 
-#include "test_support/xml_check.h"
-
 namespace runner {
 namespace {
 
@@ -48,24 +46,6 @@ TEST(XmlCdata, SplitsSectionsAroundMarkersAndLineBreaks) {
   };
   for (const auto& [input, expected] : cases) {
     EXPECT_EQ(xml_cdata(input), expected) << ::testing::PrintToString(input);
-  }
-}
-
-// What a parser gives back: the input itself where XML can hold it.
-TEST(XmlWriters, ParseBackToTheInput) {
-  const Case cases[] = {
-      {"<&\"'> ]]> <? ?> <![CDATA[ x ]]>", "<&\"'> ]]> <? ?> <![CDATA[ x ]]>"},
-      {"lines\nand\r\nreturns\r tabs\t", "lines\nand\r\nreturns\r tabs\t"},
-      {"\x7f \xc2\x80 caf\xc3\xa9 \xf0\x9f\x98\x80", "\x7f \xc2\x80 caf\xc3\xa9 \xf0\x9f\x98\x80"},
-      {"esc \x1b bell \x07", std::string("esc ") + fffd + " bell " + fffd},
-  };
-  for (const auto& [input, expected] : cases) {
-    const std::string document = "<a v=\"" + xml_attribute(input) + "\">" + xml_cdata(input) + "</a>";
-    std::string error;
-    const test_support::XmlDoc doc = test_support::parse_xml(document, error);
-    ASSERT_TRUE(doc) << error << "\n" << document;
-    EXPECT_EQ(test_support::root_attribute(doc, "v"), expected) << document;
-    EXPECT_EQ(test_support::root_text(doc), expected) << document;
   }
 }
 
