@@ -594,8 +594,9 @@ TEST_F(GoldenSuiteTest, MarkerEntryMayBeADirectory) {
   EXPECT_EQ(run.exit_code, 0) << run.out;
 }
 
-// Whether this system lets a program make symbolic links: Wine 8 makes
-// none, so there the fake tool could not leave its links in the home.
+// Whether the fake tool can leave its links in a home: it makes them
+// through std::filesystem, which on Windows may refuse, and Wine 8 makes
+// no symbolic links at all.
 bool can_make_symlinks(const fs::path& dir) {
   std::error_code error;
   fs::create_directory_symlink(dir, dir / "probe_link", error);
@@ -606,7 +607,8 @@ bool can_make_symlinks(const fs::path& dir) {
 
 TEST_F(GoldenSuiteTest, RemovingAHomeLeavesSymlinkTargetsAlone) {
   if (!can_make_symlinks(work_->path())) {
-    GTEST_SKIP() << "this system makes no symbolic links (Wine 8 makes none)";
+    GTEST_SKIP() << "this system makes no symbolic links through std::filesystem (Wine 8 "
+                    "makes none at all)";
   }
   const Env env = {{"FAKE_VESK_SETUP_ACTION", "symlink"},
                    {"FAKE_VESK_SYMLINK_TARGET", outside().string()}};

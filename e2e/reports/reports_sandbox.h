@@ -40,7 +40,9 @@ class ReportsTest : public ::testing::Test {
     const fs::path tool =
         kSandbox / "target" / "debug" / (std::string("vesk") + REPORTS_EXECUTABLE_SUFFIX);
     fs::create_directories(tool.parent_path());
-    fs::copy_file(kFakeVesk, tool, fs::copy_options::overwrite_existing);
+    // Removed first: mingw's copy_file refuses to overwrite a file.
+    fs::remove(tool);
+    fs::copy_file(kFakeVesk, tool);
   }
 
   void SetUp() override {

@@ -74,9 +74,12 @@ TEST(TempDirOnWindows, IsNamedDotTmpAndSixLettersOrDigitsInTheSystemsDirectory) 
 // privilege it needs, where the system lets anyone make one.
 bool make_directory_symlink(const fs::path& link, const fs::path& target) {
   constexpr DWORD kAllowUnprivileged = 0x2;  // SYMBOLIC_LINK_FLAG_ALLOW_UNPRIVILEGED_CREATE
-  return CreateSymbolicLinkW(link.c_str(), target.c_str(),
-                             SYMBOLIC_LINK_FLAG_DIRECTORY | kAllowUnprivileged) ||
-         CreateSymbolicLinkW(link.c_str(), target.c_str(), SYMBOLIC_LINK_FLAG_DIRECTORY);
+  const bool made =
+      CreateSymbolicLinkW(link.c_str(), target.c_str(),
+                          SYMBOLIC_LINK_FLAG_DIRECTORY | kAllowUnprivileged) ||
+      CreateSymbolicLinkW(link.c_str(), target.c_str(), SYMBOLIC_LINK_FLAG_DIRECTORY);
+  // Wine 8's CreateSymbolicLinkW reports success and makes nothing.
+  return made && GetFileAttributesW(link.c_str()) != INVALID_FILE_ATTRIBUTES;
 }
 
 // A home with ordinary contents and a link made by `make_link` to a
@@ -104,7 +107,8 @@ bool removal_spares_what_a_link_points_to(MakeLink make_link) {
 
 TEST(TempDirOnWindows, RemovalTakesAJunctionButNotWhatItPointsTo) {
   // Wine 8 makes no junctions (FSCTL_SET_REPARSE_POINT answers
-  // ERROR_NOT_SUPPORTED); the symbolic link below covers the same path there.
+  // ERROR_NOT_SUPPORTED), nor directory symbolic links: both cases run on
+  // Windows itself.
   if (!removal_spares_what_a_link_points_to(make_junction)) {
     GTEST_SKIP() << "this system makes no junctions";
   }
@@ -112,7 +116,8 @@ TEST(TempDirOnWindows, RemovalTakesAJunctionButNotWhatItPointsTo) {
 
 TEST(TempDirOnWindows, RemovalTakesADirectorySymbolicLinkButNotWhatItPointsTo) {
   if (!removal_spares_what_a_link_points_to(make_directory_symlink)) {
-    GTEST_SKIP() << "this system lets this user make no directory symbolic links";
+    GTEST_SKIP() << "this system makes no directory symbolic links for this user (Wine 8 "
+                    "makes none)";
   }
 }
 
