@@ -86,12 +86,6 @@ void Thread::join() {
   state_.reset();
 }
 
-void Thread::detach() {
-  if (!state_) return;
-  state_->thread.detach();
-  state_.reset();
-}
-
 Result<Thread> start_thread(std::string name, std::function<void()> body) {
   auto data = std::make_unique<StartData>(StartData{std::move(name), std::move(body)});
   auto state = std::make_unique<Thread::State>();
