@@ -12,6 +12,7 @@
 #include <utility>
 
 #include "broken_pipe_state.h"
+#include "thread_system.h"
 
 namespace platform {
 namespace {
@@ -106,35 +107,9 @@ void* thread_start(void* raw) {
 
 }  // namespace
 
-Thread::Thread(State* state) : state_(state) {}
-Thread::Thread() noexcept = default;
-Thread::Thread(Thread&& other) noexcept = default;
+void thread_system::join(Thread::State& state) { pthread_join(state.handle, nullptr); }
 
-Thread& Thread::operator=(Thread&& other) noexcept {
-  if (this != &other) {
-    if (joinable()) join();
-    state_ = std::move(other.state_);
-  }
-  return *this;
-}
-
-Thread::~Thread() {
-  if (joinable()) join();
-}
-
-bool Thread::joinable() const { return state_ != nullptr; }
-
-void Thread::join() {
-  if (!state_) return;
-  pthread_join(state_->handle, nullptr);
-  state_.reset();
-}
-
-void Thread::detach() {
-  if (!state_) return;
-  pthread_detach(state_->handle);
-  state_.reset();
-}
+void thread_system::detach(Thread::State& state) { pthread_detach(state.handle); }
 
 Result<Thread> start_thread(std::string name, std::function<void()> body) {
   auto* state = new Thread::State;
