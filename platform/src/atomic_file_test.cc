@@ -33,7 +33,7 @@ class AtomicFileTest : public ::testing::Test {
 
 TEST_F(AtomicFileTest, ReplacesTheWholeContentAndLeavesNoTemporaryFile) {
   const fs::path file = path("report.xml");
-  for (const std::string content :
+  for (const std::string& content :
        {std::string("a longer first document"), std::string("second"), std::string(),
         std::string("a\0b", 3)}) {
     ASSERT_TRUE(replace_file_atomically(file, content).ok());
@@ -52,7 +52,9 @@ TEST_F(AtomicFileTest, KeepsThePermissionsOfTheFileItReplaces) {
   const bool has_permission_bits = fs::status(path("old")).permissions() == kept;
   ASSERT_TRUE(replace_file_atomically(path("old"), "new\n").ok());
   EXPECT_EQ(read(path("old")), "new\n");
-  if (has_permission_bits) EXPECT_EQ(fs::status(path("old")).permissions(), kept);
+  if (has_permission_bits) {
+    EXPECT_EQ(fs::status(path("old")).permissions(), kept);
+  }
 }
 
 TEST_F(AtomicFileTest, AFailureLeavesTheTargetAsItWasAndNothingBeside) {
