@@ -143,6 +143,11 @@ measure_peak() {
 load_before=$(cut -d' ' -f1-3 /proc/loadavg)
 
 # ---- Runner overhead: trivial tests -----------------------------------------
+# Into a pipe the floor writes a line per test too, at each result, as any
+# runner that reports and flushes every test must: what waking the pipe's
+# reader costs is the machine's, the same for both sides. To /dev/null it
+# writes nothing.
+declare -A floor_lines=([null]="" [pipe]=lines)
 # The runner against the thread floor, report to /dev/null and into a pipe
 # that a reader drains, at the budget's N; at 10 N for the growth.
 for threads in 1 2; do
@@ -150,7 +155,7 @@ for threads in 1 2; do
   floor="$bin/bench_thread_floor"
   for sink in null pipe; do
     startup "start_trivial_${sink}_t$threads" "$sink" \
-      "$runner 0 --test-threads $threads" "$floor 0 $threads"
+      "$runner 0 --test-threads $threads" "$floor 0 $threads ${floor_lines[$sink]}"
   done
   for n in "${trivial_counts[@]}"; do
     sinks=(null pipe)
@@ -158,7 +163,7 @@ for threads in 1 2; do
     if [ "$n" -eq "$big" ]; then sinks=(null); count=$big_rounds; fi
     for sink in "${sinks[@]}"; do
       key="trivial_${sink}_t${threads}_n$n"
-      pairs "$key" "$count" "$sink" "$runner $n --test-threads $threads" "$floor $n $threads"
+      pairs "$key" "$count" "$sink" "$runner $n --test-threads $threads" "$floor $n $threads ${floor_lines[$sink]}"
       compare "$key" "start_trivial_${sink}_t$threads"
     done
   done
@@ -221,7 +226,9 @@ link_modes=(dynamic static_runtime static)
 saved_home=${HOME-}
 export HOME="$empty_home" QEV_HOME="$empty_home/.qev"
 for link in "${link_modes[@]}"; do
-  pairs "startup_$link" "$startup_rounds" null "$bin/bench_vesk_$link list" "$bin/bench_trivial_$link"
+  # `vesk list` says "No vesks." on standard error, once per run.
+  pairs "startup_$link" "$startup_rounds" null "$bin/bench_vesk_$link list" "$bin/bench_trivial_$link" \
+    2> >(grep -vx 'No vesks\.' >&2)
   compare "startup_$link" ""
 done
 export HOME="$saved_home"

@@ -1,10 +1,14 @@
 // The least a runner can do for N trivial tests: start one named thread per
 // test, at most `threads` at once, hand each result back through a queue to
-// the main thread and join the thread that produced it. Nothing is printed.
+// the main thread and join the thread that produced it. Nothing is printed,
+// unless `lines` is given: then each result is followed by one line on
+// standard output, "test NAME ... ok", written at once with one write, as
+// the least a runner that reports every test as it ends must write.
 //
-//   bench_thread_floor N THREADS
+//   bench_thread_floor N THREADS [lines]
 
 #include <pthread.h>
+#include <unistd.h>
 
 #include <condition_variable>
 #include <cstdio>
@@ -63,8 +67,9 @@ void* run_trivial_test(void* argument) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 3) {
-    std::fprintf(stderr, "usage: %s N THREADS\n", argv[0]);
+  const bool lines = argc == 4 && std::string(argv[3]) == "lines";
+  if (argc != 3 && !lines) {
+    std::fprintf(stderr, "usage: %s N THREADS [lines]\n", argv[0]);
     return 2;
   }
   const std::size_t count = std::strtoull(argv[1], nullptr, 10);
@@ -94,6 +99,10 @@ int main(int argc, char** argv) {
     }
     const Finished done = queue.pop();
     pthread_join(handles[done.index], nullptr);
+    if (lines) {
+      const std::string line = "test " + names[done.index] + " ... ok\n";
+      if (write(STDOUT_FILENO, line.data(), line.size()) != static_cast<ssize_t>(line.size())) return 1;
+    }
     --running;
     ++passed;
   }

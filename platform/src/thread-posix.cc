@@ -12,6 +12,7 @@
 #include <utility>
 
 #include "broken_pipe_state.h"
+#include "thread_stacks-posix.h"
 #include "thread_system.h"
 
 namespace platform {
@@ -39,35 +40,43 @@ void os_name(std::string_view name, char (&shown)[kOsNameBytes + 1]) {
   shown[cut] = '\0';
 }
 
-// Attributes that start a thread with a given signal mask. Setting a mask
-// on attributes allocates, and the runner starts a thread per test under
-// its BrokenPipeBlock, so each thread that starts threads keeps one set.
-class MaskedAttributes {
+// The attributes a thread starts with: its stack and, under a
+// BrokenPipeBlock, the signal mask from before the block. Setting a mask on
+// attributes allocates, so each thread that starts threads keeps one set
+// and changes only what differs.
+class StartAttributes {
  public:
-  MaskedAttributes() = default;
-  MaskedAttributes(const MaskedAttributes&) = delete;
-  MaskedAttributes& operator=(const MaskedAttributes&) = delete;
-  ~MaskedAttributes() { forget(); }
-
-  // The attributes for `mask`, or nullptr when they cannot be made.
-  pthread_attr_t* for_mask(const sigset_t& mask) {
-    if (ready_ && std::memcmp(&mask, &mask_, sizeof mask) == 0) return &attributes_;
-    forget();
-    if (pthread_attr_init(&attributes_) != 0) return nullptr;
-    ready_ = true;
-    mask_ = mask;
-    pthread_attr_setsigmask_np(&attributes_, &mask_);
-    return &attributes_;
+  StartAttributes() = default;
+  StartAttributes(const StartAttributes&) = delete;
+  StartAttributes& operator=(const StartAttributes&) = delete;
+  ~StartAttributes() {
+    if (ready_) pthread_attr_destroy(&attributes_);
   }
+
+  // Gives an error number, 0 on success. `mask` null: the new thread
+  // inherits the creator's mask.
+  int prepare(const sigset_t* mask, const thread_stacks::Stack& stack) {
+    if (!ready_) {
+      if (const int code = pthread_attr_init(&attributes_)) return code;
+      ready_ = true;
+    }
+    const bool same_mask = mask == nullptr
+                               ? !masked_
+                               : masked_ && std::memcmp(mask, &mask_, sizeof mask_) == 0;
+    if (!same_mask) {
+      if (const int code = pthread_attr_setsigmask_np(&attributes_, mask)) return code;
+      masked_ = mask != nullptr;
+      if (mask != nullptr) mask_ = *mask;
+    }
+    return pthread_attr_setstack(&attributes_, stack.bottom, stack.size);
+  }
+
+  const pthread_attr_t* get() const { return &attributes_; }
 
  private:
-  void forget() {
-    if (ready_) pthread_attr_destroy(&attributes_);
-    ready_ = false;
-  }
-
   pthread_attr_t attributes_{};
   sigset_t mask_{};
+  bool masked_ = false;
   bool ready_ = false;
 };
 
@@ -78,6 +87,7 @@ class MaskedAttributes {
 // and a thread whose body allocates nothing touches no allocator.
 struct Thread::State {
   pthread_t handle{};
+  thread_stacks::Stack stack;  // back to the pool once joined
   std::string name;
   std::function<void()> body;
   std::atomic<int> holders{2};
@@ -107,23 +117,27 @@ void* thread_start(void* raw) {
 
 }  // namespace
 
-void thread_system::join(Thread::State& state) { pthread_join(state.handle, nullptr); }
-
-void thread_system::detach(Thread::State& state) { pthread_detach(state.handle); }
+void thread_system::join(Thread::State& state) {
+  pthread_join(state.handle, nullptr);
+  thread_stacks::give_back(state.stack);
+}
 
 Result<Thread> start_thread(std::string name, std::function<void()> body) {
+  // Without memory for a stack the system has no room for a thread either:
+  // the same refusal as pthread_create's.
+  const std::optional<thread_stacks::Stack> stack = thread_stacks::take();
+  if (!stack) return Error::from_errno(EAGAIN);
   auto* state = new Thread::State;
   state->name = std::move(name);
   state->body = std::move(body);
+  state->stack = *stack;
   // Under a BrokenPipeBlock the new thread starts with the mask from before
   // it, instead of inheriting the block.
-  pthread_attr_t* chosen = nullptr;
-  if (const sigset_t* mask = broken_pipe::mask_before_block()) {
-    thread_local MaskedAttributes masked;
-    chosen = masked.for_mask(*mask);
-  }
-  const int code = pthread_create(&state->handle, chosen, &thread_start, state);
+  thread_local StartAttributes attributes;
+  int code = attributes.prepare(broken_pipe::mask_before_block(), *stack);
+  if (code == 0) code = pthread_create(&state->handle, attributes.get(), &thread_start, state);
   if (code != 0) {
+    thread_stacks::give_back(*stack);
     delete state;
     return Error::from_errno(code);
   }

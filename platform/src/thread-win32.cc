@@ -65,8 +65,6 @@ void Thread::Release::operator()(State* state) const { delete state; }
 
 void thread_system::join(Thread::State& state) { state.thread.join(); }
 
-void thread_system::detach(Thread::State& state) { state.thread.detach(); }
-
 Result<Thread> start_thread(std::string name, std::function<void()> body) {
   auto data = std::make_unique<StartData>(StartData{std::move(name), std::move(body)});
   auto state = std::make_unique<Thread::State>();

@@ -30,10 +30,4 @@ void Thread::join() {
   state_.reset();
 }
 
-void Thread::detach() {
-  if (!state_) return;
-  thread_system::detach(*state_);
-  state_.reset();
-}
-
 }  // namespace platform

@@ -9,7 +9,5 @@ namespace platform::thread_system {
 
 // Waits for the thread to end.
 void join(Thread::State& state);
-// Lets the thread run on by itself.
-void detach(Thread::State& state);
 
 }  // namespace platform::thread_system

@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <chrono>
 #include <fstream>
 #include <string>
 #include <thread>
@@ -54,25 +55,16 @@ TEST(CurrentThread, MainIsNamedMainAndOtherThreadsHaveNoName) {
   EXPECT_EQ(seen, std::nullopt);
 }
 
-TEST(Thread, DestructorJoinsAndDetachLetsTheThreadRunOn) {
+TEST(Thread, DestructorJoins) {
   std::atomic<bool> ran{false};
   {
-    auto thread = start_thread("joined", [&] { ran = true; });
+    auto thread = start_thread("joined", [&] {
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+      ran = true;
+    });
     ASSERT_TRUE(thread.ok());
   }
   EXPECT_TRUE(ran);
-
-  std::atomic<bool> release{false};
-  std::atomic<bool> finished{false};
-  auto thread = start_thread("detached", [&] {
-    while (!release) std::this_thread::yield();
-    finished = true;
-  });
-  ASSERT_TRUE(thread.ok());
-  thread.value().detach();
-  EXPECT_FALSE(thread.value().joinable());
-  release = true;
-  while (!finished) std::this_thread::yield();
 }
 
 TEST(AvailableParallelism, CountsAtLeastOneCpu) {

@@ -1,5 +1,6 @@
 #include "live_runs.h"
 
+#include <algorithm>
 #include <utility>
 
 #include "runner/run_stop.h"
@@ -7,32 +8,39 @@
 namespace runner {
 namespace {
 
-thread_local std::optional<platform::RunStop> current_stop;
+// A plain pointer to the innermost scope's stop: a thread_local with a
+// destructor would register an exit handler on every test thread (an
+// allocation each), and mingw's emulated TLS frees it too early.
+thread_local const platform::RunStop* current_stop = nullptr;
 
 }  // namespace
 
 platform::RunStop current_run_stop() {
-  if (!current_stop) current_stop.emplace();
-  return *current_stop;
+  // Outside every scope nothing can end the thread's runs: a stop that is
+  // never requested.
+  return current_stop != nullptr ? *current_stop : platform::RunStop();
 }
 
-RunStopScope::RunStopScope(platform::RunStop stop) : previous_(std::move(current_stop)) {
-  current_stop = std::move(stop);
+RunStopScope::RunStopScope(platform::RunStop stop)
+    : stop_(std::move(stop)), previous_(current_stop) {
+  current_stop = &stop_;
 }
 
-RunStopScope::~RunStopScope() { current_stop = std::move(previous_); }
+RunStopScope::~RunStopScope() { current_stop = previous_; }
 
 platform::RunStop LiveRuns::add(std::size_t position, std::string name) {
-  platform::RunStop stop;
   const std::lock_guard lock(mutex_);
-  if (ended_) stop.request(*ended_);
-  running_.insert_or_assign(position, std::pair{std::move(name), stop});
-  return stop;
+  running_.emplace_back(position, std::move(name));
+  return stop_;
 }
 
 void LiveRuns::remove(std::size_t position) {
   const std::lock_guard lock(mutex_);
-  running_.erase(position);
+  const auto found = std::find_if(running_.begin(), running_.end(),
+                                  [&](const auto& test) { return test.first == position; });
+  if (found == running_.end()) return;
+  *found = std::move(running_.back());
+  running_.pop_back();
 }
 
 void LiveRuns::end_all(const std::string& reason) {
@@ -42,7 +50,7 @@ void LiveRuns::end_all(const std::string& reason) {
 
 void LiveRuns::end_all_locked(const std::string& reason) {
   if (!ended_) ended_ = reason;
-  for (auto& [position, test] : running_) test.second.request(*ended_);
+  stop_.request(*ended_);
 }
 
 bool LiveRuns::interrupt(int signal_number, std::string signal_name) {
@@ -51,7 +59,9 @@ bool LiveRuns::interrupt(int signal_number, std::string signal_name) {
     const std::lock_guard lock(mutex_);
     if (interruption_) return false;
     Interruption interruption{signal_number, std::move(signal_name), {}};
-    for (const auto& [position, test] : running_) interruption.running.push_back(test.first);
+    auto running = running_;
+    std::sort(running.begin(), running.end());
+    for (auto& test : running) interruption.running.push_back(std::move(test.second));
     end_all_locked("interrupted by " + interruption.signal_name);
     interruption_ = std::move(interruption);
     waker = waker_;

@@ -6,7 +6,6 @@
 
 #include <cstddef>
 #include <functional>
-#include <map>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -47,8 +46,12 @@ class LiveRuns {
   void end_all_locked(const std::string& reason);
 
   mutable std::mutex mutex_;
-  // By position, which is start order.
-  std::map<std::size_t, std::pair<std::string, platform::RunStop>> running_;
+  // Position (start order) and name of each running test, in no order:
+  // about as many as run at once.
+  std::vector<std::pair<std::size_t, std::string>> running_;
+  // One for the whole run: ending it ends every run from then on, so a
+  // test needs no stop of its own (nor an allocation for one).
+  platform::RunStop stop_;
   std::optional<std::string> ended_;
   std::optional<Interruption> interruption_;
   std::function<void()> waker_;
@@ -64,7 +67,8 @@ class RunStopScope {
   RunStopScope& operator=(const RunStopScope&) = delete;
 
  private:
-  std::optional<platform::RunStop> previous_;
+  platform::RunStop stop_;
+  const platform::RunStop* previous_;
 };
 
 }  // namespace runner

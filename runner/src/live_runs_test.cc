@@ -11,11 +11,10 @@ namespace {
 TEST(LiveRuns, EndingStopsTheRunningTestsAndEveryLaterOne) {
   LiveRuns live;
   const platform::RunStop first = live.add(0, "first");
-  const platform::RunStop finished = live.add(1, "finished");
-  live.remove(1);
+  EXPECT_FALSE(first.requested());
   live.end_all("the run is ending early");
+  live.end_all("a later reason");
   EXPECT_EQ(first.reason(), "the run is ending early");
-  EXPECT_FALSE(finished.requested());
   EXPECT_EQ(live.add(2, "late").reason(), "the run is ending early");
 }
 
@@ -24,7 +23,9 @@ TEST(LiveRuns, TheFirstInterruptNamesTheRunningTestsInStartOrderAndWakes) {
   int wakes = 0;
   live.set_waker([&] { ++wakes; });
   const platform::RunStop b = live.add(1, "b");
+  live.add(2, "finished");
   const platform::RunStop a = live.add(0, "a");
+  live.remove(2);
   EXPECT_TRUE(live.interrupt(2, "SIGINT"));
   EXPECT_FALSE(live.interrupt(15, "SIGTERM"));
   EXPECT_EQ(wakes, 1);

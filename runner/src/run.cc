@@ -85,6 +85,9 @@ class Run {
     if (options.run_benchmarks) set_benchmarks_apart();
     tally_.filtered_out = filtered_out;
     tally_.total = tests_.size() + benchmarks_.size();
+    // Most tests pass: room for them at once, rather than moving every
+    // entry each time the list doubles.
+    tally_.passes.reserve(tests_.size());
     settings_.capture = !options.no_capture;
     settings_.timing = options.timing;
     live_->set_waker([queue = queue_] { queue->wake(); });
@@ -261,7 +264,9 @@ class Run {
     targets_.reporter.test_result(record, finished.outcome, finished.duration, finished.output,
                                   tally_);
     if (auto error = report_error()) return *error;
-    add_result(tally_, record, finished.outcome, std::move(finished.output));
+    // Nothing reads a finished test's record again: the tally takes it.
+    add_result(tally_, std::move(tests_[finished.position]), finished.outcome,
+               std::move(finished.output));
     return {};
   }
 

@@ -36,21 +36,27 @@ class HandlersInPlace {
 
 // Calls the entry, or measures the benchmark body through `bencher`.
 EntryEnding call_entry(const TestRecord& record, Bencher* bencher) {
-  std::optional<std::string> returned;
+  // What the call needs, captured as one pointer: std::function keeps that
+  // in place, where three captures would cost a trivial test an allocation.
+  struct Call {
+    const TestRecord& record;
+    Bencher* bencher;
+    std::optional<std::string> returned;
+  } call{record, bencher, std::nullopt};
   // Only an expected text is looked for in a raised failure's message.
   const bool keep_message = record.expects_failure.mode == ExpectsFailure::Mode::yes_with_text;
   auto raised = catch_failure(
       record,
-      [&] {
-        if (bencher != nullptr) {
-          record.bench_entry(*bencher);
+      [&call] {
+        if (call.bencher != nullptr) {
+          call.record.bench_entry(*call.bencher);
         } else {
-          returned = record.entry();
+          call.returned = call.record.entry();
         }
       },
       keep_message);
   if (raised) return {EntryEnding::Kind::raised, std::move(*raised)};
-  if (returned) return {EntryEnding::Kind::returned_failure, std::move(*returned)};
+  if (call.returned) return {EntryEnding::Kind::returned_failure, std::move(*call.returned)};
   return {};
 }
 

@@ -24,8 +24,6 @@ class Thread {
 
   bool joinable() const;
   void join();
-  // Lets the thread run on unobserved; the Thread is then empty.
-  void detach();
 
   struct State;
   // Lets go of the State, which the running thread holds too.

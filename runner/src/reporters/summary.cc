@@ -47,12 +47,16 @@ void write_timeout_warning(Console& console, const TestRecord& record) {
 }
 
 std::string test_line_start(const TestRecord& record) {
+  // Written for every test: plain appends, with room for the outcome that
+  // the caller adds to the same line.
+  std::string line;
+  line.reserve(record.name.size() + 64);
+  line.append("test ").append(record.name);
   if (!record.ignore) {
-    if (const auto mode = test_mode(record)) {
-      return fmt::format("test {} - {} ... ", record.name, *mode);
-    }
+    if (const auto mode = test_mode(record)) line.append(" - ").append(*mode);
   }
-  return fmt::format("test {} ... ", record.name);
+  line.append(" ... ");
+  return line;
 }
 
 std::string format_bench_figures(const BenchFigures& figures) {
