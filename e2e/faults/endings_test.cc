@@ -20,6 +20,7 @@
 #include <gtest/gtest.h>
 
 #include "suite_driver.h"
+#include "test_support/process_gone-posix.h"
 
 extern char** environ;
 
@@ -44,28 +45,10 @@ std::vector<pid_t> pids_in(const fs::path& dir) {
   return pids;
 }
 
-// An orphan that init has not reaped yet is gone too.
-bool is_zombie(pid_t pid) {
-  std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
-  std::string line;
-  std::getline(stat, line);
-  const auto end_of_name = line.rfind(')');
-  return end_of_name != std::string::npos && line.size() > end_of_name + 2 &&
-         line[end_of_name + 2] == 'Z';
-}
-
-bool gone(pid_t pid) {
-  for (int i = 0; i < 400; ++i) {
-    if ((::kill(pid, 0) != 0 && errno == ESRCH) || is_zombie(pid)) return true;
-    std::this_thread::sleep_for(50ms);
-  }
-  return false;
-}
-
 // Ends whatever is left, so that a failing test does not leave it running.
 void expect_all_gone(const std::vector<pid_t>& pids) {
   for (const pid_t pid : pids) {
-    EXPECT_TRUE(gone(pid)) << "tool process " << pid << " is still running";
+    EXPECT_TRUE(test_support::process_gone(pid)) << "tool process " << pid << " is still running";
     ::kill(pid, SIGKILL);
   }
 }

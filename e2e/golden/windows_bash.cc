@@ -16,6 +16,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/windows_arguments.h"
+
 namespace {
 
 constexpr int kUsage = 2;
@@ -84,28 +86,6 @@ std::optional<Script> parse(std::wstring_view script) {
                 std::move(*words)};
 }
 
-// The Microsoft C runtime's rules for one argument of a command line.
-void append_argument(std::wstring& line, const std::wstring& arg) {
-  line += L' ';
-  if (!arg.empty() && arg.find_first_of(L" \t\n\v\"") == arg.npos) {
-    line += arg;
-    return;
-  }
-  line += L'"';
-  std::size_t backslashes = 0;
-  for (const wchar_t c : arg) {
-    if (c == L'\\') {
-      ++backslashes;
-      continue;
-    }
-    line.append(c == L'"' ? 2 * backslashes + 1 : backslashes, L'\\');
-    backslashes = 0;
-    line += c;
-  }
-  line.append(2 * backslashes, L'\\');
-  line += L'"';
-}
-
 bool is_file(const std::wstring& path) {
   const DWORD attributes = GetFileAttributesW(path.c_str());
   return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
@@ -128,7 +108,9 @@ int run(const Script& script) {
     return kNotFound;
   }
   std::wstring line = L"\"" + program + L"\"";
-  for (std::size_t i = 1; i < script.words.size(); ++i) append_argument(line, script.words[i]);
+  for (std::size_t i = 1; i < script.words.size(); ++i) {
+    platform::append_windows_argument(line, script.words[i]);
+  }
 
   SECURITY_ATTRIBUTES inherit{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
   HANDLE input_read = nullptr;

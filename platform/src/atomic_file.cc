@@ -3,77 +3,82 @@
 #include <cerrno>
 #include <cstdio>
 #include <memory>
+#include <optional>
 #include <random>
 #include <string>
 #include <system_error>
+
+#include "new_file.h"
 
 namespace platform {
 namespace {
 
 namespace fs = std::filesystem;
 
+constexpr int kNameAttempts = 100;
+
+Error error_of(const std::error_code& code) {
+  if (code.category() == std::generic_category()) return Error::from_errno(code.value());
+  if (code.category() == std::system_category()) return Error::from_os_code(code.value());
+  return Error::with_message(ErrorKind::Other, code.message());
+}
+
+// A hidden name beside `target`: the rename is only atomic within one
+// directory, and the random part keeps writers of the same file apart.
+fs::path temporary_beside(const fs::path& target) {
+  static constexpr std::string_view kChars =
+      "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+  std::random_device device;
+  std::uniform_int_distribution<std::size_t> pick(0, kChars.size() - 1);
+  std::string suffix = ".new-";
+  for (int i = 0; i < 6; ++i) suffix += kChars[pick(device)];
+  // Built as a path, so that the name keeps the system's own characters.
+  fs::path name(".");
+  name += target.filename();
+  name += suffix;
+  return target.parent_path() / name;
+}
+
+// The permission bits that the new content keeps: those of the file it
+// replaces, if any.
+std::optional<fs::perms> kept_permissions(const fs::path& path) {
+  std::error_code ignored;
+  const fs::file_status existing = fs::status(path, ignored);
+  if (!fs::exists(existing)) return std::nullopt;
+  return existing.permissions();
+}
+
 struct FileCloser {
   void operator()(std::FILE* file) const { std::fclose(file); }
 };
 using File = std::unique_ptr<std::FILE, FileCloser>;
 
-Error error_of(const std::error_code& code) {
-  if (code.category() == std::generic_category()) return Error::from_errno(code.value());
-  return Error::with_message(ErrorKind::Other, code.message());
-}
-
-Error errno_or(ErrorKind fallback) {
-  return errno != 0 ? Error::last_os_error() : Error::of_kind(fallback);
-}
-
-// A name beside `path` that no other writer uses: the rename is only atomic
-// within one directory, and two writers must not share a temporary file.
-fs::path temporary_beside(const fs::path& path) {
-  static constexpr std::string_view letters = "abcdefghijklmnopqrstuvwxyz0123456789";
-  std::random_device device;
-  std::string suffix = ".tmp";
-  for (int i = 0; i < 6; ++i) suffix += letters[device() % letters.size()];
-  fs::path temporary = path;
-  temporary += suffix;
-  return temporary;
-}
-
-Result<void> write_whole(const fs::path& path, std::string_view content) {
-  errno = 0;
-  File file(std::fopen(path.string().c_str(), "wb"));
-  if (!file) return errno_or(ErrorKind::Other);
-  if (!content.empty() && std::fwrite(content.data(), 1, content.size(), file.get()) != content.size()) {
-    return errno_or(ErrorKind::WriteZero);
-  }
-  errno = 0;
-  if (std::fclose(file.release()) != 0) return errno_or(ErrorKind::Other);
-  return {};
-}
-
 }  // namespace
 
 Result<void> replace_file_atomically(const fs::path& path, std::string_view content) {
-  const fs::path temporary = temporary_beside(path);
-  if (auto written = write_whole(temporary, content); !written) {
-    std::error_code ignored;
-    fs::remove(temporary, ignored);
-    return written;
+  const std::optional<fs::perms> mode = kept_permissions(path);
+  for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
+    const fs::path temporary = temporary_beside(path);
+    if (auto written = new_file::write(temporary, content, mode); !written) {
+      if (written.error().kind() == ErrorKind::AlreadyExists) continue;  // another writer's name
+      return written;
+    }
+    new_file::RemovedUnlessKept removed(temporary);
+    std::error_code renamed;
+    fs::rename(temporary, path, renamed);
+    if (renamed) return error_of(renamed);
+    removed.keep();
+    new_file::sync_directory(path.parent_path());
+    return {};
   }
-  std::error_code renamed;
-  fs::rename(temporary, path, renamed);
-  if (renamed) {
-    std::error_code ignored;
-    fs::remove(temporary, ignored);
-    return error_of(renamed);
-  }
-  return {};
+  return Error::of_kind(ErrorKind::AlreadyExists);
 }
 
 Result<void> touch_file(const fs::path& path) {
   errno = 0;
   // Append mode creates a missing file and leaves an existing one whole.
   File file(std::fopen(path.string().c_str(), "ab"));
-  if (!file) return errno_or(ErrorKind::Other);
+  if (!file) return errno != 0 ? Error::last_os_error() : Error::of_kind(ErrorKind::Other);
   return {};
 }
 

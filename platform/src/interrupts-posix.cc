@@ -78,14 +78,11 @@ struct InterruptWatcher::State {
   }
 };
 
-InterruptWatcher::InterruptWatcher(std::unique_ptr<State> state) : state_(std::move(state)) {}
-InterruptWatcher::InterruptWatcher(InterruptWatcher&& other) noexcept = default;
-InterruptWatcher& InterruptWatcher::operator=(InterruptWatcher&& other) noexcept = default;
-InterruptWatcher::~InterruptWatcher() = default;
+void InterruptWatcher::Release::operator()(State* state) const { delete state; }
 
 Result<InterruptWatcher> InterruptWatcher::start(
     std::function<void(const Interrupt&)> on_interrupt) {
-  auto state = std::make_unique<State>();
+  std::unique_ptr<State, Release> state(new State);
   if (::pipe2(state->signals, O_CLOEXEC | O_NONBLOCK) != 0 ||
       ::pipe2(state->quit, O_CLOEXEC) != 0) {
     return Error::last_os_error();

@@ -46,14 +46,11 @@ struct InterruptWatcher::State {
   }
 };
 
-InterruptWatcher::InterruptWatcher(std::unique_ptr<State> state) : state_(std::move(state)) {}
-InterruptWatcher::InterruptWatcher(InterruptWatcher&& other) noexcept = default;
-InterruptWatcher& InterruptWatcher::operator=(InterruptWatcher&& other) noexcept = default;
-InterruptWatcher::~InterruptWatcher() = default;
+void InterruptWatcher::Release::operator()(State* state) const { delete state; }
 
 Result<InterruptWatcher> InterruptWatcher::start(
     std::function<void(const Interrupt&)> on_interrupt) {
-  auto state = std::make_unique<State>();
+  std::unique_ptr<State, Release> state(new State);
   state->on_interrupt = std::move(on_interrupt);
   {
     const std::lock_guard lock(handler_mutex);

@@ -3,17 +3,13 @@
 #include <cerrno>
 #include <cstring>
 
+#include "code_kinds.h"
 #include "os_code_message.h"
 
 namespace platform {
 namespace {
 
-struct ErrnoKind {
-  int code;
-  ErrorKind kind;
-};
-
-constexpr ErrnoKind kErrnoKinds[] = {
+constexpr CodeKind<int> kErrnoKinds[] = {
     {ENOENT, ErrorKind::NotFound},
     {EACCES, ErrorKind::PermissionDenied},
     {EPERM, ErrorKind::PermissionDenied},
@@ -62,12 +58,7 @@ constexpr ErrnoKind kErrnoKinds[] = {
 
 }  // namespace
 
-ErrorKind kind_of_errno(int code) {
-  for (const auto& entry : kErrnoKinds) {
-    if (entry.code == code) return entry.kind;
-  }
-  return ErrorKind::Uncategorized;
-}
+ErrorKind kind_of_errno(int code) { return kind_in(kErrnoKinds, code); }
 
 std::string errno_message(int code) {
   char buffer[256] = {};

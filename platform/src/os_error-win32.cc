@@ -7,6 +7,7 @@
 
 #include <fmt/format.h>
 
+#include "code_kinds.h"
 #include "os_code_message.h"
 #include "wide_text-win32.h"
 
@@ -17,12 +18,7 @@ namespace {
 constexpr DWORD kDirectoryNotSupported = 336;  // ERROR_DIRECTORY_NOT_SUPPORTED
 constexpr DWORD kDiskQuotaExceeded = 1295;     // ERROR_DISK_QUOTA_EXCEEDED
 
-struct CodeKind {
-  DWORD code;
-  ErrorKind kind;
-};
-
-constexpr CodeKind kSystemKinds[] = {
+constexpr CodeKind<DWORD> kSystemKinds[] = {
     {ERROR_FILE_NOT_FOUND, ErrorKind::NotFound},
     {ERROR_PATH_NOT_FOUND, ErrorKind::NotFound},
     {ERROR_INVALID_DRIVE, ErrorKind::NotFound},
@@ -91,12 +87,7 @@ constexpr ErrnoCode kErrnoCodes[] = {
     {EBADF, ERROR_INVALID_HANDLE},     {EISDIR, kDirectoryNotSupported},
 };
 
-ErrorKind kind_of_system_code(DWORD code) {
-  for (const auto& entry : kSystemKinds) {
-    if (entry.code == code) return entry.kind;
-  }
-  return ErrorKind::Uncategorized;
-}
+ErrorKind kind_of_system_code(DWORD code) { return kind_in(kSystemKinds, code); }
 
 }  // namespace
 

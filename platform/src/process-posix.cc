@@ -26,37 +26,14 @@
 #include <utility>
 #include <vector>
 
+#include "fd-posix.h"
+#include "process_common.h"
 #include "run_errors.h"
 
 extern char** environ;
 
 namespace platform {
 namespace {
-
-// An owned file descriptor.
-class Fd {
- public:
-  Fd() = default;
-  explicit Fd(int fd) : fd_(fd) {}
-  Fd(Fd&& other) noexcept : fd_(other.release()) {}
-  Fd& operator=(Fd&& other) noexcept {
-    if (this != &other) reset(other.release());
-    return *this;
-  }
-  Fd(const Fd&) = delete;
-  Fd& operator=(const Fd&) = delete;
-  ~Fd() { reset(); }
-
-  int get() const { return fd_; }
-  int release() { return std::exchange(fd_, -1); }
-  void reset(int fd = -1) {
-    if (fd_ >= 0) ::close(fd_);
-    fd_ = fd;
-  }
-
- private:
-  int fd_ = -1;
-};
 
 struct Pipe {
   Fd read;
@@ -320,23 +297,6 @@ struct WakeWriter {
   }
 };
 
-// posix_spawn takes NUL-terminated strings: a NUL inside one would silently
-// cut it short.
-std::optional<Error> check_command(const Command& command) {
-  const auto has_nul = [](std::string_view text) { return text.find('\0') != text.npos; };
-  bool nul = has_nul(command.program);
-  for (const std::string& arg : command.args) nul = nul || has_nul(arg);
-  for (const auto& [key, value] : command.env) {
-    if (key.empty() || key.find('=') != key.npos) {
-      return Error::with_message(ErrorKind::InvalidInput,
-                                 "environment variable name is empty or contains '='");
-    }
-    nul = nul || has_nul(key) || has_nul(value);
-  }
-  if (nul) return Error::with_message(ErrorKind::InvalidInput, "nul byte found in provided data");
-  return std::nullopt;
-}
-
 // The inherited environment with the command's settings applied in order,
 // built fresh for the child; the process's own environment is untouched.
 class ChildEnvironment {
@@ -432,10 +392,7 @@ Result<int> wait_for(pid_t pid) {
 }  // namespace
 
 Result<RunOutput> run(const Command& command, const RunLimits& limits) {
-  if (auto invalid = check_command(command)) return *invalid;
-  if (limits.stop && limits.stop->requested()) {
-    return stopped_run_error(command, limits.stop->reason().value_or(""));
-  }
+  if (auto refused = refusal_before_start(command, limits)) return *refused;
 
   std::vector<char*> argv;
   argv.reserve(command.args.size() + 2);

@@ -15,6 +15,9 @@
 #include <utility>
 #include <vector>
 
+#include "handle-win32.h"
+#include "platform/windows_arguments.h"
+#include "process_common.h"
 #include "run_errors.h"
 #include "wide_text-win32.h"
 
@@ -22,32 +25,6 @@ namespace platform {
 namespace {
 
 using wide_text::widen;
-
-// An owned kernel handle.
-class Handle {
- public:
-  Handle() = default;
-  explicit Handle(HANDLE handle) : handle_(handle) {}
-  Handle(Handle&& other) noexcept : handle_(other.release()) {}
-  Handle& operator=(Handle&& other) noexcept {
-    if (this != &other) reset(other.release());
-    return *this;
-  }
-  Handle(const Handle&) = delete;
-  Handle& operator=(const Handle&) = delete;
-  ~Handle() { reset(); }
-
-  HANDLE get() const { return handle_; }
-  explicit operator bool() const { return handle_ != nullptr; }
-  HANDLE release() { return std::exchange(handle_, nullptr); }
-  void reset(HANDLE handle = nullptr) {
-    if (handle_ != nullptr && handle_ != INVALID_HANDLE_VALUE) CloseHandle(handle_);
-    handle_ = handle;
-  }
-
- private:
-  HANDLE handle_ = nullptr;
-};
 
 struct Pipe {
   Handle read;
@@ -67,22 +44,6 @@ std::optional<Error> make_pipe(Pipe& pipe, bool child_reads) {
   pipe.write.reset(write);
   const HANDLE ours = child_reads ? write : read;
   if (!SetHandleInformation(ours, HANDLE_FLAG_INHERIT, 0)) return Error::last_os_error();
-  return std::nullopt;
-}
-
-// A NUL inside a text would cut it short on its way to the child.
-std::optional<Error> check_command(const Command& command) {
-  const auto has_nul = [](std::string_view text) { return text.find('\0') != text.npos; };
-  bool nul = has_nul(command.program);
-  for (const std::string& arg : command.args) nul = nul || has_nul(arg);
-  for (const auto& [key, value] : command.env) {
-    if (key.empty() || key.find('=') != key.npos) {
-      return Error::with_message(ErrorKind::InvalidInput,
-                                 "environment variable name is empty or contains '='");
-    }
-    nul = nul || has_nul(key) || has_nul(value);
-  }
-  if (nul) return Error::with_message(ErrorKind::InvalidInput, "nul byte found in provided data");
   return std::nullopt;
 }
 
@@ -182,36 +143,11 @@ std::optional<std::wstring> resolve_program(const Command& command) {
   return std::nullopt;
 }
 
-// One argument as the Microsoft C runtime splits a command line: quoted
-// when it is empty or holds a blank or a quote; inside quotes a run of
-// backslashes is doubled where a quote (escaped) or the closing quote
-// follows it.
-void append_argument(std::wstring& line, std::wstring_view arg) {
-  line += L' ';
-  if (!arg.empty() && arg.find_first_of(L" \t\n\v\"") == arg.npos) {
-    line += arg;
-    return;
-  }
-  line += L'"';
-  std::size_t backslashes = 0;
-  for (const wchar_t c : arg) {
-    if (c == L'\\') {
-      ++backslashes;
-      continue;
-    }
-    line.append(c == L'"' ? 2 * backslashes + 1 : backslashes, L'\\');
-    backslashes = 0;
-    line += c;
-  }
-  line.append(2 * backslashes, L'\\');
-  line += L'"';
-}
-
 std::wstring command_line(const std::wstring& program, const Command& command) {
   // The program's own name follows simpler rules (no escapes) and cannot
   // hold a quote: it is always quoted.
   std::wstring line = L"\"" + program + L"\"";
-  for (const std::string& arg : command.args) append_argument(line, widen(arg));
+  for (const std::string& arg : command.args) append_windows_argument(line, widen(arg));
   return line;
 }
 
@@ -382,10 +318,7 @@ class DeadlineWatch {
 }  // namespace
 
 Result<RunOutput> run(const Command& command, const RunLimits& limits) {
-  if (auto invalid = check_command(command)) return *invalid;
-  if (limits.stop && limits.stop->requested()) {
-    return stopped_run_error(command, limits.stop->reason().value_or(""));
-  }
+  if (auto refused = refusal_before_start(command, limits)) return *refused;
   const auto started_at = std::chrono::steady_clock::now();
 
   Pipe input, output, errors;

@@ -7,17 +7,13 @@
 #include <gtest/gtest.h>
 
 #include "platform/process.h"
+#include "test_support/child_helpers.h"
 
 namespace platform {
 namespace {
 
-std::string helper(const std::string& name) { return std::string(PLATFORM_HELPER_DIR) + "/" + name; }
-
-RunOutput run_ok(const Command& command) {
-  Result<RunOutput> result = run(command);
-  EXPECT_TRUE(result.ok()) << (result.ok() ? "" : result.error().debug());
-  return result.ok() ? std::move(result).value() : RunOutput{};
-}
+using test_support::helper;
+using test_support::run_ok;
 
 TEST(RunOnWindows, ReadsTheExitStatusAsSigned32Bits) {
   const struct {

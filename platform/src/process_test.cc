@@ -15,16 +15,13 @@
 
 #include <gtest/gtest.h>
 
+#include "test_support/child_helpers.h"
+
 namespace platform {
 namespace {
 
-std::string helper(const std::string& name) { return std::string(PLATFORM_HELPER_DIR) + "/" + name; }
-
-RunOutput run_ok(const Command& command) {
-  Result<RunOutput> result = run(command);
-  EXPECT_TRUE(result.ok()) << (result.ok() ? "" : result.error().debug());
-  return result.ok() ? std::move(result).value() : RunOutput{};
-}
+using test_support::helper;
+using test_support::run_ok;
 
 std::set<int> parse_fd_lines(const std::string& text) {
   std::set<int> fds;

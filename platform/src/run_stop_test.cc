@@ -16,6 +16,8 @@
 
 #include "platform/process.h"
 #include "platform/temp_dir.h"
+#include "test_support/child_helpers.h"
+#include "test_support/process_gone-posix.h"
 
 namespace platform {
 namespace {
@@ -24,37 +26,9 @@ namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 using ::testing::HasSubstr;
 
-std::string helper(const std::string& name) { return std::string(PLATFORM_HELPER_DIR) + "/" + name; }
-
-// Waits (generously: the machine may be busy) for `path` to hold a pid.
-pid_t wait_for_pid_file(const fs::path& path) {
-  for (int i = 0; i < 2000; ++i) {
-    std::ifstream in(path);
-    pid_t pid = 0;
-    if (in >> pid && pid > 0) return pid;
-    std::this_thread::sleep_for(5ms);
-  }
-  return 0;
-}
-
-// A killed orphan stays a zombie until init reaps it, which some
-// containers' init never does: a zombie counts as gone.
-bool is_zombie(pid_t pid) {
-  std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
-  std::string line;
-  std::getline(stat, line);
-  const auto end_of_name = line.rfind(')');
-  return end_of_name != std::string::npos && line.size() > end_of_name + 2 &&
-         line[end_of_name + 2] == 'Z';
-}
-
-bool process_gone(pid_t pid) {
-  for (int i = 0; i < 2000; ++i) {
-    if ((::kill(pid, 0) != 0 && errno == ESRCH) || is_zombie(pid)) return true;
-    std::this_thread::sleep_for(5ms);
-  }
-  return false;
-}
+using test_support::helper;
+using test_support::process_gone;
+using test_support::wait_for_pid_file;
 
 class RunStopTest : public ::testing::Test {
  protected:

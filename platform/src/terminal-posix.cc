@@ -68,16 +68,6 @@ Result<void> write_in_console_colour(int descriptor, std::string_view text, Colo
   return write_all(descriptor, text);
 }
 
-const std::string& TerminalColours::foreground(Colour colour) const {
-  switch (colour) {
-    case Colour::Red: return red_;
-    case Colour::Green: return green_;
-    case Colour::Yellow: return yellow_;
-    case Colour::Cyan: return cyan_;
-  }
-  return reset_;
-}
-
 namespace {
 
 // A string capability of the current terminal, or nothing when the terminal

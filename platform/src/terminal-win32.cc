@@ -92,16 +92,6 @@ Result<void> write_in_console_colour(int descriptor, std::string_view text, Colo
   return written;
 }
 
-const std::string& TerminalColours::foreground(Colour colour) const {
-  switch (colour) {
-    case Colour::Red: return red_;
-    case Colour::Green: return green_;
-    case Colour::Yellow: return yellow_;
-    case Colour::Cyan: return cyan_;
-  }
-  return reset_;
-}
-
 std::optional<TerminalColours> TerminalColours::from_environment() {
   if (!stdout_is_terminal()) return std::nullopt;
   return TerminalColours::console();

@@ -13,6 +13,7 @@
 
 #include "broken_pipe_state.h"
 #include "thread_stacks-posix.h"
+#include "thread_system.h"
 
 namespace platform {
 namespace {
@@ -116,29 +117,9 @@ void* thread_start(void* raw) {
 
 }  // namespace
 
-Thread::Thread(State* state) : state_(state) {}
-Thread::Thread() noexcept = default;
-Thread::Thread(Thread&& other) noexcept = default;
-
-Thread& Thread::operator=(Thread&& other) noexcept {
-  if (this != &other) {
-    if (joinable()) join();
-    state_ = std::move(other.state_);
-  }
-  return *this;
-}
-
-Thread::~Thread() {
-  if (joinable()) join();
-}
-
-bool Thread::joinable() const { return state_ != nullptr; }
-
-void Thread::join() {
-  if (!state_) return;
-  pthread_join(state_->handle, nullptr);
-  thread_stacks::give_back(state_->stack);
-  state_.reset();
+void thread_system::join(Thread::State& state) {
+  pthread_join(state.handle, nullptr);
+  thread_stacks::give_back(state.stack);
 }
 
 Result<Thread> start_thread(std::string name, std::function<void()> body) {

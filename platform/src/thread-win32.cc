@@ -7,6 +7,7 @@
 #include <thread>
 #include <utility>
 
+#include "thread_system.h"
 #include "wide_text-win32.h"
 
 namespace platform {
@@ -62,29 +63,7 @@ struct Thread::State {
 // Only the Thread holds it here: the running thread keeps its own start data.
 void Thread::Release::operator()(State* state) const { delete state; }
 
-Thread::Thread(State* state) : state_(state) {}
-Thread::Thread() noexcept = default;
-Thread::Thread(Thread&& other) noexcept = default;
-
-Thread& Thread::operator=(Thread&& other) noexcept {
-  if (this != &other) {
-    if (joinable()) join();
-    state_ = std::move(other.state_);
-  }
-  return *this;
-}
-
-Thread::~Thread() {
-  if (joinable()) join();
-}
-
-bool Thread::joinable() const { return state_ != nullptr; }
-
-void Thread::join() {
-  if (!state_) return;
-  state_->thread.join();
-  state_.reset();
-}
+void thread_system::join(Thread::State& state) { state.thread.join(); }
 
 Result<Thread> start_thread(std::string name, std::function<void()> body) {
   auto data = std::make_unique<StartData>(StartData{std::move(name), std::move(body)});

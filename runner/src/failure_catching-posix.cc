@@ -1,38 +1,16 @@
-#include "failure_catching.h"
-
 #include <cxxabi.h>
 
-#include <exception>
-#include <string_view>
-
-#include "failure_hook.h"
+#include "failure_catching.h"
 
 namespace runner {
-namespace {
 
-constexpr std::string_view kUnknownException = "the test threw an exception of unknown type";
-
-SourcePosition position_of(const TestRecord& record) {
-  return {record.source_path, record.start_line, record.start_col};
-}
-
-}  // namespace
-
-std::optional<std::string> catch_failure(const TestRecord& record,
-                                         const std::function<void()>& body, bool keep_message) {
+void rethrow_thread_cancellation() {
   try {
-    body();
-    return std::nullopt;
+    throw;
   } catch (abi::__forced_unwind&) {
     throw;  // thread cancellation must go on unwinding
-  } catch (const Failure& failure) {
-    return keep_message ? failure.message() : std::string();
-  } catch (const std::exception& error) {
-    run_failure_hook(error.what(), position_of(record));
-    return std::string(error.what());
   } catch (...) {
-    run_failure_hook(kUnknownException, position_of(record));
-    return std::string(kUnknownException);
+    // Anything else is the test's own; the caller reports it.
   }
 }
 

@@ -1,38 +1,9 @@
 #include "failure_catching.h"
 
-#include <exception>
-#include <string_view>
-
-#include "failure_hook.h"
+namespace runner {
 
 // Windows ends threads without unwinding them, so every exception that
-// reaches here is the test's own.
-
-namespace runner {
-namespace {
-
-constexpr std::string_view kUnknownException = "the test threw an exception of unknown type";
-
-SourcePosition position_of(const TestRecord& record) {
-  return {record.source_path, record.start_line, record.start_col};
-}
-
-}  // namespace
-
-std::optional<std::string> catch_failure(const TestRecord& record,
-                                         const std::function<void()>& body, bool keep_message) {
-  try {
-    body();
-    return std::nullopt;
-  } catch (const Failure& failure) {
-    return keep_message ? failure.message() : std::string();
-  } catch (const std::exception& error) {
-    run_failure_hook(error.what(), position_of(record));
-    return std::string(error.what());
-  } catch (...) {
-    run_failure_hook(kUnknownException, position_of(record));
-    return std::string(kUnknownException);
-  }
-}
+// reaches the runner is the test's own.
+void rethrow_thread_cancellation() {}
 
 }  // namespace runner

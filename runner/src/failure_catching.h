@@ -17,4 +17,9 @@ namespace runner {
 std::optional<std::string> catch_failure(const TestRecord& record,
                                          const std::function<void()>& body, bool keep_message);
 
+// Called inside a catch-all handler: rethrows the exception being handled
+// when it is the system's cancellation of the thread (which must not be
+// swallowed), returns otherwise.
+void rethrow_thread_cancellation();
+
 }  // namespace runner

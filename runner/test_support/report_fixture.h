@@ -165,20 +165,18 @@ inline bool play_every_outcome(Reporter& reporter) {
 }
 
 // The every-outcome run through the reporter that `make` builds, with
-// timing enforced, the output of passes shown and colour markers on.
-struct EveryOutcomeReport {
-  std::string text;
-  bool succeeded = false;  // run_finish's answer
-};
-inline EveryOutcomeReport report_every_outcome(
-    std::unique_ptr<Reporter> (*make)(const RunOptions&, Console&)) {
+// timing enforced, the output of passes shown and colour markers on: it
+// fails, and reads as the approved copy `approved_name` shows.
+inline void expect_every_outcome_approved(
+    std::unique_ptr<Reporter> (*make)(const RunOptions&, Console&),
+    const std::string& approved_name) {
   RunOptions options;
   options.timing = TimingOptions{};
   options.timing->enforce_limits = true;
   options.show_output = true;
   CollectingConsole out(/*colour=*/true);
-  const bool succeeded = play_every_outcome(*make(options, out.console));
-  return {out.text, succeeded};
+  EXPECT_FALSE(play_every_outcome(*make(options, out.console)));
+  expect_approved(approved_name, out.text);
 }
 
 }  // namespace runner::test_support

@@ -9,8 +9,8 @@
 
 #include <fmt/format.h>
 
-#include "atomic_file.h"
 #include "fixture.h"
+#include "platform/atomic_file.h"
 #include "runner/test.h"
 #include "runner/text.h"
 
@@ -69,7 +69,7 @@ bool blessing() { return parse_bless_setting(std::getenv(kBlessSetting)).value_o
 void bless_golden_file(std::string_view file_name, std::string_view content,
                        std::source_location where) {
   const std::filesystem::path path = golden_dir() / file_name;
-  if (auto replaced = replace_file(path, content); !replaced) {
+  if (auto replaced = platform::replace_file_atomically(path, content); !replaced) {
     runner::fail(fmt::format("Failed to bless {}: {}", runner::utf8_lossy(path.string()),
                              replaced.error().text()),
                  where);

@@ -3,11 +3,20 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <string_view>
 
 namespace golden_vesk {
 namespace {
 
 const std::string kHeader = "--- golden\n+++ standard output of the run\n";
+
+// Built piece by piece: GCC 12's optimised build misreads a chain of string
+// additions that starts with a literal as an overlapping copy (-Wrestrict).
+void append_numbered_line(std::string& text, std::string_view prefix, int number) {
+  text += prefix;
+  text += std::to_string(number);
+  text += '\n';
+}
 
 struct DifferenceCase {
   const char* label;
@@ -63,8 +72,8 @@ TEST(OutputDifference, LinesThatAllDifferAreNotMatchedForLong) {
   std::string golden;
   std::string produced;
   for (int i = 0; i < 60000; ++i) {
-    golden += "g" + std::to_string(i) + "\n";
-    produced += "p" + std::to_string(i) + "\n";
+    append_numbered_line(golden, "g", i);
+    append_numbered_line(produced, "p", i);
   }
   EXPECT_EQ(output_difference(golden, produced, "golden"),
             "no line difference: too many lines differ (60000 golden, 60000 produced); first "
@@ -74,8 +83,10 @@ TEST(OutputDifference, LinesThatAllDifferAreNotMatchedForLong) {
 
 TEST(OutputDifference, FewChangesInLongOutputsAreShown) {
   std::string golden;
-  for (int i = 0; i < 20000; ++i) golden += "line " + std::to_string(i) + "\n";
-  std::string produced = "first\n" + golden + "last\n";
+  for (int i = 0; i < 20000; ++i) append_numbered_line(golden, "line ", i);
+  std::string produced = "first\n";
+  produced += golden;
+  produced += "last\n";
   EXPECT_EQ(output_difference(golden, produced, "golden"),
             kHeader +
                 "@@ -1,3 +1,4 @@\n+first\n line 0\n line 1\n line 2\n"

@@ -22,18 +22,6 @@ DurableFile DurableFile::create_new(const std::filesystem::path& path, std::erro
   return DurableFile(fd);
 }
 
-DurableFile::DurableFile(DurableFile&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
-
-DurableFile& DurableFile::operator=(DurableFile&& other) noexcept {
-  if (this != &other) {
-    close();
-    fd_ = std::exchange(other.fd_, -1);
-  }
-  return *this;
-}
-
-DurableFile::~DurableFile() { close(); }
-
 std::error_code DurableFile::write_all(std::string_view bytes) {
   while (!bytes.empty()) {
     ssize_t written = ::write(fd_, bytes.data(), bytes.size());

@@ -40,18 +40,6 @@ DurableFile DurableFile::create_new(const std::filesystem::path& path, std::erro
   return DurableFile(fd);
 }
 
-DurableFile::DurableFile(DurableFile&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
-
-DurableFile& DurableFile::operator=(DurableFile&& other) noexcept {
-  if (this != &other) {
-    close();
-    fd_ = std::exchange(other.fd_, -1);
-  }
-  return *this;
-}
-
-DurableFile::~DurableFile() { close(); }
-
 std::error_code DurableFile::write_all(std::string_view bytes) {
   while (!bytes.empty()) {
     const DWORD piece = static_cast<DWORD>(std::min<std::size_t>(bytes.size(), 1 << 20));

@@ -10,8 +10,12 @@
 
 namespace platform {
 
-// Writes `content` to a temporary file beside `path` and renames it over
-// `path`. On failure the temporary file is removed and `path` is untouched.
+// Writes `content` to a new file beside `path` (a hidden name: "." and the
+// file's name, ".new-" and six letters or digits, made for this writer
+// alone), flushes it to the storage device and renames it over `path`. An
+// existing file's permission bits are kept (where the system has them); a
+// new one gets the usual ones. On any error the temporary file is removed
+// and `path` is left as it was.
 Result<void> replace_file_atomically(const std::filesystem::path& path, std::string_view content);
 
 // Creates `path` empty when it does not exist; leaves an existing file as it is.

@@ -30,9 +30,12 @@ class InterruptWatcher {
   ~InterruptWatcher();
 
  private:
-  struct State;
-  explicit InterruptWatcher(std::unique_ptr<State> state);
-  std::unique_ptr<State> state_;
+  struct State;  // the system's (interrupts-posix.cc, interrupts-win32.cc)
+  struct Release {
+    void operator()(State* state) const;
+  };
+  explicit InterruptWatcher(std::unique_ptr<State, Release> state);
+  std::unique_ptr<State, Release> state_;
 };
 
 // Ends the process the way the interrupt would have without a watcher (the

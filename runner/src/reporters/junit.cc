@@ -12,10 +12,10 @@
 namespace runner {
 namespace {
 
-class JunitReporter final : public Reporter {
+class JunitReporter final : public JunitCollector {
  public:
   JunitReporter(const RunOptions& options, Console& console)
-      : options_(options), console_(console), document_(options.show_output) {}
+      : JunitCollector(options.show_output), options_(options), console_(console) {}
 
   // A listing looks like the pretty one.
   void discovery_start() override { listing().discovery_start(); }
@@ -27,15 +27,6 @@ class JunitReporter final : public Reporter {
   void run_start(std::size_t, std::optional<std::uint64_t>) override {
     console_.write(kXmlDeclaration);
   }
-  void test_start(const TestRecord&, const RunTally&) override {}
-  void timeout_warning(const TestRecord&) override {}
-
-  void test_result(const TestRecord& record, const TestOutcome& outcome,
-                   std::optional<Duration> duration, std::string_view output,
-                   const RunTally&) override {
-    document_.add(record, outcome, duration.value_or(Duration::zero()), output);
-  }
-
   bool run_finish(const RunTally& tally) override {
     console_.write(document_.body(tally.failed, tally.total, tally.ignored));
     return tally.failed == 0;
@@ -50,7 +41,6 @@ class JunitReporter final : public Reporter {
   RunOptions options_;  // a copy: the listing reporter refers to it
   Console& console_;
   std::unique_ptr<Reporter> listing_;
-  JunitDocument document_;
 };
 
 }  // namespace

@@ -5,6 +5,8 @@
 // every result.
 
 #include <cstddef>
+#include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -43,6 +45,27 @@ class JunitDocument {
 
   bool show_output_;
   std::vector<KeptResult> results_;
+};
+
+// What both junit reporters share: every result goes into the document;
+// the start of a test and the long-running warning show nowhere.
+class JunitCollector : public Reporter {
+ public:
+  void test_start(const TestRecord&, const RunTally&) override {}
+  void timeout_warning(const TestRecord&) override {}
+  void test_result(const TestRecord& record, const TestOutcome& outcome,
+                   std::optional<Duration> duration, std::string_view output,
+                   const RunTally&) override {
+    document_.add(record, outcome, duration.value_or(Duration::zero()), output);
+    result_kept(outcome);
+  }
+
+ protected:
+  explicit JunitCollector(bool show_output) : document_(show_output) {}
+  // Called after each result went into the document.
+  virtual void result_kept(const TestOutcome&) {}
+
+  JunitDocument document_;
 };
 
 // A whole document that is replaced at every write (the result file).

@@ -10,10 +10,10 @@
 namespace runner {
 namespace {
 
-class JunitFileReporter final : public Reporter {
+class JunitFileReporter final : public JunitCollector {
  public:
   JunitFileReporter(const RunOptions& options, DocumentWriter& writer)
-      : writer_(writer), document_(options.show_output) {}
+      : JunitCollector(options.show_output), writer_(writer) {}
 
   // A listing has no result file.
   void discovery_start() override {}
@@ -24,13 +24,8 @@ class JunitFileReporter final : public Reporter {
     total_ = count;
     write(failed_, ignored_);
   }
-  void test_start(const TestRecord&, const RunTally&) override {}
-  void timeout_warning(const TestRecord&) override {}
 
-  void test_result(const TestRecord& record, const TestOutcome& outcome,
-                   std::optional<Duration> duration, std::string_view output,
-                   const RunTally&) override {
-    document_.add(record, outcome, duration.value_or(Duration::zero()), output);
+  void result_kept(const TestOutcome& outcome) override {
     if (outcome.is_failure()) ++failed_;
     if (outcome.kind == TestOutcome::Kind::ignored) ++ignored_;
     write(failed_, ignored_);
@@ -49,7 +44,6 @@ class JunitFileReporter final : public Reporter {
   }
 
   DocumentWriter& writer_;
-  JunitDocument document_;
   std::size_t total_ = 0;
   std::size_t failed_ = 0;
   std::size_t ignored_ = 0;

@@ -14,9 +14,7 @@ using namespace test_support;
 using std::chrono::milliseconds;
 
 TEST(PrettyReporter, RunWithSeveralThreadsColourAndTiming) {
-  const EveryOutcomeReport report = report_every_outcome(&make_pretty_reporter);
-  EXPECT_FALSE(report.succeeded);
-  expect_approved("pretty_run_threads.txt", report.text);
+  expect_every_outcome_approved(&make_pretty_reporter, "pretty_run_threads.txt");
 }
 
 TEST(PrettyReporter, OneThreadKeepsTheLineOpenWhileTheTestRuns) {

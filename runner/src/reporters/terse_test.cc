@@ -15,9 +15,7 @@ using namespace test_support;
 using std::chrono::milliseconds;
 
 TEST(TerseReporter, RunWithEveryOutcome) {
-  const EveryOutcomeReport report = report_every_outcome(&make_terse_reporter);
-  EXPECT_FALSE(report.succeeded);
-  expect_approved("terse_run.txt", report.text);
+  expect_every_outcome_approved(&make_terse_reporter, "terse_run.txt");
 }
 
 TEST(TerseReporter, FailureAfterThreePassesEndsTheRow) {

@@ -1,0 +1,34 @@
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "fd-posix.h"
+#include "new_file.h"
+#include "platform/terminal.h"
+
+namespace platform::new_file {
+
+namespace fs = std::filesystem;
+
+Result<void> write(const fs::path& path, std::string_view content, std::optional<fs::perms> mode) {
+  // O_EXCL: never a file that someone else made, nor one a link points to.
+  Fd fd(::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
+  if (!fd) return Error::last_os_error();
+  RemovedUnlessKept removed(path);
+  if (mode && ::fchmod(fd.get(), static_cast<mode_t>(*mode) & 07777) != 0) {
+    return Error::last_os_error();
+  }
+  if (auto written = platform::write_all(fd.get(), content); !written) return written;
+  if (::fsync(fd.get()) != 0) return Error::last_os_error();
+  if (::close(fd.release()) != 0) return Error::last_os_error();
+  removed.keep();
+  return {};
+}
+
+void sync_directory(const fs::path& directory) {
+  const Fd fd(::open(directory.empty() ? "." : directory.c_str(),
+                     O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (fd) ::fsync(fd.get());
+}
+
+}  // namespace platform::new_file

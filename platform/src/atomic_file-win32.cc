@@ -1,0 +1,46 @@
+#include <windows.h>
+
+#include <algorithm>
+
+#include "handle-win32.h"
+#include "new_file.h"
+
+namespace platform::new_file {
+namespace {
+
+namespace fs = std::filesystem;
+
+// Takes the file, so that it is closed before a failed file is removed.
+Result<void> write_and_close(Handle file, std::string_view content) {
+  while (!content.empty()) {
+    const DWORD piece = static_cast<DWORD>(std::min<std::size_t>(content.size(), 1 << 20));
+    DWORD written = 0;
+    if (!WriteFile(file.get(), content.data(), piece, &written, nullptr)) {
+      return Error::last_os_error();
+    }
+    content.remove_prefix(written);
+  }
+  if (!FlushFileBuffers(file.get())) return Error::last_os_error();
+  if (!CloseHandle(file.release())) return Error::last_os_error();
+  return {};
+}
+
+}  // namespace
+
+// Windows has no permission bits to keep: `mode` is not used.
+Result<void> write(const fs::path& path, std::string_view content, std::optional<fs::perms>) {
+  // CREATE_NEW fails when anything is there; a link is never followed into
+  // a file that exists.
+  const HANDLE created = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                                     FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (created == INVALID_HANDLE_VALUE) return Error::last_os_error();
+  RemovedUnlessKept removed(path);
+  if (auto written = write_and_close(Handle(created), content); !written) return written;
+  removed.keep();
+  return {};
+}
+
+// A directory's entries need no flush of their own here.
+void sync_directory(const fs::path&) {}
+
+}  // namespace platform::new_file
