@@ -5,7 +5,7 @@
 
 #include <cerrno>
 
-#include "broken_pipe_state.h"
+#include "broken_pipe_state-posix.h"
 
 namespace platform {
 namespace {

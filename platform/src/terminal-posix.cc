@@ -8,7 +8,7 @@
 #include <signal.h>
 #include <unistd.h>
 
-#include "broken_pipe_state.h"
+#include "broken_pipe_state-posix.h"
 
 // terminfo's header defines many short macros (lines, columns, ...): it comes
 // last and only this file sees it.

@@ -11,7 +11,7 @@
 #include <string_view>
 #include <utility>
 
-#include "broken_pipe_state.h"
+#include "broken_pipe_state-posix.h"
 #include "thread_stacks-posix.h"
 #include "thread_system.h"
 
