@@ -143,10 +143,11 @@ measure_peak() {
 load_before=$(cut -d' ' -f1-3 /proc/loadavg)
 
 # ---- Runner overhead: trivial tests -----------------------------------------
-# Into a pipe the floor writes a line per test too, at each result, as any
-# runner that reports and flushes every test must: what waking the pipe's
-# reader costs is the machine's, the same for both sides. To /dev/null it
-# writes nothing.
+# Into a pipe the floor writes each test's line too, in the pieces that a
+# runner flushing every piece must write (at one thread the start before
+# the test and the rest after it; at more, the whole line at the result):
+# what waking the pipe's reader costs is the machine's, the same for both
+# sides. To /dev/null it writes nothing.
 declare -A floor_lines=([null]="" [pipe]=lines)
 # The runner against the thread floor, report to /dev/null and into a pipe
 # that a reader drains, at the budget's N; at 10 N for the growth.

@@ -1,9 +1,11 @@
 // The least a runner can do for N trivial tests: start one named thread per
 // test, at most `threads` at once, hand each result back through a queue to
 // the main thread and join the thread that produced it. Nothing is printed,
-// unless `lines` is given: then each result is followed by one line on
-// standard output, "test NAME ... ok", written at once with one write, as
-// the least a runner that reports every test as it ends must write.
+// unless `lines` is given: then each test gets its line on standard output,
+// "test NAME ... ok", written as a runner that flushes every piece of its
+// report must write it: with one thread the start before the test starts
+// and the rest after it ends (two writes), with more the whole line at the
+// result (one write).
 //
 //   bench_thread_floor N THREADS [lines]
 
@@ -64,6 +66,10 @@ void* run_trivial_test(void* argument) {
   return nullptr;
 }
 
+bool write_text(const std::string& text) {
+  return write(STDOUT_FILENO, text.data(), text.size()) == static_cast<ssize_t>(text.size());
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -90,6 +96,7 @@ int main(int argc, char** argv) {
   while (next < count || running > 0) {
     while (running < limit && next < count) {
       tests[next] = TestThread{&names[next], next, &queue};
+      if (lines && limit == 1 && !write_text("test " + names[next] + " ... ")) return 1;
       if (pthread_create(&handles[next], nullptr, run_trivial_test, &tests[next]) != 0) {
         std::perror("pthread_create");
         return 1;
@@ -100,8 +107,8 @@ int main(int argc, char** argv) {
     const Finished done = queue.pop();
     pthread_join(handles[done.index], nullptr);
     if (lines) {
-      const std::string line = "test " + names[done.index] + " ... ok\n";
-      if (write(STDOUT_FILENO, line.data(), line.size()) != static_cast<ssize_t>(line.size())) return 1;
+      const std::string rest = limit == 1 ? "ok\n" : "test " + names[done.index] + " ... ok\n";
+      if (!write_text(rest)) return 1;
     }
     --running;
     ++passed;
