@@ -4,7 +4,9 @@
 
 namespace runner {
 
-void rethrow_thread_cancellation() {
+// A cancellation's exception has no object, so the handler binds its
+// reference to null: by design, not a fault for the sanitizer to report.
+__attribute__((no_sanitize("null"))) void rethrow_thread_cancellation() {
   try {
     throw;
   } catch (abi::__forced_unwind&) {
