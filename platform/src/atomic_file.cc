@@ -1,14 +1,12 @@
 #include "platform/atomic_file.h"
 
-#include <cerrno>
-#include <cstdio>
-#include <memory>
 #include <optional>
 #include <random>
 #include <string>
 #include <system_error>
 
 #include "new_file.h"
+#include "platform/c_file.h"
 
 namespace platform {
 namespace {
@@ -48,11 +46,6 @@ std::optional<fs::perms> kept_permissions(const fs::path& path) {
   return existing.permissions();
 }
 
-struct FileCloser {
-  void operator()(std::FILE* file) const { std::fclose(file); }
-};
-using File = std::unique_ptr<std::FILE, FileCloser>;
-
 }  // namespace
 
 Result<void> replace_file_atomically(const fs::path& path, std::string_view content) {
@@ -75,10 +68,9 @@ Result<void> replace_file_atomically(const fs::path& path, std::string_view cont
 }
 
 Result<void> touch_file(const fs::path& path) {
-  errno = 0;
   // Append mode creates a missing file and leaves an existing one whole.
-  File file(std::fopen(path.string().c_str(), "ab"));
-  if (!file) return errno != 0 ? Error::last_os_error() : Error::of_kind(ErrorKind::Other);
+  auto file = open_c_file(path, "ab");
+  if (!file) return file.error();
   return {};
 }
 
