@@ -6,7 +6,6 @@
 
 #include "log_file.h"
 #include "live_runs.h"
-#include "platform/atomic_file.h"
 #include "platform/broken_pipe.h"
 #include "platform/environment.h"
 #include "platform/interrupts.h"
@@ -98,7 +97,8 @@ RunResult<bool> run_watching_interrupts(const RunOptions& options, std::vector<T
 
 // Lists or runs; gives the process's exit status.
 int list_or_run(const RunOptions& options, const TestProtocol& protocol,
-                std::vector<TestRecord> tests, const EnvLookup& env) {
+                std::optional<ResultFile>& result_file, std::vector<TestRecord> tests,
+                const EnvLookup& env) {
   // The report is written piece by piece from this thread: blocking SIGPIPE
   // once here spares two signal-mask calls around every piece.
   const platform::BrokenPipeBlock broken_pipe_block;
@@ -118,11 +118,9 @@ int list_or_run(const RunOptions& options, const TestProtocol& protocol,
     log.emplace(std::move(created.value()));
   }
   std::unique_ptr<Reporter> reporter = make_reporter(options, console);
-  std::optional<ResultFile> result_file;
   if (options.list && switched_on(env, settings::kListDetails)) {
     reporter = make_fan_out_reporter(std::move(reporter), make_listing_details_reporter(console));
-  } else if (!options.list && protocol.xml_output_file) {
-    result_file.emplace(*protocol.xml_output_file);
+  } else if (result_file) {
     reporter = make_fan_out_reporter(std::move(reporter),
                                      make_junit_file_reporter(options, *result_file));
   }
@@ -171,7 +169,7 @@ int list_or_run(const RunOptions& options, const TestProtocol& protocol,
 int run_under_protocol(const RunOptions& options, const TestProtocol& protocol,
                        std::vector<TestRecord> tests, const EnvLookup& env) {
   if (protocol.shard_status_file) {
-    if (auto touched = platform::touch_file(*protocol.shard_status_file); !touched) {
+    if (auto touched = touch_shard_status_file(*protocol.shard_status_file); !touched) {
       return error_line(fmt::format("cannot create {} `{}`: {}", settings::kShardStatusFile,
                                     *protocol.shard_status_file, touched.error().text()));
     }
@@ -185,7 +183,17 @@ int run_under_protocol(const RunOptions& options, const TestProtocol& protocol,
     }
     marker.emplace(std::move(created.value()));
   }
-  return list_or_run(options, protocol, std::move(tests), env);
+  // A listing has no result file.
+  std::optional<ResultFile> result_file;
+  if (protocol.xml_output_file && !options.list) {
+    auto opened = ResultFile::open(*protocol.xml_output_file);
+    if (!opened) {
+      return error_line(fmt::format("cannot write {} `{}`: {}", settings::kXmlOutputFile,
+                                    *protocol.xml_output_file, opened.error().text()));
+    }
+    result_file.emplace(std::move(opened).value());
+  }
+  return list_or_run(options, protocol, result_file, std::move(tests), env);
 }
 
 }  // namespace

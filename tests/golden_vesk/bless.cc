@@ -1,11 +1,9 @@
 #include "bless.h"
 
-#include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <mutex>
 #include <string>
-#include <vector>
 
 #include <fmt/format.h>
 
@@ -19,29 +17,13 @@ namespace {
 
 constexpr int kFailureStatus = 101;
 
-struct BlessedFiles {
-  std::mutex mutex;
-  std::vector<std::string> names;  // relative to the project root
-};
-
-// Never destroyed: a test still running when the process exits may add to it.
-BlessedFiles& blessed_files() {
-  static auto* const files = new BlessedFiles;
-  return *files;
-}
+// A killed bless leaves its half-written temporary files; a live one's are
+// younger than this.
+constexpr auto kAbandonedAfter = std::chrono::minutes(1);
 
 void write_to_stderr(const std::string& text) {
   std::fwrite(text.data(), 1, text.size(), stderr);
   std::fflush(stderr);
-}
-
-void report_blessed_files() {
-  BlessedFiles& files = blessed_files();
-  const std::lock_guard lock(files.mutex);
-  std::sort(files.names.begin(), files.names.end());
-  std::string lines;
-  for (const std::string& name : files.names) lines += "blessed " + name + "\n";
-  write_to_stderr(lines);
 }
 
 }  // namespace
@@ -49,7 +31,7 @@ void report_blessed_files() {
 std::optional<bool> parse_bless_setting(const char* value) {
   if (value == nullptr) return false;
   const std::string_view text(value);
-  if (text == "0") return false;
+  if (text.empty() || text == "0") return false;
   if (text == "1") return true;
   return std::nullopt;
 }
@@ -61,7 +43,7 @@ void start_bless_mode() {
     write_to_stderr(fmt::format("error: {} is `{}`, should be 1 or 0\n", kBlessSetting, value));
     std::exit(kFailureStatus);
   }
-  if (*on) std::atexit(report_blessed_files);
+  if (*on) platform::sweep_abandoned_replacements(golden_dir(), kAbandonedAfter);
 }
 
 bool blessing() { return parse_bless_setting(std::getenv(kBlessSetting)).value_or(false); }
@@ -74,9 +56,9 @@ void bless_golden_file(std::string_view file_name, std::string_view content,
                              replaced.error().text()),
                  where);
   }
-  BlessedFiles& files = blessed_files();
-  const std::lock_guard lock(files.mutex);
-  files.names.push_back(fmt::format("{}/{}", kGoldenDirInProject, file_name));
+  // Named at once, in one write: a run that is interrupted or killed later
+  // still says what it rewrote.
+  write_to_stderr(fmt::format("blessed {}/{}\n", kGoldenDirInProject, file_name));
 }
 
 }  // namespace golden_vesk

@@ -12,19 +12,21 @@ namespace golden_vesk {
 
 inline constexpr const char* kBlessSetting = "GOLDEN_VESK_BLESS";
 
-// "1": on; "0" or absent: off; anything else: not a valid value.
+// "1": on; "0", empty or absent: off; anything else: not a valid value.
 std::optional<bool> parse_bless_setting(const char* value);
 
 // Checks the setting before anything runs: an invalid value ends the
 // process with "error: ..." on standard error and status 101. When it is
-// on, the rewritten files are named on standard error as the process ends.
+// on, the temporary files that a killed bless left in the golden directory
+// are removed once they are a minute old.
 void start_bless_mode();
 
 // Whether golden files are rewritten (the setting, read at every call).
 bool blessing();
 
 // Makes the golden file `file_name` hold `content`, through a temporary
-// file and a rename, and names it among the rewritten files. The checks
+// file and a rename, and names it on standard error at once
+// ("blessed tests/golden/vesk/NAME"). The checks
 // call it only where the comparison differs, so a file that matches keeps
 // its bytes and times. Fails the calling test at `where` with
 // "Failed to bless <path>: <the system's error>" when it cannot be written.

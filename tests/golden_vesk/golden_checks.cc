@@ -32,11 +32,23 @@ bool golden_code_is(std::string_view content, std::int32_t code) {
   return std::holds_alternative<std::int32_t>(parsed) && std::get<std::int32_t>(parsed) == code;
 }
 
+// A run that ended without an exit code (killed by a signal, crashed) says
+// nothing the tool meant: its output is never blessed.
+void refuse_blessing_a_crash(const platform::RunOutput& output, std::string_view file_name,
+                             std::source_location where) {
+  if (output.exit_code != -1) return;
+  runner::fail(fmt::format("Not blessing {}/{}: the tool ended without an exit code "
+                           "(killed by a signal or crashed); the golden file is kept\n{}",
+                           kGoldenDirInProject, file_name, run_output_context(output)),
+               where);
+}
+
 // The golden file is rewritten only where the comparison would fail: a
 // file that reads as the same code keeps its bytes, blanks and all.
 void bless_exit_code(const platform::RunOutput& output, std::string_view case_name,
                      std::source_location where) {
   const std::string file_name = fmt::format("{}.exitcode", case_name);
+  refuse_blessing_a_crash(output, file_name, where);
   const auto golden = golden_file_if_readable(file_name);
   if (golden && golden_code_is(*golden, output.exit_code)) return;
   bless_golden_file(file_name, fmt::format("{}\n", output.exit_code), where);
@@ -45,6 +57,7 @@ void bless_exit_code(const platform::RunOutput& output, std::string_view case_na
 void bless_stdout(const platform::RunOutput& output, std::string_view case_name,
                   std::source_location where) {
   const std::string file_name = fmt::format("{}.stdout", case_name);
+  refuse_blessing_a_crash(output, file_name, where);
   const auto golden = golden_file_if_readable(file_name);
   if (golden && *golden == output.stdout_bytes) return;
   bless_golden_file(file_name, output.stdout_bytes, where);

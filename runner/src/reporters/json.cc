@@ -1,12 +1,12 @@
 // The json format: one line per event, "{ " members joined by ", " " }".
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
 #include "runner/console.h"
 #include "runner/reporter.h"
-#include "runner/text.h"
 #include "reporters/durations.h"
 #include "runner/json_string.h"
 
@@ -27,8 +27,27 @@ class JsonLine {
     return member(key, seconds_text(value));
   }
 
-  // The finished line, line break included.
-  std::string finish() const { return line_ + " }\n"; }
+  // A text member escaped straight into the console when the line is
+  // written (a test's whole output: never held escaped). At most one per
+  // line; `value` must outlive the line.
+  JsonLine& streamed_text(std::string_view key, std::string_view value) {
+    member(key, "");
+    streamed_at_ = line_.size();
+    streamed_ = value;
+    return *this;
+  }
+
+  // Writes the line, line break included.
+  void write_to(Console& console) const {
+    if (!streamed_at_) {
+      console.write(line_ + " }\n");
+      return;
+    }
+    const std::string_view line(line_);
+    console.write(line.substr(0, *streamed_at_));
+    write_json_string(streamed_, [&console](std::string_view piece) { console.write(piece); });
+    console.write(std::string(line.substr(*streamed_at_)) + " }\n");
+  }
 
  private:
   JsonLine& member(std::string_view key, std::string_view value) {
@@ -41,6 +60,8 @@ class JsonLine {
   }
 
   std::string line_ = "{";
+  std::optional<std::size_t> streamed_at_;
+  std::string_view streamed_;
 };
 
 std::string_view event_word(TestOutcome::Kind kind) {
@@ -116,7 +137,7 @@ class JsonReporter final : public Reporter {
     line.text("type", "test").text("name", record.name).text("event", event_word(outcome.kind));
     if (duration) line.seconds("exec_time", *duration);
     if (!output.empty() && (show_output_ || outcome.kind != TestOutcome::Kind::ok)) {
-      line.text("stdout", utf8_lossy(output));
+      line.streamed_text("stdout", output);
     }
     if (outcome.kind == TestOutcome::Kind::failed_with_message) {
       line.text("message", outcome.message);
@@ -152,7 +173,7 @@ class JsonReporter final : public Reporter {
     write(line);
   }
 
-  void write(const JsonLine& line) { console_.write(line.finish()); }
+  void write(const JsonLine& line) { line.write_to(console_); }
 
   bool show_output_;
   Console& console_;

@@ -3,10 +3,13 @@
 #include <string>
 
 #include "reporters/durations.h"
+#include "writers/text_sink.h"
 #include "writers/xml.h"
 
 namespace runner {
 namespace {
+
+constexpr std::string_view kSuiteEnd = "<system-out/><system-err/></testsuite></testsuites>\n";
 
 // Class name for a unit test that sits at the top level.
 constexpr std::string_view top_level_class = "tests";
@@ -43,65 +46,87 @@ JunitDocument::CaseNames JunitDocument::case_names(const TestRecord& record) {
 
 void JunitDocument::add(const TestRecord& record, const TestOutcome& outcome, Duration duration,
                         std::string_view output) {
-  results_.push_back({case_names(record), outcome, duration, std::string(output)});
+  ++results_;
+  if (outcome.is_failure()) ++failures_;
+  if (outcome.kind == TestOutcome::Kind::ignored) ++ignored_;
+  append_case(case_names(record), outcome, duration, output);
 }
 
-std::string JunitDocument::body(std::size_t failed, std::size_t total,
-                                std::size_t ignored) const {
-  std::string document = "<testsuites>";
-  document += "<testsuite name=\"test\" package=\"test\" id=\"0\" errors=\"0\" failures=\"" +
-              std::to_string(failed) + "\" tests=\"" + std::to_string(total) + "\" skipped=\"" +
-              std::to_string(ignored) + "\" >";
-  for (const KeptResult& result : results_) append_case(document, result);
-  document += "<system-out/><system-err/></testsuite></testsuites>\n";
+std::string JunitDocument::suite_start(std::size_t failed, std::size_t total,
+                                       std::size_t ignored) {
+  return "<testsuites><testsuite name=\"test\" package=\"test\" id=\"0\" errors=\"0\" "
+         "failures=\"" +
+         std::to_string(failed) + "\" tests=\"" + std::to_string(total) + "\" skipped=\"" +
+         std::to_string(ignored) + "\" >";
+}
+
+void JunitDocument::write_body(std::size_t failed, std::size_t total, std::size_t ignored,
+                               const TextSink& sink) {
+  sink(suite_start(failed, total, ignored));
+  cases_.read_back(sink);
+  sink(kSuiteEnd);
+}
+
+std::uint64_t JunitDocument::body_size(std::size_t failed, std::size_t total,
+                                       std::size_t ignored) const {
+  return suite_start(failed, total, ignored).size() + cases_.size() + kSuiteEnd.size();
+}
+
+std::string JunitDocument::body(std::size_t failed, std::size_t total, std::size_t ignored) {
+  std::string document;
+  write_body(failed, total, ignored, [&document](std::string_view piece) { document += piece; });
   return document;
 }
 
-void JunitDocument::append_case(std::string& out, const KeptResult& result) const {
-  const std::string class_name = xml_attribute(result.names.class_name);
-  const std::string test_name = xml_attribute(result.names.test_name);
-  const std::string time = seconds_text(result.duration);
+void JunitDocument::append_case(const CaseNames& names, const TestOutcome& outcome,
+                                Duration duration, std::string_view output) {
+  const std::string class_name = xml_attribute(names.class_name);
+  const std::string test_name = xml_attribute(names.test_name);
+  const std::string time = seconds_text(duration);
   const auto open_case = [&](std::string_view closing) {
-    out += "<testcase classname=\"" + class_name + "\" name=\"" + test_name + "\" time=\"" +
-           time + "\"";
-    out += closing;
+    cases_.append("<testcase classname=\"" + class_name + "\" name=\"" + test_name +
+                  "\" time=\"" + time + "\"");
+    cases_.append(closing);
   };
+  // The output goes in pieces, escaped on the way: never held whole twice.
   const auto append_output = [&] {
-    if (result.output.empty()) return;
-    out += "<system-out>" + xml_cdata(result.output) + "</system-out>";
+    if (output.empty()) return;
+    cases_.append("<system-out>");
+    write_xml_cdata(output, [this](std::string_view piece) { cases_.append(piece); });
+    cases_.append("</system-out>");
   };
 
-  switch (result.outcome.kind) {
+  switch (outcome.kind) {
     case TestOutcome::Kind::ignored: return;
     case TestOutcome::Kind::ok:
-      if (show_output_ && !result.output.empty()) {
+      if (show_output_ && !output.empty()) {
         open_case(">");
         append_output();
-        out += "</testcase>";
+        cases_.append("</testcase>");
       } else {
         open_case("/>");
       }
       return;
     case TestOutcome::Kind::failed:
       open_case(">");
-      out += "<failure type=\"assert\"/>";
+      cases_.append("<failure type=\"assert\"/>");
       append_output();
-      out += "</testcase>";
+      cases_.append("</testcase>");
       return;
     case TestOutcome::Kind::failed_with_message:
       open_case(">");
-      out += "<failure message=\"" + xml_attribute(result.outcome.message) +
-             "\" type=\"assert\"/>";
+      cases_.append("<failure message=\"" + xml_attribute(outcome.message) +
+                    "\" type=\"assert\"/>");
       append_output();
-      out += "</testcase>";
+      cases_.append("</testcase>");
       return;
     case TestOutcome::Kind::time_limit_failed:
       open_case(">");
-      out += "<failure type=\"timeout\"/></testcase>";
+      cases_.append("<failure type=\"timeout\"/></testcase>");
       return;
     case TestOutcome::Kind::bench:
-      out += "<testcase classname=\"benchmark::" + class_name + "\" name=\"" + test_name +
-             "\" time=\"" + time + "\" />";
+      cases_.append("<testcase classname=\"benchmark::" + class_name + "\" name=\"" +
+                    test_name + "\" time=\"" + time + "\" />");
       return;
   }
 }

@@ -19,6 +19,14 @@ std::size_t count_of(const std::string& text, std::string_view piece) {
   return count;
 }
 
+// The number in the suite element's attribute `name`.
+std::size_t suite_count(const std::string& document, const std::string& name) {
+  const std::string key = " " + name + "=\"";
+  const auto at = document.find(key, document.find("<testsuite "));
+  if (at == std::string::npos) return static_cast<std::size_t>(-1);
+  return std::stoul(document.substr(at + key.size()));
+}
+
 // That each of them is a valid document is junit_file_schema_test's.
 TEST(JunitFileReporter, EveryWriteIsAWholeDocumentOfTheResultsSoFar) {
   bool succeeded = true;
@@ -30,8 +38,15 @@ TEST(JunitFileReporter, EveryWriteIsAWholeDocumentOfTheResultsSoFar) {
   for (const std::string& document : file.documents) {
     EXPECT_TRUE(document.starts_with("<?xml ")) << document;
     EXPECT_TRUE(document.ends_with("</testsuites>\n")) << document;
+    // Whenever the run is killed, the counts are those of the elements the
+    // file holds (an ignored test is counted and has none).
+    EXPECT_EQ(suite_count(document, "tests") - suite_count(document, "skipped"),
+              count_of(document, "<testcase "))
+        << document;
+    EXPECT_EQ(suite_count(document, "failures"), count_of(document, "<failure "))
+        << document;
   }
-  EXPECT_NE(file.documents[0].find("failures=\"0\" tests=\"9\" skipped=\"0\" ><system-out/>"),
+  EXPECT_NE(file.documents[0].find("failures=\"0\" tests=\"0\" skipped=\"0\" ><system-out/>"),
             std::string::npos)
       << file.documents[0];
   EXPECT_EQ(count_of(file.documents[1], "<testcase "), 1u);
