@@ -36,6 +36,36 @@ TargetKind kind_of(fs::file_type type) {
   }
 }
 
+bool is_descriptor_link(const fs::path& path) {
+  const std::string text = path.generic_string();
+  return text.starts_with("/dev/fd/") ||
+         (text.starts_with("/proc/") && text.find("/fd/") != std::string::npos);
+}
+
+// Where the chain of symbolic links from a path ends (relative links from
+// their own directory), and whether it passed a link to an open descriptor
+// (/dev/fd/N, /proc/PID/fd/N).
+struct LinkWalk {
+  fs::path end;
+  bool through_descriptor = false;
+  bool too_long = false;
+};
+
+LinkWalk walk_links(const fs::path& path) {
+  LinkWalk walk{path};
+  for (int followed = 0; followed <= kMaxLinks; ++followed) {
+    walk.through_descriptor = walk.through_descriptor || is_descriptor_link(walk.end);
+    std::error_code code;
+    if (!fs::is_symlink(fs::symlink_status(walk.end, code))) return walk;
+    fs::path next = fs::read_symlink(walk.end, code);
+    // A magic link (pipe:[123]) leads to no path.
+    if (code || walk.through_descriptor) return walk;
+    walk.end = next.is_absolute() ? next : walk.end.parent_path() / next;
+  }
+  walk.too_long = true;
+  return walk;
+}
+
 Error error_of(const std::error_code& code) {
   if (code.category() == std::generic_category()) return Error::from_errno(code.value());
   if (code.category() == std::system_category()) return Error::from_os_code(code.value());
@@ -45,20 +75,36 @@ Error error_of(const std::error_code& code) {
 }  // namespace
 
 Result<WriteTarget> resolve_write_target(const fs::path& path, Links links) {
-  fs::path current = path;
-  for (int followed = 0; followed <= kMaxLinks; ++followed) {
-    std::error_code code;
-    const fs::file_status status = fs::symlink_status(current, code);
-    if (code && status.type() != fs::file_type::not_found) return error_of(code);
-    if (status.type() != fs::file_type::symlink || links == Links::refuse) {
-      return WriteTarget{current, kind_of(status.type()), type_name(status.type())};
-    }
-    fs::path next = fs::read_symlink(current, code);
-    if (code) return error_of(code);
-    current = next.is_absolute() ? next : current.parent_path() / next;
+  std::error_code code;
+  // The system follows the links itself, the magic ones of /dev/stdout
+  // (into /proc) included.
+  const fs::file_status status =
+      links == Links::follow ? fs::status(path, code) : fs::symlink_status(path, code);
+  if (code && status.type() != fs::file_type::not_found) return error_of(code);
+  const fs::file_type type = status.type();
+  if (type == fs::file_type::regular && links == Links::follow &&
+      walk_links(path).through_descriptor) {
+    // /dev/stdout into a file: the file is another stream's, written
+    // through like a terminal, never replaced under it.
+    return WriteTarget{path, TargetKind::stream, "file open on a descriptor"};
   }
-  return Error::with_message(ErrorKind::FilesystemLoop,
-                             path_text(path) + " leads through too many symbolic links");
+  if (type == fs::file_type::regular && links == Links::follow) {
+    // Replaced where it lies, so that a link to it stays a link.
+    fs::path real = fs::canonical(path, code);
+    if (code) return error_of(code);
+    return WriteTarget{std::move(real), TargetKind::regular, type_name(type)};
+  }
+  if (type != fs::file_type::not_found || links == Links::refuse) {
+    return WriteTarget{path, kind_of(type), type_name(type)};
+  }
+  // Nothing there, or a link that leads nowhere: the file is made where the
+  // last link points.
+  const LinkWalk walk = walk_links(path);
+  if (walk.too_long) {
+    return Error::with_message(ErrorKind::FilesystemLoop,
+                               path_text(path) + " leads through too many symbolic links");
+  }
+  return WriteTarget{walk.end, TargetKind::missing, type_name(fs::file_type::not_found)};
 }
 
 Error not_a_regular_file(const WriteTarget& target) {

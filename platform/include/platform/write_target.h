@@ -15,7 +15,8 @@ namespace platform {
 enum class TargetKind {
   missing,    // nothing there yet: a new file may be made
   regular,    // a file that may be replaced
-  stream,     // a character device or a FIFO: written through, never replaced
+  stream,     // a character device, a FIFO, or a file reached through a link to
+              // an open descriptor (/dev/stdout): written through, never replaced
   forbidden,  // a directory, a block device, a socket, ...: never touched
 };
 
