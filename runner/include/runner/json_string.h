@@ -2,6 +2,7 @@
 
 // JSON text values, for the json report and for any JSON a suite writes.
 
+#include <cstddef>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -15,9 +16,10 @@ namespace runner {
 // the result is always a valid JSON string.
 std::string json_string(std::string_view text);
 
-// The same, written to `sink` in pieces of about a mebibyte of `text`
-// each: for texts too large to hold escaped beside the original.
-void write_json_string(std::string_view text,
-                       const std::function<void(std::string_view)>& sink);
+// The same, written to `sink` in pieces of about `piece_size` bytes of
+// `text` each (a mebibyte by default): for texts too large to hold escaped
+// beside the original.
+void write_json_string(std::string_view text, const std::function<void(std::string_view)>& sink,
+                       std::size_t piece_size = std::size_t{1} << 20);
 
 }  // namespace runner

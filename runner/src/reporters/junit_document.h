@@ -115,7 +115,8 @@ inline constexpr std::uint64_t kRewriteAllowance = std::uint64_t{1} << 20;
 // written over a run stay within three times the final size plus the
 // allowance, and a killed run's file holds at least half of the document
 // it would have had.
-std::unique_ptr<Reporter> make_junit_file_reporter(const RunOptions& options,
-                                                   DocumentWriter& writer);
+std::unique_ptr<Reporter> make_junit_file_reporter(
+    const RunOptions& options, DocumentWriter& writer,
+    std::uint64_t rewrite_allowance = kRewriteAllowance);
 
 }  // namespace runner

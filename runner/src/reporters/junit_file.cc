@@ -14,8 +14,9 @@ namespace {
 
 class JunitFileReporter final : public JunitCollector {
  public:
-  JunitFileReporter(const RunOptions& options, DocumentWriter& writer)
-      : JunitCollector(options.show_output), writer_(writer) {}
+  JunitFileReporter(const RunOptions& options, DocumentWriter& writer,
+                    std::uint64_t rewrite_allowance)
+      : JunitCollector(options.show_output), writer_(writer), allowance_(rewrite_allowance) {}
 
   // A listing has no result file.
   void discovery_start() override {}
@@ -29,7 +30,7 @@ class JunitFileReporter final : public JunitCollector {
                                                             document_.failures(),
                                                             document_.results(),
                                                             document_.ignored());
-    if (written_ <= size + kRewriteAllowance) write_so_far();
+    if (written_ <= size + allowance_) write_so_far();
   }
 
   bool run_finish(const RunTally& tally) override {
@@ -57,14 +58,16 @@ class JunitFileReporter final : public JunitCollector {
   }
 
   DocumentWriter& writer_;
+  const std::uint64_t allowance_;
   std::uint64_t written_ = 0;  // bytes handed to the writer over the run
 };
 
 }  // namespace
 
 std::unique_ptr<Reporter> make_junit_file_reporter(const RunOptions& options,
-                                                   DocumentWriter& writer) {
-  return std::make_unique<JunitFileReporter>(options, writer);
+                                                   DocumentWriter& writer,
+                                                   std::uint64_t rewrite_allowance) {
+  return std::make_unique<JunitFileReporter>(options, writer, rewrite_allowance);
 }
 
 }  // namespace runner

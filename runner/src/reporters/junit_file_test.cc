@@ -61,6 +61,42 @@ TEST(JunitFileReporter, EveryWriteIsAWholeDocumentOfTheResultsSoFar) {
   EXPECT_EQ(file.documents.back(), console.text);
 }
 
+TEST(JunitFileReporter, LargeOutputsAreRewrittenWithinThreeTimesTheFinalSize) {
+  KeptDocuments file;
+  // Without the allowance for small documents, so that small outputs show
+  // the batching.
+  auto reporter = make_junit_file_reporter(RunOptions{}, file, 0);
+  constexpr std::size_t kResults = 12;
+  reporter->run_start(kResults, std::nullopt);
+  RunTally tally;
+  for (std::size_t i = 0; i < kResults; ++i) {
+    // Growing outputs: every write counts.
+    const std::string output((i + 1) * 1000, 'o');
+    tally.total = i + 1;
+    tally.failed = i + 1;
+    reporter->test_result(test_record("test_" + std::to_string(i)), TestOutcome::failed(),
+                          std::nullopt, output, tally);
+  }
+  reporter->run_finish(tally);
+
+  std::size_t written = 0;
+  for (const std::string& document : file.documents) {
+    written += document.size();
+    EXPECT_EQ(suite_count(document, "tests"), count_of(document, "<testcase "));
+  }
+  const std::size_t final_size = file.documents.back().size();
+  EXPECT_EQ(count_of(file.documents.back(), "<testcase "), kResults);
+  EXPECT_LE(written, 3 * final_size);
+  // Batched, yet never far behind: until the result that brings the next
+  // write, the document would hold less than twice what the file holds.
+  EXPECT_LT(file.documents.size(), kResults + 2);
+  constexpr std::size_t kLargestResult = kResults * 1000 + 200;
+  for (std::size_t i = 1; i < file.documents.size(); ++i) {
+    EXPECT_LE(file.documents[i].size(), 2 * file.documents[i - 1].size() + kLargestResult);
+  }
+  EXPECT_FALSE(file.failed);
+}
+
 TEST(JunitFileReporter, AListingWritesNothing) {
   KeptDocuments file;
   auto reporter = make_junit_file_reporter(RunOptions{}, file);

@@ -42,10 +42,10 @@ std::string json_string(std::string_view text) {
   return out;
 }
 
-void write_json_string(std::string_view text,
-                       const std::function<void(std::string_view)>& sink) {
+void write_json_string(std::string_view text, const std::function<void(std::string_view)>& sink,
+                       std::size_t piece_size) {
   sink("\"");
-  write_escaped(text, keeps_nothing, append_escaped, sink);
+  write_escaped(text, keeps_nothing, append_escaped, sink, piece_size);
   sink("\"");
 }
 

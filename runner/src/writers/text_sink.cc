@@ -20,10 +20,11 @@ std::size_t part_length(std::string_view text, std::size_t size, bool (*keeps_ne
 }  // namespace
 
 void write_escaped(std::string_view text, bool (*keeps_next)(char),
-                   void (*append)(std::string&, std::string_view), const TextSink& sink) {
+                   void (*append)(std::string&, std::string_view), const TextSink& sink,
+                   std::size_t piece_size) {
   std::string escaped;
   while (!text.empty()) {
-    const std::string_view part = text.substr(0, part_length(text, kTextPieceSize, keeps_next));
+    const std::string_view part = text.substr(0, part_length(text, piece_size, keeps_next));
     text.remove_prefix(part.size());
     escaped.clear();
     if (is_valid_utf8(part)) {

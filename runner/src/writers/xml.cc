@@ -108,9 +108,9 @@ std::string xml_cdata(std::string_view output) {
   return out;
 }
 
-void write_xml_cdata(std::string_view output, const TextSink& sink) {
+void write_xml_cdata(std::string_view output, const TextSink& sink, std::size_t piece_size) {
   sink("<![CDATA[");
-  write_escaped(output, starts_cdata_escape, append_cdata_body, sink);
+  write_escaped(output, starts_cdata_escape, append_cdata_body, sink, piece_size);
   sink("]]>");
 }
 
