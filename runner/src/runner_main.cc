@@ -200,6 +200,12 @@ int run_under_protocol(const RunOptions& options, const TestProtocol& protocol,
 
 void runner_main(const std::vector<std::string>& args, std::vector<TestRecord> registry) {
   std::vector<TestRecord> tests = std::move(registry);
+  // A value that is not text is never taken for unset: a filter or a
+  // result file would silently go missing.
+  if (const auto error = setting_not_text(settings::kAll)) {
+    error_line(*error);
+    exit_failed();
+  }
   const EnvLookup env = process_environment();
   ParsedOptions parsed = parse_run_options(args, env);
 

@@ -2,6 +2,8 @@
 
 // Names of the runner's environment settings.
 
+#include <initializer_list>
+
 namespace runner::settings {
 
 inline constexpr const char* kNoCapture = "TEST_RUNNER_NOCAPTURE";
@@ -27,5 +29,12 @@ inline constexpr const char* kShardStatusFile = "TEST_SHARD_STATUS_FILE";
 inline constexpr const char* kXmlOutputFile = "XML_OUTPUT_FILE";
 inline constexpr const char* kPrematureExitFile = "TEST_PREMATURE_EXIT_FILE";
 inline constexpr const char* kTestOnly = "TESTBRIDGE_TEST_ONLY";
+
+// Every setting above: a value that is not text is an error at start.
+inline constexpr std::initializer_list<const char*> kAll = {
+    kNoCapture,   kThreads,     kExperimental,   kShuffle,       kShuffleSeed,
+    kTimeUnit,    kTimeIntegration, kTimeDoc,    kBacktrace,     kListDetails,
+    kNoColor,     kTotalShards, kShardIndex,     kShardStatusFile, kXmlOutputFile,
+    kPrematureExitFile, kTestOnly};
 
 }  // namespace runner::settings
