@@ -160,6 +160,7 @@ TEST_F(BlessSandboxTest, AReadOnlyGoldenDirectoryFailsClearlyAndKeepsTheFiles) {
                   fs::perm_options::remove);
   const SuiteRun run =
       run_suite({"golden_stop_all"}, with_bless({{"FAKE_VESK_STOP_EXIT", "3"}}), As::nobody);
+  if (run.exit_code == kOutOfReach) GTEST_SKIP() << run.err;
   EXPECT_EQ(run.exit_code, 101) << run.err;
   EXPECT_THAT(run.out,
               HasSubstr(":\nFailed to bless " + (kGoldenDir / "stop_all.exitcode").string() +
