@@ -138,6 +138,9 @@ TEST_F(ProtocolTest, KilledRunLeavesAResultFileOfTheFinishedTestsAndTheMarker) {
   std::set<std::string> finished = kAllTests;
   finished.erase("golden_list_empty");
   EXPECT_EQ(junit_tests(e2e::read_file(xml)), finished);
+  // Its counts are those of the elements it holds, not of the whole run.
+  EXPECT_TRUE(e2e::contains(e2e::read_file(xml), "failures=\"0\" tests=\"8\" skipped=\"0\""))
+      << e2e::read_file(xml);
 }
 
 TEST_F(ProtocolTest, ASettingThatIsNotTextStopsTheSuiteAtStartNamingIt) {
