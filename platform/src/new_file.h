@@ -8,7 +8,7 @@
 #include <string_view>
 #include <system_error>
 
-#include "platform/atomic_file.h"
+#include "platform/file.h"
 #include "platform/result.h"
 
 namespace platform::new_file {

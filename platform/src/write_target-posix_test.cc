@@ -8,7 +8,7 @@
 
 #include <fstream>
 
-#include "platform/atomic_file.h"
+#include "platform/file.h"
 #include "platform/temp_dir.h"
 
 namespace platform {

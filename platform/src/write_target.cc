@@ -2,6 +2,7 @@
 
 #include <system_error>
 
+#include "platform/file.h"
 #include "platform/path_text.h"
 
 namespace platform {
@@ -66,11 +67,6 @@ LinkWalk walk_links(const fs::path& path) {
   return walk;
 }
 
-Error error_of(const std::error_code& code) {
-  if (code.category() == std::generic_category()) return Error::from_errno(code.value());
-  if (code.category() == std::system_category()) return Error::from_os_code(code.value());
-  return Error::with_message(ErrorKind::Other, code.message());
-}
 
 }  // namespace
 
@@ -80,7 +76,7 @@ Result<WriteTarget> resolve_write_target(const fs::path& path, Links links) {
   // (into /proc) included.
   const fs::file_status status =
       links == Links::follow ? fs::status(path, code) : fs::symlink_status(path, code);
-  if (code && status.type() != fs::file_type::not_found) return error_of(code);
+  if (code && status.type() != fs::file_type::not_found) return error_from(code);
   const fs::file_type type = status.type();
   if (type == fs::file_type::regular && links == Links::follow &&
       walk_links(path).through_descriptor) {
@@ -91,7 +87,7 @@ Result<WriteTarget> resolve_write_target(const fs::path& path, Links links) {
   if (type == fs::file_type::regular && links == Links::follow) {
     // Replaced where it lies, so that a link to it stays a link.
     fs::path real = fs::canonical(path, code);
-    if (code) return error_of(code);
+    if (code) return error_from(code);
     return WriteTarget{std::move(real), TargetKind::regular, type_name(type)};
   }
   if (type != fs::file_type::not_found || links == Links::refuse) {

@@ -5,7 +5,7 @@
 #include <system_error>
 #include <utility>
 
-#include "platform/atomic_file.h"
+#include "platform/file.h"
 #include "platform/write_target.h"
 
 namespace runner {

@@ -9,7 +9,7 @@
 #include <filesystem>
 #include <optional>
 
-#include "platform/c_file.h"
+#include "platform/file.h"
 #include "platform/result.h"
 #include "reporters/junit_document.h"
 

@@ -2,7 +2,7 @@
 
 // Scratch space on disk for data too large to keep in memory.
 
-#include "platform/c_file.h"
+#include "platform/file.h"
 #include "platform/result.h"
 
 namespace platform {
