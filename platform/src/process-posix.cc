@@ -27,6 +27,7 @@
 #include <vector>
 
 #include "fd-posix.h"
+#include "platform/broken_pipe.h"
 #include "process_common.h"
 #include "run_errors.h"
 
@@ -196,6 +197,43 @@ class StreamReader {
   std::deque<Chunk> chunks_;
 };
 
+// The command's input bytes, written as fast as the child takes them
+// (the pipe end is non-blocking, so a child that reads slowly never holds
+// up the draining of its output). The pipe closes once they are all
+// written, or when the child stops reading (a broken pipe ends the
+// writing, not the run).
+class InputWriter {
+ public:
+  InputWriter(Fd fd, std::string_view bytes) : fd_(std::move(fd)), bytes_(bytes) {
+    if (bytes_.empty() || ::fcntl(fd_.get(), F_SETFL, O_NONBLOCK) != 0) fd_.reset();
+  }
+
+  int fd() const { return fd_.get(); }
+
+  void write_some() noexcept {
+    for (;;) {
+      const ssize_t n = ::write(fd_.get(), bytes_.data(), std::min(bytes_.size(), kLargestWrite));
+      if (n > 0) {
+        bytes_.remove_prefix(static_cast<std::size_t>(n));
+        if (bytes_.empty()) fd_.reset();
+        return;
+      }
+      if (n < 0 && errno == EINTR) continue;
+      if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) return;
+      fd_.reset();
+      return;
+    }
+  }
+
+  void give_up() noexcept { fd_.reset(); }
+
+ private:
+  static constexpr std::size_t kLargestWrite = 1024 * 1024;
+
+  Fd fd_;
+  std::string_view bytes_;
+};
+
 using Clock = std::chrono::steady_clock;
 
 enum class Ending { done, stopped, timed_out };
@@ -208,23 +246,29 @@ int poll_timeout(std::optional<Clock::time_point> deadline) {
 }
 
 // Everything a run waits on, with one poll: both output streams (drained
-// together, so neither fills up while the other is read), the wake-up of a
-// stop request and, where the system gives one, the child's exit.
+// together, so neither fills up while the other is read), the input still
+// to be written, the wake-up of a stop request and, where the system gives
+// one, the child's exit.
 class RunWatch {
  public:
-  RunWatch(StreamReader& out, StreamReader& err, int wake_fd, Fd exit_fd)
-      : readers_{&out, &err}, wake_fd_(wake_fd), exit_fd_(std::move(exit_fd)) {}
+  RunWatch(StreamReader& out, StreamReader& err, InputWriter& input, int wake_fd, Fd exit_fd)
+      : readers_{&out, &err}, input_(input), wake_fd_(wake_fd), exit_fd_(std::move(exit_fd)) {}
 
   // Waits until both streams have ended and the child has exited (when
   // that can be watched), or a stop is requested (when `wakeable`), or the
   // deadline passes.
   Ending wait(std::optional<Clock::time_point> deadline, bool wakeable) {
     for (;;) {
-      pollfd polled[4];
+      pollfd polled[5];
       nfds_t count = 0;
       for (StreamReader* reader : readers_) {
         if (reader->fd() >= 0) polled[count++] = pollfd{reader->fd(), POLLIN, 0};
       }
+      // Input nobody will read any more (the child exited, its output
+      // ended) is not waited for: only a process it left could take it.
+      if (count == 0 && exited_) input_.give_up();
+      const nfds_t input_slot = count;
+      if (input_.fd() >= 0) polled[count++] = pollfd{input_.fd(), POLLOUT, 0};
       const bool watching_exit = exit_fd_.get() >= 0 && !exited_;
       if (count == 0 && !watching_exit) return Ending::done;
       const nfds_t exit_slot = count;
@@ -240,8 +284,9 @@ class RunWatch {
       if (ready == 0) return Ending::timed_out;
       if (wake_slot < count && polled[wake_slot].revents != 0) return Ending::stopped;
       if (watching_exit && polled[exit_slot].revents != 0) exited_ = true;
+      if (input_slot < exit_slot && polled[input_slot].revents != 0) input_.write_some();
       for (StreamReader* reader : readers_) {
-        for (nfds_t i = 0; i < exit_slot; ++i) {
+        for (nfds_t i = 0; i < input_slot; ++i) {
           if (polled[i].fd == reader->fd() && polled[i].revents != 0) reader->read_some();
         }
       }
@@ -253,10 +298,12 @@ class RunWatch {
 
   void give_up_streams() {
     for (StreamReader* reader : readers_) reader->give_up();
+    input_.give_up();
   }
 
  private:
   StreamReader* readers_[2];
+  InputWriter& input_;
   int wake_fd_;
   Fd exit_fd_;
   bool exited_ = false;
@@ -297,37 +344,26 @@ struct WakeWriter {
   }
 };
 
-// The inherited environment with the command's settings applied in order,
-// built fresh for the child; the process's own environment is untouched.
+// The child's environment, built fresh for it; the process's own
+// environment is untouched.
 class ChildEnvironment {
  public:
-  explicit ChildEnvironment(const decltype(Command::env)& settings) {
-    const auto key_of = [](std::string_view entry) { return entry.substr(0, entry.find('=')); };
-    const auto is_set = [&](std::string_view key) {
-      for (const auto& setting : settings) {
-        if (setting.first == key) return true;
-      }
-      return false;
-    };
+  explicit ChildEnvironment(const Command& command) {
+    std::vector<std::string> inherited;
     for (char** entry = environ; entry != nullptr && *entry != nullptr; ++entry) {
-      if (!is_set(key_of(*entry))) pointers_.push_back(*entry);
+      inherited.emplace_back(*entry);
     }
-    // A later setting of the same name wins.
-    for (std::size_t i = 0; i < settings.size(); ++i) {
-      bool overridden = false;
-      for (std::size_t j = i + 1; j < settings.size(); ++j) {
-        overridden = overridden || settings[j].first == settings[i].first;
-      }
-      if (!overridden) owned_.push_back(settings[i].first + '=' + settings[i].second);
-    }
-    for (std::string& entry : owned_) pointers_.push_back(entry.data());
+    entries_ = child_environment(
+        command, std::move(inherited), [](const std::string& text) { return text; },
+        [](const std::string& a, const std::string& b) { return a == b; });
+    for (std::string& entry : entries_) pointers_.push_back(entry.data());
     pointers_.push_back(nullptr);
   }
 
   char* const* envp() { return pointers_.data(); }
 
  private:
-  std::vector<std::string> owned_;
+  std::vector<std::string> entries_;
   std::vector<char*> pointers_;
 };
 
@@ -345,7 +381,7 @@ class SpawnSetup {
   }
 
   // Gives an error number, 0 on success.
-  int prepare(int stdin_fd, int stdout_fd, int stderr_fd) {
+  int prepare(int stdin_fd, int stdout_fd, int stderr_fd, const std::string& directory) {
     int rc = 0;
     for (const auto& [from, to] : {std::pair{stdin_fd, STDIN_FILENO}, std::pair{stdout_fd, STDOUT_FILENO},
                                   std::pair{stderr_fd, STDERR_FILENO}}) {
@@ -355,6 +391,9 @@ class SpawnSetup {
     // descriptor that another thread opens without it at the same moment
     // (a stream library's file, say), nor one the process inherited.
     if (rc == 0) rc = ::posix_spawn_file_actions_addclosefrom_np(&actions_, STDERR_FILENO + 1);
+    if (rc == 0 && !directory.empty()) {
+      rc = ::posix_spawn_file_actions_addchdir_np(&actions_, directory.c_str());
+    }
     // The child starts with no blocked signals and with SIGPIPE at its
     // default, whatever the calling thread has set up for itself.
     sigset_t signals;
@@ -399,7 +438,8 @@ Result<RunOutput> run(const Command& command, const RunLimits& limits) {
   argv.push_back(const_cast<char*>(command.program.c_str()));
   for (const std::string& arg : command.args) argv.push_back(const_cast<char*>(arg.c_str()));
   argv.push_back(nullptr);
-  ChildEnvironment environment(command.env);
+  ChildEnvironment environment(command);
+  const std::string program = program_for_start(command);
 
   Pipe input, output, errors, wake;
   for (Pipe* pipe : {&input, &output, &errors}) {
@@ -415,12 +455,13 @@ Result<RunOutput> run(const Command& command, const RunLimits& limits) {
   }
 
   SpawnSetup setup;
-  if (const int rc = setup.prepare(input.read.get(), output.write.get(), errors.write.get())) {
+  if (const int rc = setup.prepare(input.read.get(), output.write.get(), errors.write.get(),
+                                   command.working_directory)) {
     return Error::from_errno(rc);
   }
   pid_t pid = -1;
   const auto started = Clock::now();
-  const int spawn_rc = ::posix_spawnp(&pid, command.program.c_str(), setup.actions(),
+  const int spawn_rc = ::posix_spawnp(&pid, program.c_str(), setup.actions(),
                                       setup.attributes(), argv.data(), environment.envp());
   // The child has its own copies now; ours would keep its streams open.
   input.read.reset();
@@ -433,13 +474,16 @@ Result<RunOutput> run(const Command& command, const RunLimits& limits) {
   // A run that may be ended also watches the child's exit: a child that
   // closed its streams but never exits must not hold the run.
   const bool endable = limits.stop || limits.time_limit;
-  RunWatch watch(stdout_reader, stderr_reader, wake.read.get(),
+  InputWriter input_writer(std::move(input.write), command.input);
+  RunWatch watch(stdout_reader, stderr_reader, input_writer, wake.read.get(),
                  endable ? exit_descriptor(pid) : Fd());
   std::optional<Clock::time_point> deadline;
   if (limits.time_limit) deadline = started + *limits.time_limit;
 
-  // Nothing is written to the child's input: it reads end of input now.
-  input.write.reset();
+  // A child that stops reading its input makes the writes raise SIGPIPE:
+  // kept pending while the run lasts, then taken back.
+  std::optional<BrokenPipeBlock> broken_pipe_block;
+  if (!command.input.empty()) broken_pipe_block.emplace();
   const Ending ending = watch.wait(deadline, true);
   if (ending != Ending::done) end_process_group(pid, watch);
   // The streams ended: the child and whatever inherited them closed them
