@@ -1,4 +1,4 @@
-#include "bless.h"
+#include "golden/bless.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -9,12 +9,11 @@
 
 #include <fmt/format.h>
 
-#include "fixture.h"
 #include "platform/file.h"
 #include "runner/test.h"
 #include "runner/text.h"
 
-namespace golden_vesk {
+namespace golden {
 namespace {
 
 constexpr int kFailureStatus = 101;
@@ -54,29 +53,36 @@ std::optional<bool> parse_bless_setting(const char* value) {
   return std::nullopt;
 }
 
-void start_bless_mode() {
-  const char* value = std::getenv(kBlessSetting);
+void start_bless_mode(const GoldenFiles& files) {
+  const char* value = std::getenv(files.bless_setting.c_str());
   const std::optional<bool> on = parse_bless_setting(value);
   if (!on) {
-    write_to_stderr(fmt::format("error: {} is `{}`, should be 1 or 0\n", kBlessSetting, value));
+    write_to_stderr(
+        fmt::format("error: {} is `{}`, should be 1 or 0\n", files.bless_setting, value));
     std::exit(kFailureStatus);
   }
-  if (*on) std::atexit(report_blessed_files);
+  if (*on) {
+    // Once, however many directories a project blesses.
+    static const bool registered = (std::atexit(report_blessed_files), true);
+    static_cast<void>(registered);
+  }
 }
 
-bool blessing() { return parse_bless_setting(std::getenv(kBlessSetting)).value_or(false); }
+bool blessing(const GoldenFiles& files) {
+  return parse_bless_setting(std::getenv(files.bless_setting.c_str())).value_or(false);
+}
 
-void bless_golden_file(std::string_view file_name, std::string_view content,
-                       std::source_location where) {
-  const std::filesystem::path path = golden_dir() / file_name;
+void bless_golden_file(const GoldenFiles& files, std::string_view file_name,
+                       std::string_view content, std::source_location where) {
+  const std::filesystem::path path = files.path(file_name);
   if (auto replaced = platform::replace_file_atomically(path, content); !replaced) {
     runner::fail(fmt::format("Failed to bless {}: {}", runner::utf8_lossy(path.string()),
                              replaced.error().text()),
                  where);
   }
-  BlessedFiles& files = blessed_files();
-  const std::lock_guard lock(files.mutex);
-  files.names.push_back(fmt::format("{}/{}", kGoldenDirInProject, file_name));
+  BlessedFiles& blessed = blessed_files();
+  const std::lock_guard lock(blessed.mutex);
+  blessed.names.push_back(files.display(file_name));
 }
 
-}  // namespace golden_vesk
+}  // namespace golden

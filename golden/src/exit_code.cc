@@ -1,4 +1,4 @@
-#include "exit_code.h"
+#include "golden/exit_code.h"
 
 #include <algorithm>
 #include <cstddef>
@@ -6,7 +6,7 @@
 
 #include "platform/utf8.h"
 
-namespace golden_vesk {
+namespace golden {
 namespace {
 
 bool is_white_space(char32_t c) {
@@ -70,4 +70,4 @@ std::variant<std::int32_t, ParseIntErrorKind> parse_exit_code(std::string_view t
   return parse_i32(trim_white_space(text));
 }
 
-}  // namespace golden_vesk
+}  // namespace golden

@@ -1,11 +1,11 @@
-#include "exit_code.h"
+#include "golden/exit_code.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <variant>
 
-namespace golden_vesk {
+namespace golden {
 namespace {
 
 struct ParseCase {
@@ -66,4 +66,4 @@ TEST(TrimWhiteSpace, KeepsInnerTextAndMultiByteNeighbours) {
 }
 
 }  // namespace
-}  // namespace golden_vesk
+}  // namespace golden

@@ -1,11 +1,11 @@
-#include "failure_context.h"
+#include "golden/failure_context.h"
 
 #include <fmt/format.h>
 
 #include "runner/text.h"
-#include "visible_text.h"
+#include "runner/visible_text.h"
 
-namespace golden_vesk {
+namespace golden {
 namespace {
 
 constexpr std::size_t kGoldenFileHeadBytes = 64;
@@ -62,10 +62,10 @@ std::string golden_file_context(const std::filesystem::path& path, std::string_v
   if (content.empty()) return fmt::format("golden file {} is empty", shown);
   if (content.size() <= kGoldenFileHeadBytes) {
     return fmt::format("golden file {} holds {} bytes: {}", shown, content.size(),
-                       quoted_bytes(content));
+                       runner::quoted_bytes(content));
   }
   return fmt::format("golden file {} holds {} bytes, beginning with {}", shown, content.size(),
-                     quoted_bytes(content.substr(0, kGoldenFileHeadBytes)));
+                     runner::quoted_bytes(content.substr(0, kGoldenFileHeadBytes)));
 }
 
-}  // namespace golden_vesk
+}  // namespace golden

@@ -1,10 +1,10 @@
-#include "failure_context.h"
+#include "golden/failure_context.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
-namespace golden_vesk {
+namespace golden {
 namespace {
 
 TEST(RunOutputContext, LabelsBothStreamsAndIndentsTheirLines) {
@@ -40,4 +40,4 @@ TEST(GoldenFileContext, NamesThePathAndShowsEveryByte) {
 }
 
 }  // namespace
-}  // namespace golden_vesk
+}  // namespace golden

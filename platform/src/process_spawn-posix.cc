@@ -15,6 +15,12 @@
 
 extern char** environ;
 
+namespace platform {
+
+bool same_env_name(std::string_view a, std::string_view b) { return a == b; }
+
+}  // namespace platform
+
 namespace platform::child_process {
 namespace {
 
@@ -29,7 +35,7 @@ class ChildEnvironment {
     }
     entries_ = child_environment(
         command, std::move(inherited), [](const std::string& text) { return text; },
-        [](const std::string& a, const std::string& b) { return a == b; });
+        [](const std::string& a, const std::string& b) { return same_env_name(a, b); });
     for (std::string& entry : entries_) pointers_.push_back(entry.data());
     pointers_.push_back(nullptr);
   }

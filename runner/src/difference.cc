@@ -1,4 +1,4 @@
-#include "difference.h"
+#include "runner/difference.h"
 
 #include <algorithm>
 #include <unordered_map>
@@ -8,9 +8,9 @@
 #include <fmt/format.h>
 
 #include "runner/text.h"
-#include "visible_text.h"
+#include "runner/visible_text.h"
 
-namespace golden_vesk {
+namespace runner {
 namespace {
 
 constexpr std::size_t kContext = 3;
@@ -78,24 +78,27 @@ std::string snippet_at(std::string_view bytes, std::size_t offset) {
   return quoted_bytes(bytes.substr(offset, kSnippetBytes));
 }
 
-std::string not_shown(std::string_view reason, std::string_view golden, std::string_view produced) {
+std::string not_shown(std::string_view reason, std::string_view golden, std::string_view produced,
+                      const DifferenceSides& sides) {
   const auto differing =
       std::mismatch(golden.begin(), golden.end(), produced.begin(), produced.end()).first;
   const auto offset = static_cast<std::size_t>(differing - golden.begin());
-  return fmt::format("no line difference: {}; first difference at byte {}: golden {}, produced {}",
-                     reason, offset, snippet_at(golden, offset), snippet_at(produced, offset));
+  return fmt::format("no line difference: {}; first difference at byte {}: {} {}, {} {}", reason,
+                     offset, sides.expected_short, snippet_at(golden, offset),
+                     sides.produced_short, snippet_at(produced, offset));
 }
 
-std::string reason_not_shown(std::string_view golden, std::string_view produced) {
+std::string reason_not_shown(std::string_view golden, std::string_view produced,
+                             const DifferenceSides& sides) {
   for (const auto& [side, bytes] :
-       {std::pair{"golden file", golden}, std::pair{"produced output", produced}}) {
+       {std::pair{sides.expected_noun, golden}, std::pair{sides.produced_noun, produced}}) {
     if (bytes.size() > kDifferenceSizeLimit) {
       return fmt::format("the {} is {} bytes, more than 1 MiB", side, bytes.size());
     }
   }
   for (const auto& [side, bytes] :
-       {std::pair{"golden file", golden}, std::pair{"produced output", produced}}) {
-    if (!runner::is_valid_utf8(bytes)) return fmt::format("the {} is not valid UTF-8", side);
+       {std::pair{sides.expected_noun, golden}, std::pair{sides.produced_noun, produced}}) {
+    if (!is_valid_utf8(bytes)) return fmt::format("the {} is not valid UTF-8", side);
   }
   return {};
 }
@@ -198,21 +201,26 @@ std::string render_hunks(const NumberedLines& lines, const std::vector<ScriptLin
 
 }  // namespace
 
-std::string output_difference(std::string_view golden, std::string_view produced,
-                              std::string_view golden_label) {
-  if (std::string reason = reason_not_shown(golden, produced); !reason.empty()) {
-    return not_shown(reason, golden, produced);
+bool shown_as_lines(std::string_view expected, std::string_view produced) {
+  return expected.size() <= kDifferenceSizeLimit && produced.size() <= kDifferenceSizeLimit &&
+         is_valid_utf8(expected) && is_valid_utf8(produced);
+}
+
+std::string line_difference(std::string_view golden, std::string_view produced,
+                            const DifferenceSides& sides) {
+  if (std::string reason = reason_not_shown(golden, produced, sides); !reason.empty()) {
+    return not_shown(reason, golden, produced, sides);
   }
   const NumberedLines lines = number_lines(golden, produced);
   const std::size_t steps =
       (lines.golden.size() + lines.produced.size()) * (unmatched_bound(lines) + 1);
   if (steps > kMatchingStepLimit) {
-    return not_shown(fmt::format("too many lines differ ({} golden, {} produced)",
-                                 lines.golden.size(), lines.produced.size()),
-                     golden, produced);
+    return not_shown(fmt::format("too many lines differ ({} {}, {} {})", lines.golden.size(),
+                                 sides.expected_short, lines.produced.size(), sides.produced_short),
+                     golden, produced, sides);
   }
-  return fmt::format("--- {}\n+++ standard output of the run", golden_label) +
+  return fmt::format("--- {}\n+++ {}", sides.expected_label, sides.produced_label) +
          render_hunks(lines, edit_script(lines));
 }
 
-}  // namespace golden_vesk
+}  // namespace runner

@@ -1,14 +1,16 @@
-#include "difference.h"
+#include "runner/difference.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <string_view>
 
-namespace golden_vesk {
+namespace runner {
 namespace {
 
 const std::string kHeader = "--- golden\n+++ standard output of the run\n";
+constexpr DifferenceSides kSides{"golden", "standard output of the run", "golden file",
+                                 "produced output", "golden", "produced"};
 
 // Built piece by piece: GCC 12's optimised build misreads a chain of string
 // additions that starts with a literal as an overlapping copy (-Wrestrict).
@@ -25,7 +27,7 @@ struct DifferenceCase {
   std::string expected;  // after kHeader
 };
 
-TEST(OutputDifference, ShowsChangedLinesWithContextAndVisibleLineEnds) {
+TEST(LineDifference, ShowsChangedLinesWithContextAndVisibleLineEnds) {
   const DifferenceCase cases[] = {
       {"changed line", "a\nb\nc\n", "a\nB\nc\n", "@@ -1,3 +1,3 @@\n a\n-b\n+B\n c"},
       {"empty golden file", "", "x\ny\n", "@@ -0,0 +1,2 @@\n+x\n+y"},
@@ -44,11 +46,11 @@ TEST(OutputDifference, ShowsChangedLinesWithContextAndVisibleLineEnds) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.label);
-    EXPECT_EQ(output_difference(c.golden, c.produced, "golden"), kHeader + c.expected);
+    EXPECT_EQ(line_difference(c.golden, c.produced, kSides), kHeader + c.expected);
   }
 }
 
-TEST(OutputDifference, OneLineWhereLinesCannotBeShown) {
+TEST(LineDifference, OneLineWhereLinesCannotBeShown) {
   const std::string big(2 * 1024 * 1024, 'a');
   const DifferenceCase cases[] = {
       {"produced output not UTF-8", "ok\n", "ok\xFF\n",
@@ -63,11 +65,11 @@ TEST(OutputDifference, OneLineWhereLinesCannotBeShown) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.label);
-    EXPECT_EQ(output_difference(c.golden, c.produced, "golden"), c.expected);
+    EXPECT_EQ(line_difference(c.golden, c.produced, kSides), c.expected);
   }
 }
 
-TEST(OutputDifference, LinesThatAllDifferAreNotMatchedForLong) {
+TEST(LineDifference, LinesThatAllDifferAreNotMatchedForLong) {
   // Below 1 MiB each, but every line differs: matching would take minutes.
   std::string golden;
   std::string produced;
@@ -75,23 +77,23 @@ TEST(OutputDifference, LinesThatAllDifferAreNotMatchedForLong) {
     append_numbered_line(golden, "g", i);
     append_numbered_line(produced, "p", i);
   }
-  EXPECT_EQ(output_difference(golden, produced, "golden"),
+  EXPECT_EQ(line_difference(golden, produced, kSides),
             "no line difference: too many lines differ (60000 golden, 60000 produced); first "
             "difference at byte 0: golden \"g0\\ng1\\ng2\\ng3\\ng4\\ng\", produced "
             "\"p0\\np1\\np2\\np3\\np4\\np\"");
 }
 
-TEST(OutputDifference, FewChangesInLongOutputsAreShown) {
+TEST(LineDifference, FewChangesInLongOutputsAreShown) {
   std::string golden;
   for (int i = 0; i < 20000; ++i) append_numbered_line(golden, "line ", i);
   std::string produced = "first\n";
   produced += golden;
   produced += "last\n";
-  EXPECT_EQ(output_difference(golden, produced, "golden"),
+  EXPECT_EQ(line_difference(golden, produced, kSides),
             kHeader +
                 "@@ -1,3 +1,4 @@\n+first\n line 0\n line 1\n line 2\n"
                 "@@ -19998,3 +19999,4 @@\n line 19997\n line 19998\n line 19999\n+last");
 }
 
 }  // namespace
-}  // namespace golden_vesk
+}  // namespace runner

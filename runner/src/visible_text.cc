@@ -1,10 +1,10 @@
-#include "visible_text.h"
+#include "runner/visible_text.h"
 
 #include <utility>
 
 #include <fmt/format.h>
 
-namespace golden_vesk {
+namespace runner {
 namespace {
 
 bool is_control(unsigned char byte) { return byte < 0x20 || byte == 0x7F; }
@@ -56,4 +56,4 @@ std::string visible_line(std::string_view line) {
   return out;
 }
 
-}  // namespace golden_vesk
+}  // namespace runner

@@ -8,7 +8,7 @@
 #include <string_view>
 #include <variant>
 
-namespace golden_vesk {
+namespace golden {
 
 enum class ParseIntErrorKind { Empty, InvalidDigit, PosOverflow, NegOverflow };
 
@@ -26,4 +26,4 @@ std::variant<std::int32_t, ParseIntErrorKind> parse_i32(std::string_view text);
 // The content of an exit-code file (valid UTF-8): trimmed, then parsed.
 std::variant<std::int32_t, ParseIntErrorKind> parse_exit_code(std::string_view text);
 
-}  // namespace golden_vesk
+}  // namespace golden

@@ -11,7 +11,7 @@
 
 #include "platform/process.h"
 
-namespace golden_vesk {
+namespace golden {
 
 // How much of each output stream the context shows: its end.
 inline constexpr std::size_t kContextTailBytes = 4096;
@@ -25,4 +25,4 @@ std::string run_output_context(const platform::RunOutput& output);
 // shows. No line feed at the end.
 std::string golden_file_context(const std::filesystem::path& path, std::string_view content);
 
-}  // namespace golden_vesk
+}  // namespace golden

@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-namespace golden_vesk {
+namespace runner {
 
 // `bytes` in double quotes as a literal: printable ASCII as it is (with \"
 // and \\), \n \r \t \0 by name, every other byte as \xNN. A byte-order mark
@@ -18,4 +18,4 @@ std::string quoted_bytes(std::string_view bytes);
 // \xNN, so that they neither hide nor move the terminal's cursor.
 std::string visible_line(std::string_view line);
 
-}  // namespace golden_vesk
+}  // namespace runner

@@ -1,9 +1,9 @@
-#include "text_file.h"
+#include "golden/text_file.h"
 
 #include "platform/file.h"
 #include "runner/text.h"
 
-namespace golden_vesk {
+namespace golden {
 
 platform::Result<std::string> read_file_text(const std::filesystem::path& path) {
   auto bytes = platform::read_file(path);
@@ -15,4 +15,4 @@ platform::Result<std::string> read_file_text(const std::filesystem::path& path) 
   return bytes;
 }
 
-}  // namespace golden_vesk
+}  // namespace golden

@@ -1,4 +1,4 @@
-#include "text_file.h"
+#include "golden/text_file.h"
 
 #include <gtest/gtest.h>
 
@@ -7,7 +7,7 @@
 #include "platform/file.h"
 #include "platform/temp_dir.h"
 
-namespace golden_vesk {
+namespace golden {
 namespace {
 
 class TextFileTest : public ::testing::Test {
@@ -33,4 +33,4 @@ TEST_F(TextFileTest, TextMustBeUtf8) {
 }
 
 }  // namespace
-}  // namespace golden_vesk
+}  // namespace golden
