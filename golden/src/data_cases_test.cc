@@ -6,9 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/file.h"
-#include "platform/temp_dir.h"
 #include "test_support/child_helpers.h"
+#include "test_support/golden_files_fixture.h"
 
 namespace golden {
 namespace {
@@ -28,20 +27,9 @@ TEST(ParseCaseArguments, OneArgumentPerLine) {
   for (const auto& c : cases) EXPECT_EQ(parse_case_arguments(c.text), c.args) << c.text;
 }
 
-class DataCasesTest : public ::testing::Test {
+class DataCasesTest : public test_support::GoldenFilesFixture {
  protected:
-  void SetUp() override {
-    auto created = platform::TempDir::create();
-    ASSERT_TRUE(created.ok());
-    dir_.emplace(std::move(created).value());
-    files_ = {dir_->path(), "g", "GOLDEN_DATA_CASES_TEST_BLESS"};
-  }
-  void write(const std::string& name, const std::string& content) {
-    ASSERT_TRUE(platform::write_file(files_.path(name), content).ok());
-  }
-
-  std::optional<platform::TempDir> dir_;
-  GoldenFiles files_;
+  DataCasesTest() : GoldenFilesFixture("GOLDEN_DATA_CASES_TEST_BLESS") {}
 };
 
 TEST_F(DataCasesTest, ACaseIsEachArgsFile) {

@@ -8,10 +8,9 @@
 #include <optional>
 #include <string>
 
-#include "platform/file.h"
 #include "runner/test.h"
 #include "platform/path_text.h"
-#include "platform/temp_dir.h"
+#include "test_support/golden_files_fixture.h"
 #include "test_support/scoped_environment.h"
 
 namespace golden {
@@ -22,23 +21,9 @@ using runner::test_support::ScopedEnvironment;
 
 constexpr const char* kBless = "GOLDEN_CHECKS_TEST_BLESS";
 
-class GoldenChecksTest : public ::testing::Test {
+class GoldenChecksTest : public test_support::GoldenFilesFixture {
  protected:
-  void SetUp() override {
-    auto created = platform::TempDir::create();
-    ASSERT_TRUE(created.ok());
-    dir_.emplace(std::move(created).value());
-    files_ = {dir_->path(), "g", kBless};
-  }
-
-  void write(const std::string& name, const std::string& content) {
-    ASSERT_TRUE(platform::write_file(files_.path(name), content).ok());
-  }
-  std::optional<std::string> read(const std::string& name) const {
-    auto bytes = platform::read_file(files_.path(name));
-    if (!bytes) return std::nullopt;
-    return std::move(bytes).value();
-  }
+  GoldenChecksTest() : GoldenFilesFixture(kBless) {}
 
   // Runs the three checks of case "x" in order; the message of the failure
   // they raise, if any. A failure must name the line that called the check.
@@ -54,9 +39,6 @@ class GoldenChecksTest : public ::testing::Test {
     }
     return std::nullopt;
   }
-
-  std::optional<platform::TempDir> dir_;
-  GoldenFiles files_;
 };
 
 platform::RunOutput run_output(std::int32_t code, std::string out, std::string err) {

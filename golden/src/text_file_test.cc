@@ -2,34 +2,24 @@
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
-
-#include "platform/file.h"
-#include "platform/temp_dir.h"
+#include "test_support/golden_files_fixture.h"
 
 namespace golden {
 namespace {
 
-class TextFileTest : public ::testing::Test {
+class TextFileTest : public test_support::GoldenFilesFixture {
  protected:
-  void SetUp() override {
-    auto created = platform::TempDir::create();
-    ASSERT_TRUE(created.ok());
-    dir_.emplace(std::move(created).value());
-  }
-  std::filesystem::path path(const char* name) const { return dir_->path() / name; }
-
-  std::optional<platform::TempDir> dir_;
+  TextFileTest() : GoldenFilesFixture("GOLDEN_TEXT_FILE_TEST_BLESS") {}
 };
 
 TEST_F(TextFileTest, TextMustBeUtf8) {
-  ASSERT_TRUE(platform::write_file(path("bad"), "0\xC3\n").ok());
-  const auto bad = read_file_text(path("bad"));
+  write("bad", "0\xC3\n");
+  const auto bad = read_file_text(files_.path("bad"));
   ASSERT_FALSE(bad.ok());
   EXPECT_EQ(bad.error().text(), "stream did not contain valid UTF-8");
 
-  ASSERT_TRUE(platform::write_file(path("good"), "\xC3\xA9").ok());
-  EXPECT_EQ(read_file_text(path("good")).value(), "\xC3\xA9");
+  write("good", "\xC3\xA9");
+  EXPECT_EQ(read_file_text(files_.path("good")).value(), "\xC3\xA9");
 }
 
 }  // namespace
