@@ -228,32 +228,39 @@ class InputFeeder {
   InputFeeder(const InputFeeder&) = delete;
   InputFeeder& operator=(const InputFeeder&) = delete;
   ~InputFeeder() {
-    if (!thread_.joinable()) return;
+    if (!thread_) return;
     stop_ = true;
-    while (!done_) {
-      CancelSynchronousIo(thread_.native_handle());
-      Sleep(1);
+    while (WaitForSingleObject(thread_.get(), 1) == WAIT_TIMEOUT) {
+      CancelSynchronousIo(thread_.get());
     }
-    thread_.join();
   }
 
-  void start(Handle input, std::string_view bytes) {
-    thread_ = std::thread([this, input = std::move(input), bytes]() mutable {
-      while (!bytes.empty() && !stop_) {
-        DWORD written = 0;
-        const DWORD size = static_cast<DWORD>(std::min<std::size_t>(bytes.size(), 1 << 20));
-        if (!WriteFile(input.get(), bytes.data(), size, &written, nullptr)) break;
-        bytes.remove_prefix(written);
-      }
-      input.reset();
-      done_ = true;
-    });
+  // Starts the writing; the system's error when no thread can be started.
+  std::optional<Error> start(Handle input, std::string_view bytes) {
+    input_ = std::move(input);
+    bytes_ = bytes;
+    thread_.reset(CreateThread(nullptr, 0, &InputFeeder::feed, this, 0, nullptr));
+    if (!thread_) return Error::last_os_error();
+    return std::nullopt;
   }
 
  private:
+  static DWORD WINAPI feed(void* self_pointer) {
+    auto& self = *static_cast<InputFeeder*>(self_pointer);
+    while (!self.bytes_.empty() && !self.stop_) {
+      DWORD written = 0;
+      const DWORD size = static_cast<DWORD>(std::min<std::size_t>(self.bytes_.size(), 1 << 20));
+      if (!WriteFile(self.input_.get(), self.bytes_.data(), size, &written, nullptr)) break;
+      self.bytes_.remove_prefix(written);
+    }
+    self.input_.reset();
+    return 0;
+  }
+
+  Handle input_;
+  std::string_view bytes_;
   std::atomic<bool> stop_{false};
-  std::atomic<bool> done_{false};
-  std::thread thread_;
+  Handle thread_;
 };
 
 // A started child. Closing `job` ends every process of the run that is
@@ -389,12 +396,8 @@ Result<RunOutput> run(const Command& command, const RunLimits& limits) {
   InputFeeder feeder;
   if (command.input.empty()) {
     input.write.reset();
-  } else {
-    try {
-      feeder.start(std::move(input.write), command.input);
-    } catch (const std::system_error& error) {
-      return Error::with_message(ErrorKind::WouldBlock, error.what());
-    }
+  } else if (auto failed = feeder.start(std::move(input.write), command.input)) {
+    return *failed;  // closing the job on the way out ends the child
   }
   RunOutput result;
   // Both streams are drained at once, standard error on a thread of its

@@ -55,10 +55,12 @@ TEST(CommandWorkingDirectory, TheChildStartsThere) {
 
 TEST(CommandWorkingDirectory, ARelativeProgramPathIsFoundFromOursNotTheChilds) {
   std::error_code failed;
-  const fs::path relative = fs::relative(path_from_text(helper("child_cwd")), fs::current_path(), failed);
-  if (failed || relative.empty() || !relative.has_parent_path() || relative.is_absolute()) {
+  fs::path relative = fs::relative(path_from_text(helper("child_cwd")), fs::current_path(), failed);
+  if (failed || relative.empty() || relative.is_absolute()) {
     GTEST_SKIP() << "the helpers have no relative path from this working directory";
   }
+  // With a directory in it, so that it is not looked up on PATH.
+  if (!relative.has_parent_path()) relative = fs::path(".") / relative;
   auto made = TempDir::create();
   ASSERT_TRUE(made.ok()) << made.error().debug();
   const TempDir dir = std::move(made).value();
