@@ -9,6 +9,7 @@
 
 #include <fmt/format.h>
 
+#include "platform/environment.h"
 #include "platform/file.h"
 #include "runner/test.h"
 #include "runner/text.h"
@@ -34,6 +35,12 @@ void write_to_stderr(const std::string& text) {
   std::fflush(stderr);
 }
 
+// Read from the system at every call (as UTF-16 on Windows), not from the
+// C library's copy of the environment taken at start.
+std::optional<std::string> bless_setting_value(const GoldenFiles& files) {
+  return platform::environment_variable(files.bless_setting);
+}
+
 void report_blessed_files() {
   BlessedFiles& files = blessed_files();
   const std::lock_guard lock(files.mutex);
@@ -54,11 +61,11 @@ std::optional<bool> parse_bless_setting(const char* value) {
 }
 
 void start_bless_mode(const GoldenFiles& files) {
-  const char* value = std::getenv(files.bless_setting.c_str());
-  const std::optional<bool> on = parse_bless_setting(value);
+  const std::optional<std::string> value = bless_setting_value(files);
+  const std::optional<bool> on = parse_bless_setting(value ? value->c_str() : nullptr);
   if (!on) {
     write_to_stderr(
-        fmt::format("error: {} is `{}`, should be 1 or 0\n", files.bless_setting, value));
+        fmt::format("error: {} is `{}`, should be 1 or 0\n", files.bless_setting, *value));
     std::exit(kFailureStatus);
   }
   if (*on) {
@@ -69,7 +76,8 @@ void start_bless_mode(const GoldenFiles& files) {
 }
 
 bool blessing(const GoldenFiles& files) {
-  return parse_bless_setting(std::getenv(files.bless_setting.c_str())).value_or(false);
+  const std::optional<std::string> value = bless_setting_value(files);
+  return parse_bless_setting(value ? value->c_str() : nullptr).value_or(false);
 }
 
 void bless_golden_file(const GoldenFiles& files, std::string_view file_name,
