@@ -4,16 +4,17 @@
 #include <string>
 #include <variant>
 
-#include "bless.h"
+#include "fixture.h"
+#include "golden/bless.h"
 #include "run_time_limit.h"
 #include "runner/runner.h"
 #include "runner/test.h"
 
 int main(int argc, char** argv) {
   // The suite's own settings; the runner checks its own the same way.
-  if (const auto error = runner::setting_not_text({golden_vesk::kBlessSetting,
-                                                  golden_vesk::kRunTimeoutSetting,
-                                                  "VESK_BINARY", "TEST_TMPDIR"})) {
+  if (const auto error = runner::setting_not_text(
+          {golden_vesk::golden_files().bless_setting.c_str(), golden_vesk::kRunTimeoutSetting,
+           "VESK_BINARY", "TEST_TMPDIR"})) {
     std::fprintf(stderr, "error: %s\n", error->c_str());
     return 101;
   }
@@ -23,7 +24,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "error: %s\n", error->c_str());
     return 101;
   }
-  golden_vesk::start_bless_mode();
+  golden::start_bless_mode(golden_vesk::golden_files());
   runner::runner_main(runner::arguments(argc, argv), runner::registered_tests());
   return 0;
 }
