@@ -18,6 +18,12 @@ TEST(TerseReporter, RunWithEveryOutcome) {
   expect_every_outcome_approved(&make_terse_reporter, "terse_run.txt");
 }
 
+TEST(TerseReporter, RetriedFailuresAreNamedAndFlakyTestsCountedApart) {
+  CollectingConsole out;
+  EXPECT_FALSE(play_retried_run(*make_terse_reporter(RunOptions{}, out.console)));
+  expect_approved("terse_retries.txt", out.text);
+}
+
 TEST(TerseReporter, FailureAfterThreePassesEndsTheRow) {
   CollectingConsole out;
   auto reporter = make_terse_reporter(RunOptions{}, out.console);
