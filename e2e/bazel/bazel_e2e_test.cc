@@ -15,6 +15,7 @@
 #include <cerrno>
 #include <chrono>
 #include <filesystem>
+#include <iterator>
 #include <map>
 #include <set>
 #include <string>
@@ -161,18 +162,21 @@ TEST_F(BazelTest, TheTestFilterRunsOneCase) {
 }
 
 TEST_F(BazelTest, AFailingToolFailsTheTestWithTheCasesMessages) {
-  // The direct runs fail; the delivery cases run target/debug/vesk.
   const BazelRun run = bazel_test({"--test_env=VESK_BINARY=/bin/false"});
   EXPECT_EQ(run.exit_code, 3) << "Bazel's status for failed tests\n" << run.output;
   EXPECT_TRUE(e2e::contains(run.output, "FAILED")) << run.output;
-  std::size_t failures = 0;
+  std::set<std::string> failed;
   for (int shard = 1; shard <= 3; ++shard) {
     for (const JunitCase& found : shard_cases(shard_dir(shard) / "test.xml")) {
-      failures += found.failure_messages.size();
+      if (!found.failure_messages.empty()) failed.insert(found.name);
     }
     EXPECT_TRUE(e2e::contains(e2e::read_file(shard_dir(shard) / "test.log"), "test result: FAILED"));
   }
-  EXPECT_EQ(failures, 7u) << "every case but the two deliveries";
+  // Every direct run fails, golden_deliver's setup among them; only the
+  // delivery to nobody, which runs target/debug/vesk alone, passes.
+  std::set<std::string> expected(std::begin(e2e::kAllTests), std::end(e2e::kAllTests));
+  expected.erase("golden_deliver_no_target");
+  EXPECT_EQ(failed, expected);
 }
 
 // Whether a process that carries `marker` in its environment is left.
