@@ -200,6 +200,15 @@ inline bool play_retried_run(Reporter& reporter) {
   return run.finish(milliseconds(900));
 }
 
+// What the reporter that `make` builds (default options) writes for the
+// retried run, which fails.
+inline std::string retried_run_text(std::unique_ptr<Reporter> (*make)(const RunOptions&,
+                                                                      Console&)) {
+  CollectingConsole out;
+  EXPECT_FALSE(play_retried_run(*make(RunOptions{}, out.console)));
+  return out.text;
+}
+
 // The every-outcome run through the reporter that `make` builds, with
 // timing enforced, the output of passes shown and colour markers on: it
 // fails, and reads as the approved copy `approved_name` shows.

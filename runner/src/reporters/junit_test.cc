@@ -73,12 +73,11 @@ TEST(JunitReporter, PassingRunWithoutTimingMatchesApprovedCopy) {
 // The failed attempts of retried tests: flakyFailure elements for those
 // that passed in the end, rerunFailure for those that did not.
 TEST(JunitReporter, RetriedTestsCarryTheirFailedAttempts) {
-  CollectingConsole out;
-  EXPECT_FALSE(test_support::play_retried_run(*make_junit_reporter(RunOptions{}, out.console)));
-  test_support::expect_approved("junit_retries.xml", out.text);
-  expect_single_line(out.text);
-  EXPECT_EQ(count_of(out.text, "<flakyFailure "), 3u);
-  EXPECT_EQ(count_of(out.text, "<rerunFailure "), 2u);
+  const std::string document = test_support::retried_run_text(&make_junit_reporter);
+  test_support::expect_approved("junit_retries.xml", document);
+  expect_single_line(document);
+  EXPECT_EQ(count_of(document, "<flakyFailure "), 3u);
+  EXPECT_EQ(count_of(document, "<rerunFailure "), 2u);
 }
 
 TEST(JunitReporter, WritesOnlyTheDeclarationUntilTheRunFinishes) {

@@ -43,9 +43,7 @@ TEST(PrettyReporter, OneThreadKeepsTheLineOpenWhileTheTestRuns) {
 // A line after the test line of each retried test; flaky tests counted
 // after the summary.
 TEST(PrettyReporter, RetriedTestsAreNamedAfterTheirLinesAndFlakyOnesCountedApart) {
-  CollectingConsole out;
-  EXPECT_FALSE(play_retried_run(*make_pretty_reporter(RunOptions{}, out.console)));
-  expect_approved("pretty_retries.txt", out.text);
+  expect_approved("pretty_retries.txt", retried_run_text(&make_pretty_reporter));
 }
 
 TEST(PrettyReporter, RoundsAreHeadedAndTheFailingOneNamed) {

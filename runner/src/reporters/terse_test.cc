@@ -19,9 +19,7 @@ TEST(TerseReporter, RunWithEveryOutcome) {
 }
 
 TEST(TerseReporter, RetriedFailuresAreNamedAndFlakyTestsCountedApart) {
-  CollectingConsole out;
-  EXPECT_FALSE(play_retried_run(*make_terse_reporter(RunOptions{}, out.console)));
-  expect_approved("terse_retries.txt", out.text);
+  expect_approved("terse_retries.txt", retried_run_text(&make_terse_reporter));
 }
 
 TEST(TerseReporter, FailureAfterThreePassesEndsTheRow) {
