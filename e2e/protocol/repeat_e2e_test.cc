@@ -73,7 +73,10 @@ TEST_F(RepeatTest, RetriesReportTheCaseFlakyInEveryFormatAndTheResultFile) {
     EXPECT_EQ(run.exit_code, 0) << run.out << run.err;
     EXPECT_TRUE(e2e::contains(run.out, format.flaky_report)) << run.out;
     EXPECT_EQ(e2e::count_of(run.out, format.result), 1u) << run.out;
+    EXPECT_TRUE(fs::is_empty(system_tmp())) << "each attempt removes its home";
     const std::string document = e2e::read_file(xml);
+    // Named after the program, without a directory or ".exe".
+    EXPECT_TRUE(e2e::contains(document, "<testsuite name=\"golden_vesk_protocol\" "));
     EXPECT_TRUE(e2e::contains(document, "name=\"golden_list_empty\" time=\"")) << document;
     EXPECT_EQ(e2e::count_of(document, "<flakyFailure message=\"assertion `left == right` failed: "
                                       "exit code mismatch for list_empty\""),
