@@ -6,16 +6,10 @@
 
 #include "number_reader.h"
 #include "runner/settings.h"
+#include "test_protocol.h"
 
 namespace runner {
 namespace {
-
-// Empty counts as unset: CI systems leave an unused setting empty at times.
-std::optional<std::string> set_value(const EnvLookup& env, const char* name) {
-  auto value = env(name);
-  if (value && value->empty()) return std::nullopt;
-  return value;
-}
 
 std::optional<Repeat> parse_repeat(std::string_view text) {
   struct Form {
@@ -36,7 +30,7 @@ std::optional<Repeat> parse_repeat(std::string_view text) {
 }  // namespace
 
 std::optional<OptionError> read_repeat_settings(const EnvLookup& env, RunOptions& options) {
-  if (const auto text = set_value(env, settings::kRepeat)) {
+  if (const auto text = non_empty_setting(env, settings::kRepeat)) {
     options.repeat = parse_repeat(*text);
     if (!options.repeat) {
       return OptionError{fmt::format(
@@ -44,13 +38,13 @@ std::optional<OptionError> read_repeat_settings(const EnvLookup& env, RunOptions
           settings::kRepeat, *text)};
     }
   }
-  if (const auto text = set_value(env, settings::kFlaky)) {
+  if (const auto text = non_empty_setting(env, settings::kFlaky)) {
     if (*text != "fail" && *text != "pass") {
       return OptionError{fmt::format("{} is `{}`, should be fail or pass", settings::kFlaky, *text)};
     }
     options.flaky_fails = *text == "fail";
   }
-  const auto fail_if_empty = set_value(env, settings::kFailIfEmpty);
+  const auto fail_if_empty = non_empty_setting(env, settings::kFailIfEmpty);
   options.fail_if_empty = fail_if_empty && *fail_if_empty != "0";
   return std::nullopt;
 }
