@@ -21,7 +21,8 @@ inline constexpr const char* kRepeat = "TEST_RUNNER_REPEAT";
 // "fail": a test that passed only on a retry fails the run ("pass", the
 // default: it passes).
 inline constexpr const char* kFlaky = "TEST_RUNNER_FLAKY";
-// Set (but to "0"): a run that selects no test fails.
+// Any value but "0" (empty counts as unset): a run that selects no test
+// fails.
 inline constexpr const char* kFailIfEmpty = "TEST_RUNNER_FAIL_IF_EMPTY";
 
 // Conventions shared with other tools.
