@@ -3,6 +3,7 @@
 #include <string>
 
 #include "reporters/durations.h"
+#include "runner/text.h"
 #include "writers/text_sink.h"
 #include "writers/xml.h"
 
@@ -53,11 +54,11 @@ void JunitDocument::add(const TestRecord& record, const TestOutcome& outcome, Du
 }
 
 std::string JunitDocument::suite_start(std::size_t failed, std::size_t total,
-                                       std::size_t ignored) {
-  return "<testsuites><testsuite name=\"test\" package=\"test\" id=\"0\" errors=\"0\" "
-         "failures=\"" +
-         std::to_string(failed) + "\" tests=\"" + std::to_string(total) + "\" skipped=\"" +
-         std::to_string(ignored) + "\" >";
+                                       std::size_t ignored) const {
+  const std::string suite_name = xml_attribute(details_.suite_name);
+  return "<testsuites><testsuite name=\"" + suite_name + "\" package=\"" + suite_name +
+         "\" id=\"0\" errors=\"0\" failures=\"" + std::to_string(failed) + "\" tests=\"" +
+         std::to_string(total) + "\" skipped=\"" + std::to_string(ignored) + "\" >";
 }
 
 void JunitDocument::write_body(std::size_t failed, std::size_t total, std::size_t ignored,
@@ -78,6 +79,36 @@ std::string JunitDocument::body(std::size_t failed, std::size_t total, std::size
   return document;
 }
 
+// Output as CDATA, escaped into the spool piece by piece: never held whole
+// twice.
+void JunitDocument::append_cdata(std::string_view output) {
+  write_xml_cdata(output, [this](std::string_view piece) { cases_.append(piece); });
+}
+
+// The failed attempts of a retried test: flakyFailure elements when it
+// passed in the end, rerunFailure elements when it did not (the elements
+// that the JUnit schema and its readers know for retried tests).
+void JunitDocument::append_retries(const TestOutcome& outcome) {
+  const std::string element = outcome.flaky ? "flakyFailure" : "rerunFailure";
+  for (const FailedAttempt& attempt : outcome.failed_attempts) {
+    std::string_view message = attempt.failure_line;
+    if (attempt.timed_out) {
+      message = "time limit exceeded";
+    } else if (message.empty()) {
+      message = "the test failed";
+    }
+    cases_.append("<" + element + " message=\"" + xml_attribute(message) + "\" type=\"" +
+                  (attempt.timed_out ? "timeout" : "assert") + "\"");
+    if (attempt.output.empty()) {
+      cases_.append("/>");
+    } else {
+      cases_.append("><system-out>");
+      append_cdata(attempt.output);
+      cases_.append("</system-out></" + element + ">");
+    }
+  }
+}
+
 void JunitDocument::append_case(const CaseNames& names, const TestOutcome& outcome,
                                 Duration duration, std::string_view output) {
   const std::string class_name = xml_attribute(names.class_name);
@@ -88,11 +119,11 @@ void JunitDocument::append_case(const CaseNames& names, const TestOutcome& outco
                   "\" time=\"" + time + "\"");
     cases_.append(closing);
   };
-  // The output goes in pieces, escaped on the way: never held whole twice.
   const auto append_output = [&] {
+    append_retries(outcome);
     if (output.empty()) return;
     cases_.append("<system-out>");
-    write_xml_cdata(output, [this](std::string_view piece) { cases_.append(piece); });
+    append_cdata(output);
     cases_.append("</system-out>");
   };
 
@@ -103,26 +134,44 @@ void JunitDocument::append_case(const CaseNames& names, const TestOutcome& outco
         open_case(">");
         append_output();
         cases_.append("</testcase>");
+      } else if (!outcome.failed_attempts.empty()) {
+        open_case(">");
+        append_retries(outcome);
+        cases_.append("</testcase>");
       } else {
         open_case("/>");
       }
       return;
     case TestOutcome::Kind::failed:
       open_case(">");
-      cases_.append("<failure type=\"assert\"/>");
+      if (details_.failure_messages) {
+        const std::string_view line = outcome.failure_line;
+        cases_.append("<failure message=\"" +
+                      xml_attribute(line.empty() ? "the test failed" : line) +
+                      "\" type=\"assert\"/>");
+      } else {
+        cases_.append("<failure type=\"assert\"/>");
+      }
       append_output();
       cases_.append("</testcase>");
       return;
     case TestOutcome::Kind::failed_with_message:
       open_case(">");
-      cases_.append("<failure message=\"" + xml_attribute(outcome.message) +
+      // The result file carries one line, as for every other failure.
+      cases_.append("<failure message=\"" +
+                    xml_attribute(details_.failure_messages ? first_line(outcome.message)
+                                                            : outcome.message) +
                     "\" type=\"assert\"/>");
       append_output();
       cases_.append("</testcase>");
       return;
     case TestOutcome::Kind::time_limit_failed:
       open_case(">");
-      cases_.append("<failure type=\"timeout\"/></testcase>");
+      cases_.append(details_.failure_messages
+                        ? "<failure message=\"time limit exceeded\" type=\"timeout\"/>"
+                        : "<failure type=\"timeout\"/>");
+      append_retries(outcome);
+      cases_.append("</testcase>");
       return;
     case TestOutcome::Kind::bench:
       cases_.append("<testcase classname=\"benchmark::" + class_name + "\" name=\"" +

@@ -22,9 +22,18 @@ namespace runner {
 
 inline constexpr std::string_view kXmlDeclaration = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>";
 
+// What the result file's document holds beyond the junit format's, for CI
+// dashboards: the suite named after the program, and a message on every
+// failure (the first line of the failure's message).
+struct JunitDetails {
+  std::string suite_name = "test";  // the suite's name and package
+  bool failure_messages = false;
+};
+
 class JunitDocument {
  public:
-  explicit JunitDocument(bool show_output) : show_output_(show_output) {}
+  explicit JunitDocument(bool show_output, JunitDetails details = {})
+      : show_output_(show_output), details_(std::move(details)) {}
 
   // Renders the result's element (none for an ignored test) into the
   // document's spool.
@@ -56,11 +65,14 @@ class JunitDocument {
   };
 
   static CaseNames case_names(const TestRecord& record);
-  static std::string suite_start(std::size_t failed, std::size_t total, std::size_t ignored);
+  std::string suite_start(std::size_t failed, std::size_t total, std::size_t ignored) const;
   void append_case(const CaseNames& names, const TestOutcome& outcome, Duration duration,
                    std::string_view output);
+  void append_retries(const TestOutcome& outcome);
+  void append_cdata(std::string_view output);
 
   bool show_output_;
+  JunitDetails details_;
   ResultSpool cases_;  // the testcase elements so far
   std::size_t results_ = 0;
   std::size_t failures_ = 0;
@@ -76,16 +88,23 @@ class JunitCollector : public Reporter {
   void test_result(const TestRecord& record, const TestOutcome& outcome,
                    std::optional<Duration> duration, std::string_view output,
                    const RunTally&) override {
-    document_.add(record, outcome, duration.value_or(Duration::zero()), output);
+    // A duration is there whenever it was measured; the junit format
+    // shows it with timing only (time="0" otherwise).
+    const Duration shown = real_durations_ ? duration.value_or(Duration::zero()) : Duration::zero();
+    document_.add(record, outcome, shown, output);
     result_kept(outcome);
   }
 
  protected:
-  explicit JunitCollector(bool show_output) : document_(show_output) {}
+  JunitCollector(bool show_output, bool real_durations, JunitDetails details = {})
+      : document_(show_output, std::move(details)), real_durations_(real_durations) {}
   // Called after each result went into the document.
   virtual void result_kept(const TestOutcome&) {}
 
   JunitDocument document_;
+
+ private:
+  bool real_durations_;
 };
 
 // A whole document that is replaced at every write (the result file).
@@ -114,9 +133,10 @@ inline constexpr std::uint64_t kRewriteAllowance = std::uint64_t{1} << 20;
 // kRewriteAllowance; otherwise it waits for later results: the bytes
 // written over a run stay within three times the final size plus the
 // allowance, and a killed run's file holds at least half of the document
-// it would have had.
+// it would have had. It holds every test's real duration, a message on each
+// failure, and the suite named `suite_name` (the program's name).
 std::unique_ptr<Reporter> make_junit_file_reporter(
-    const RunOptions& options, DocumentWriter& writer,
+    const RunOptions& options, DocumentWriter& writer, std::string suite_name = "test",
     std::uint64_t rewrite_allowance = kRewriteAllowance);
 
 }  // namespace runner

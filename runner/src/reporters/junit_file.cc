@@ -14,15 +14,20 @@ namespace {
 
 class JunitFileReporter final : public JunitCollector {
  public:
-  JunitFileReporter(const RunOptions& options, DocumentWriter& writer,
+  JunitFileReporter(const RunOptions& options, DocumentWriter& writer, std::string suite_name,
                     std::uint64_t rewrite_allowance)
-      : JunitCollector(options.show_output), writer_(writer), allowance_(rewrite_allowance) {}
+      : JunitCollector(options.show_output, /*real_durations=*/true,
+                       JunitDetails{std::move(suite_name), /*failure_messages=*/true}),
+        writer_(writer),
+        allowance_(rewrite_allowance) {}
 
   // A listing has no result file.
   void discovery_start() override {}
   void test_discovered(const TestRecord&, std::string_view) override {}
   void discovery_finish(const RunTally&) override {}
 
+  // Repeated rounds add up in one document: every round's cases, counted
+  // as they come.
   void run_start(std::size_t, std::optional<std::uint64_t>) override { write_so_far(); }
 
   void result_kept(const TestOutcome&) override {
@@ -34,7 +39,7 @@ class JunitFileReporter final : public JunitCollector {
   }
 
   bool run_finish(const RunTally& tally) override {
-    write(tally.failed, tally.total, tally.ignored, true);
+    write(document_.failures(), document_.results(), document_.ignored(), true);
     return tally.failed == 0;
   }
 
@@ -65,9 +70,10 @@ class JunitFileReporter final : public JunitCollector {
 }  // namespace
 
 std::unique_ptr<Reporter> make_junit_file_reporter(const RunOptions& options,
-                                                   DocumentWriter& writer,
+                                                   DocumentWriter& writer, std::string suite_name,
                                                    std::uint64_t rewrite_allowance) {
-  return std::make_unique<JunitFileReporter>(options, writer, rewrite_allowance);
+  return std::make_unique<JunitFileReporter>(options, writer, std::move(suite_name),
+                                             rewrite_allowance);
 }
 
 }  // namespace runner
