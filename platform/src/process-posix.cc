@@ -200,6 +200,14 @@ using Clock = std::chrono::steady_clock;
 
 enum class Ending { done, stopped, timed_out };
 
+// What ends a wait early besides the deadline: a stop request (the run is
+// to end) or a hurry (its grace period is cut short).
+enum class Until { stop, hurry };
+
+// How often a wait looks at its RunStop without a wake-up: a wake-up byte
+// that could not be written must not leave a run that nobody ends.
+constexpr std::chrono::milliseconds kStopCheck{100};
+
 // Milliseconds for poll until `deadline`, rounded up; -1 without one.
 int poll_timeout(std::optional<Clock::time_point> deadline) {
   if (!deadline) return -1;
@@ -212,14 +220,15 @@ int poll_timeout(std::optional<Clock::time_point> deadline) {
 // stop request and, where the system gives one, the child's exit.
 class RunWatch {
  public:
-  RunWatch(StreamReader& out, StreamReader& err, int wake_fd, Fd exit_fd)
-      : readers_{&out, &err}, wake_fd_(wake_fd), exit_fd_(std::move(exit_fd)) {}
+  RunWatch(StreamReader& out, StreamReader& err, const RunStop* stop, int wake_fd, Fd exit_fd)
+      : readers_{&out, &err}, stop_(stop), wake_fd_(wake_fd), exit_fd_(std::move(exit_fd)) {}
 
   // Waits until both streams have ended and the child has exited (when
-  // that can be watched), or a stop is requested (when `wakeable`), or the
-  // deadline passes.
-  Ending wait(std::optional<Clock::time_point> deadline, bool wakeable) {
+  // that can be watched), or the run's stop says `until`, or the deadline
+  // passes.
+  Ending wait(std::optional<Clock::time_point> deadline, Until until) {
     for (;;) {
+      if (wanted(until)) return Ending::stopped;
       pollfd polled[4];
       nfds_t count = 0;
       for (StreamReader* reader : readers_) {
@@ -230,15 +239,23 @@ class RunWatch {
       const nfds_t exit_slot = count;
       if (watching_exit) polled[count++] = pollfd{exit_fd_.get(), POLLIN, 0};
       const nfds_t wake_slot = count;
-      if (wakeable && wake_fd_ >= 0) polled[count++] = pollfd{wake_fd_, POLLIN, 0};
+      if (stop_ != nullptr && wake_fd_ >= 0) polled[count++] = pollfd{wake_fd_, POLLIN, 0};
 
-      const int ready = ::poll(polled, count, poll_timeout(deadline));
+      int timeout = poll_timeout(deadline);
+      if (stop_ != nullptr && (timeout < 0 || timeout > kStopCheck.count())) {
+        timeout = static_cast<int>(kStopCheck.count());
+      }
+      const int ready = ::poll(polled, count, timeout);
       if (ready < 0) {
         if (errno == EINTR) continue;
         return Ending::done;  // not expected with valid descriptors
       }
-      if (ready == 0) return Ending::timed_out;
-      if (wake_slot < count && polled[wake_slot].revents != 0) return Ending::stopped;
+      if (ready == 0) {
+        if (deadline && Clock::now() >= *deadline) return Ending::timed_out;
+        continue;
+      }
+      // The reason is the RunStop's; the bytes only wake.
+      if (wake_slot < count && polled[wake_slot].revents != 0) drain_wake_ups();
       if (watching_exit && polled[exit_slot].revents != 0) exited_ = true;
       for (StreamReader* reader : readers_) {
         for (nfds_t i = 0; i < exit_slot; ++i) {
@@ -256,8 +273,20 @@ class RunWatch {
   }
 
  private:
+  bool wanted(Until until) const {
+    if (stop_ == nullptr) return false;
+    return until == Until::stop ? stop_->requested() : stop_->hurried();
+  }
+
+  void drain_wake_ups() const {
+    char bytes[16];
+    while (::read(wake_fd_, bytes, sizeof bytes) > 0) {
+    }
+  }
+
   StreamReader* readers_[2];
-  int wake_fd_;
+  const RunStop* stop_;
+  int wake_fd_;  // non-blocking
   Fd exit_fd_;
   bool exited_ = false;
 };
@@ -273,17 +302,21 @@ Fd exit_descriptor(pid_t pid) {
 #endif
 }
 
-// Ends the child's process group: SIGTERM, kStopGrace to end, then
-// SIGKILL. The child is not reaped yet, so its pid still names the group.
-// A process that left the group keeps the streams open; after a short
-// last wait they are given up.
+// Ends the child's process group: SIGTERM, then kStopGrace for the child
+// to exit and its streams to close (cut short by a hurry), then SIGKILL to
+// the whole group in any case: a member that ignores SIGTERM outlives a
+// leader that obeyed it. The child is not reaped yet, so its pid still
+// names the group and no other. A process that left the group keeps the
+// streams open; after a short last wait they are given up.
 void end_process_group(pid_t pid, RunWatch& watch) {
   constexpr std::chrono::milliseconds kLastWait{250};
   ::kill(-pid, SIGTERM);
-  if (watch.wait(Clock::now() + kStopGrace, false) == Ending::done && watch.sees_exit()) return;
+  const bool ended = watch.wait(Clock::now() + kStopGrace, Until::hurry) == Ending::done &&
+                     watch.sees_exit();
   ::kill(-pid, SIGKILL);
+  if (ended) return;
   ::kill(pid, SIGKILL);  // in case it moved to a group of its own
-  (void)watch.wait(Clock::now() + kLastWait, false);
+  (void)watch.wait(Clock::now() + kLastWait, Until::hurry);
   watch.give_up_streams();
 }
 
@@ -407,11 +440,13 @@ Result<RunOutput> run(const Command& command, const RunLimits& limits) {
   }
   // Declared after the wake-up pipe, so that it is gone before the pipe is
   // closed: once destroyed, a stop request no longer writes to it.
-  std::optional<std::stop_callback<WakeWriter>> wake_on_stop;
+  std::optional<std::stop_callback<WakeWriter>> wake_on_stop, wake_on_hurry;
   if (limits.stop) {
     if (auto failed = make_pipe(wake)) return *failed;
     ::fcntl(wake.write.get(), F_SETFL, O_NONBLOCK);
+    ::fcntl(wake.read.get(), F_SETFL, O_NONBLOCK);
     wake_on_stop.emplace(limits.stop->token(), WakeWriter{wake.write.get()});
+    wake_on_hurry.emplace(limits.stop->hurry_token(), WakeWriter{wake.write.get()});
   }
 
   SpawnSetup setup;
@@ -433,14 +468,14 @@ Result<RunOutput> run(const Command& command, const RunLimits& limits) {
   // A run that may be ended also watches the child's exit: a child that
   // closed its streams but never exits must not hold the run.
   const bool endable = limits.stop || limits.time_limit;
-  RunWatch watch(stdout_reader, stderr_reader, wake.read.get(),
-                 endable ? exit_descriptor(pid) : Fd());
+  RunWatch watch(stdout_reader, stderr_reader, limits.stop ? &*limits.stop : nullptr,
+                 wake.read.get(), endable ? exit_descriptor(pid) : Fd());
   std::optional<Clock::time_point> deadline;
   if (limits.time_limit) deadline = started + *limits.time_limit;
 
   // Nothing is written to the child's input: it reads end of input now.
   input.write.reset();
-  const Ending ending = watch.wait(deadline, true);
+  const Ending ending = watch.wait(deadline, Until::stop);
   if (ending != Ending::done) end_process_group(pid, watch);
   // The streams ended: the child and whatever inherited them closed them
   // (or the run was ended and they were given up).
