@@ -59,11 +59,23 @@ platform::Command delivery_cmd(const fs::path& home, std::string_view script_tem
   return command;
 }
 
+namespace {
+
+// Every run of the tool goes through here. The runner may end the run
+// (fail-fast, an interrupt); the time limit is the suite's own, opt-in.
+platform::Result<platform::RunOutput> bounded_run(const platform::Command& command) {
+  return platform::run(command, {runner::current_run_stop(), run_time_limit()});
+}
+
+}  // namespace
+
+void run_tool_best_effort(const platform::Command& command) {
+  static_cast<void>(bounded_run(command));
+}
+
 platform::RunOutput run_tool(const platform::Command& command, std::string_view failure_message,
                              std::source_location where) {
-  // The runner may end the run (fail-fast, an interrupt); the time limit is
-  // the suite's own, opt-in.
-  auto result = platform::run(command, {runner::current_run_stop(), run_time_limit()});
+  auto result = bounded_run(command);
   if (!result) {
     runner::fail(std::string(failure_message) + ": " + result.error().debug(), where);
   }
