@@ -10,7 +10,7 @@
 #include <fmt/format.h>
 
 #include "fixture.h"
-#include "platform/atomic_file.h"
+#include "platform/file.h"
 #include "runner/test.h"
 #include "runner/text.h"
 

@@ -1,5 +1,5 @@
 // One failed system call never hangs the suite, aborts it or leaves a home:
-// the suite runs with a preloaded library (failing_call.cc) that fails the
+// the suite runs with a preloaded library (failing_call-posix.cc) that fails the
 // N-th call of one function, for every N that the function is called.
 
 #include <chrono>
