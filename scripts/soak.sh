@@ -182,7 +182,8 @@ for ((run = 1; run <= grouped; run++)); do
     "$suite" --test-threads "$threads" >"$work/out" 2>"$work/err" || status=$?
   number=$(kill -l "$signal")
   if [ "$status" != $((128 + number)) ]; then
-    problem "grouped $run" "SIG$signal gave status $status: $(head -c 300 "$work/err")"
+    problem "grouped $run" "SIG$signal gave status $status: $(head -c 300 "$work/err")
+$(grep -A6 -E '^thread .* panicked|^failures:|^test result' "$work/out" | head -20)"
   elif ! grep -q "^error: interrupted by SIG$signal; " "$work/err"; then
     if [ -s "$work/err" ]; then
       problem "grouped $run" "SIG$signal: $(head -c 300 "$work/err")"
