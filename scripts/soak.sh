@@ -170,7 +170,8 @@ done
 
 # Runs ended by `timeout`, at a random moment of their first second: the
 # signal reaches the suite's pid and then its group (timeout leads a group
-# of its own). The tools take two seconds, so every run is cut short.
+# of its own). The tools take ten seconds, far beyond any delay of the
+# signal on a loaded machine, so every run is cut short.
 timed_out_before_start=0
 for ((run = 1; run <= grouped; run++)); do
   threads=${thread_counts[$(((run - 1) % ${#thread_counts[@]}))]}
@@ -178,7 +179,7 @@ for ((run = 1; run <= grouped; run++)); do
   status=0
   timeout --preserve-status -s "$signal" "0.$(printf '%03d' $((RANDOM % 1000)))" \
     env TMPDIR="$work/tmp" VESK_BINARY="$observer" FAULT_VESK_LIST=linger \
-    FAULT_VESK_STOP=stubborn,hang FAULT_VESK_HANG_MS=2000 \
+    FAULT_VESK_STOP=stubborn,hang FAULT_VESK_HANG_MS=10000 \
     "$suite" --test-threads "$threads" >"$work/out" 2>"$work/err" || status=$?
   number=$(kill -l "$signal")
   if [ "$status" != $((128 + number)) ]; then

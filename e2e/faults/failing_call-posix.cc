@@ -7,8 +7,8 @@
 //   FAILING_CALL_COUNT  a file that receives, at a normal exit, how many
 //                       calls there were
 //
-// open stands for open, open64, openat and openat64; spawn for posix_spawn
-// and posix_spawnp; mkdir and rename for their *at forms too. The failure
+// open stands for open and openat; spawn for posix_spawn and posix_spawnp;
+// mkdir and rename for their *at forms too. The failure
 // is the error a loaded system gives (see kFailures). At load the library
 // takes these settings and LD_PRELOAD out of the environment, so the
 // children the suite starts run without it: only the suite's own calls
@@ -116,26 +116,7 @@ ssize_t read(int fd, void* bytes, size_t count) {
   return real(fd, bytes, count);
 }
 
-int open(const char* path, int flags, ...) {
-  static const auto real = next<OpenFn>("open");
-  va_list args;
-  va_start(args, flags);
-  const mode_t mode = mode_of(flags, args);
-  va_end(args);
-  FAIL_WITH_ERRNO("open");
-  return real(path, flags, mode);
-}
-
-int open64(const char* path, int flags, ...) {
-  static const auto real = next<OpenFn>("open64");
-  va_list args;
-  va_start(args, flags);
-  const mode_t mode = mode_of(flags, args);
-  va_end(args);
-  FAIL_WITH_ERRNO("open");
-  return real(path, flags, mode);
-}
-
+// open is openat from the working directory, and counts as one call.
 int openat(int dir, const char* path, int flags, ...) {
   static const auto real = next<int (*)(int, const char*, int, ...)>("openat");
   va_list args;
@@ -146,14 +127,12 @@ int openat(int dir, const char* path, int flags, ...) {
   return real(dir, path, flags, mode);
 }
 
-int openat64(int dir, const char* path, int flags, ...) {
-  static const auto real = next<int (*)(int, const char*, int, ...)>("openat64");
+int open(const char* path, int flags, ...) {
   va_list args;
   va_start(args, flags);
   const mode_t mode = mode_of(flags, args);
   va_end(args);
-  FAIL_WITH_ERRNO("open");
-  return real(dir, path, flags, mode);
+  return openat(AT_FDCWD, path, flags, mode);
 }
 
 int pipe2(int fds[2], int flags) {
