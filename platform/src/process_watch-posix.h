@@ -23,14 +23,20 @@ enum class Ending { done, stopped, timed_out };
 enum class Until { stop, hurry };
 
 // Everything a run waits on, with one poll: both output streams (drained
-// together, so neither fills up while the other is read), the wake-up of a
-// stop request and, where the system gives one, the child's exit.
+// together, so neither fills up while the other is read), the input still
+// to be written, the wake-up of a stop request and, where the system gives
+// one, the child's exit.
 class RunWatch {
  public:
   // `stop` may be null (nothing ends the run but its deadline); `wake_fd`
   // is the non-blocking read end of the pipe its stop callbacks write to.
-  RunWatch(StreamReader& out, StreamReader& err, const RunStop* stop, int wake_fd, Fd exit_fd)
-      : readers_{&out, &err}, stop_(stop), wake_fd_(wake_fd), exit_fd_(std::move(exit_fd)) {}
+  RunWatch(StreamReader& out, StreamReader& err, InputWriter& input, const RunStop* stop,
+           int wake_fd, Fd exit_fd)
+      : readers_{&out, &err},
+        input_(input),
+        stop_(stop),
+        wake_fd_(wake_fd),
+        exit_fd_(std::move(exit_fd)) {}
 
   // Waits until both streams have ended and the child has exited (when
   // that can be watched), or the run's stop says `until`, or the deadline
@@ -42,6 +48,7 @@ class RunWatch {
 
   void give_up_streams() {
     for (StreamReader* reader : readers_) reader->give_up();
+    input_.give_up();
   }
 
  private:
@@ -49,6 +56,7 @@ class RunWatch {
   void drain_wake_ups() const;
 
   StreamReader* readers_[2];
+  InputWriter& input_;
   const RunStop* stop_;
   int wake_fd_;
   Fd exit_fd_;

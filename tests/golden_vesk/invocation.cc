@@ -4,12 +4,11 @@
 #include <string>
 
 #include "fixture.h"
+#include "golden/run.h"
 #include "platform/environment.h"
 #include "platform/path_text.h"
 #include "quoting.h"
 #include "run_time_limit.h"
-#include "runner/run_stop.h"
-#include "runner/test.h"
 #include "runner/text.h"
 
 namespace golden_vesk {
@@ -59,35 +58,15 @@ platform::Command delivery_cmd(const fs::path& home, std::string_view script_tem
   return command;
 }
 
-namespace {
-
-// Every run of the tool goes through here. The runner may end the run
-// (fail-fast, an interrupt); the time limit is the suite's own, opt-in.
-platform::Result<platform::RunOutput> bounded_run(const platform::Command& command) {
-  return platform::run(command, {runner::current_run_stop(), run_time_limit()});
-}
-
-}  // namespace
-
 void run_tool_best_effort(const platform::Command& command) {
-  static_cast<void>(bounded_run(command));
+  golden::run_best_effort(command, run_time_limit());
 }
 
 platform::RunOutput run_tool(const platform::Command& command, std::string_view failure_message,
                              std::source_location where) {
-  auto result = bounded_run(command);
-  if (!result) {
-    runner::fail(std::string(failure_message) + ": " + result.error().debug(), where);
-  }
-  return std::move(result).value();
-}
-
-std::span<const std::uint8_t> bytes_of(std::string_view text) {
-  return {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()};
-}
-
-bool contains(std::string_view text, std::string_view needle) {
-  return text.find(needle) != std::string_view::npos;
+  // The runner may end the run (fail-fast, an interrupt); the time limit is
+  // the suite's own, opt-in.
+  return golden::run_tool(command, failure_message, run_time_limit(), where);
 }
 
 }  // namespace golden_vesk

@@ -2,10 +2,8 @@
 
 // Running the tool under test with an isolated environment.
 
-#include <cstdint>
 #include <filesystem>
 #include <source_location>
-#include <span>
 #include <string_view>
 
 #include "platform/process.h"
@@ -36,10 +34,5 @@ platform::RunOutput run_tool(const platform::Command& command, std::string_view 
 // Runs the command bounded as run_tool does, and ignores how it went, even
 // a failure to start (a clean-up whose outcome changes nothing).
 void run_tool_best_effort(const platform::Command& command);
-
-// Bytes of a std::string, for the byte comparison.
-std::span<const std::uint8_t> bytes_of(std::string_view text);
-
-bool contains(std::string_view text, std::string_view needle);
 
 }  // namespace golden_vesk
