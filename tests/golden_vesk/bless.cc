@@ -11,13 +11,12 @@
 
 #include "fixture.h"
 #include "platform/file.h"
+#include "platform/path_text.h"
 #include "runner/test.h"
 #include "runner/text.h"
 
 namespace golden_vesk {
 namespace {
-
-constexpr int kFailureStatus = 101;
 
 struct BlessedFiles {
   std::mutex mutex;
@@ -54,23 +53,29 @@ std::optional<bool> parse_bless_setting(const char* value) {
   return std::nullopt;
 }
 
-void start_bless_mode() {
-  const char* value = std::getenv(kBlessSetting);
-  const std::optional<bool> on = parse_bless_setting(value);
-  if (!on) {
-    write_to_stderr(fmt::format("error: {} is `{}`, should be 1 or 0\n", kBlessSetting, value));
-    std::exit(kFailureStatus);
-  }
-  if (*on) std::atexit(report_blessed_files);
+const BlessSetting& bless_setting() {
+  static const BlessSetting setting = []() -> BlessSetting {
+    const char* value = std::getenv(kBlessSetting);
+    if (const std::optional<bool> on = parse_bless_setting(value)) return *on;
+    return fmt::format("{} is `{}`, should be 1 or 0", kBlessSetting, value);
+  }();
+  return setting;
 }
 
-bool blessing() { return parse_bless_setting(std::getenv(kBlessSetting)).value_or(false); }
+void start_bless_mode() {
+  if (blessing()) std::atexit(report_blessed_files);
+}
+
+bool blessing() {
+  const bool* on = std::get_if<bool>(&bless_setting());
+  return on != nullptr && *on;
+}
 
 void bless_golden_file(std::string_view file_name, std::string_view content,
                        std::source_location where) {
   const std::filesystem::path path = golden_dir() / file_name;
   if (auto replaced = platform::replace_file_atomically(path, content); !replaced) {
-    runner::fail(fmt::format("Failed to bless {}: {}", runner::utf8_lossy(path.string()),
+    runner::fail(fmt::format("Failed to bless {}: {}", runner::utf8_lossy(platform::path_text(path)),
                              replaced.error().text()),
                  where);
   }

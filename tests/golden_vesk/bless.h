@@ -6,7 +6,9 @@
 
 #include <optional>
 #include <source_location>
+#include <string>
 #include <string_view>
+#include <variant>
 
 namespace golden_vesk {
 
@@ -15,12 +17,19 @@ inline constexpr const char* kBlessSetting = "GOLDEN_VESK_BLESS";
 // "1": on; "0" or absent: off; anything else: not a valid value.
 std::optional<bool> parse_bless_setting(const char* value);
 
-// Checks the setting before anything runs: an invalid value ends the
-// process with "error: ..." on standard error and status 101. When it is
-// on, the rewritten files are named on standard error as the process ends.
+// Whether bless mode is on, or the error line ("GOLDEN_VESK_BLESS is `x`,
+// should be 1 or 0") for an invalid value.
+using BlessSetting = std::variant<bool, std::string>;
+
+// Reads the setting at the first call; every later call gives the same.
+const BlessSetting& bless_setting();
+
+// When bless mode is on, the rewritten files are named on standard error as
+// the process ends. Called before anything runs, once main has refused an
+// invalid setting.
 void start_bless_mode();
 
-// Whether golden files are rewritten (the setting, read at every call).
+// Whether golden files are rewritten.
 bool blessing();
 
 // Makes the golden file `file_name` hold `content`, through a temporary

@@ -9,10 +9,22 @@
 #include "runner/runner.h"
 #include "runner/test.h"
 
-int main(int argc, char** argv) {
-  // Read once, before any test runs: a bad value must not surface as nine
-  // failed tests.
+namespace {
+
+// The error line of the first start-up setting that is invalid. Each is read
+// once, before any test runs: a bad value must not surface as nine failed
+// tests.
+const std::string* start_up_setting_error() {
   if (const auto* error = std::get_if<std::string>(&golden_vesk::run_time_limit_setting())) {
+    return error;
+  }
+  return std::get_if<std::string>(&golden_vesk::bless_setting());
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (const std::string* error = start_up_setting_error()) {
     std::fprintf(stderr, "error: %s\n", error->c_str());
     return 101;
   }
