@@ -4,31 +4,20 @@
 #include <string>
 #include <variant>
 
-#include "bless.h"
+#include "fixture.h"
+#include "golden/bless.h"
 #include "run_time_limit.h"
 #include "runner/runner.h"
 #include "runner/test.h"
 
-namespace {
-
-// The error line of the first start-up setting that is invalid. Each is read
-// once, before any test runs: a bad value must not surface as nine failed
-// tests.
-const std::string* start_up_setting_error() {
-  if (const auto* error = std::get_if<std::string>(&golden_vesk::run_time_limit_setting())) {
-    return error;
-  }
-  return std::get_if<std::string>(&golden_vesk::bless_setting());
-}
-
-}  // namespace
-
 int main(int argc, char** argv) {
-  if (const std::string* error = start_up_setting_error()) {
+  // Read once, before any test runs: a bad value must not surface as nine
+  // failed tests.
+  if (const auto* error = std::get_if<std::string>(&golden_vesk::run_time_limit_setting())) {
     std::fprintf(stderr, "error: %s\n", error->c_str());
     return 101;
   }
-  golden_vesk::start_bless_mode();
+  golden::start_bless_mode(golden_vesk::golden_files());
   runner::runner_main(runner::arguments(argc, argv), runner::registered_tests());
   return 0;
 }

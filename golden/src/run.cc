@@ -1,0 +1,24 @@
+#include "golden/run.h"
+
+#include <string>
+#include <utility>
+
+#include "runner/run_stop.h"
+#include "runner/test.h"
+
+namespace golden {
+
+platform::RunOutput run_tool(const platform::Command& command, std::string_view failure_message,
+                             std::optional<std::chrono::nanoseconds> time_limit,
+                             std::source_location where) {
+  auto result = platform::run(command, {runner::current_run_stop(), time_limit});
+  if (!result) {
+    const std::string message = failure_message.empty()
+                                    ? "failed to run " + platform::command_line(command)
+                                    : std::string(failure_message);
+    runner::fail(message + ": " + result.error().debug(), where);
+  }
+  return std::move(result).value();
+}
+
+}  // namespace golden
