@@ -15,6 +15,7 @@
 #include "platform/interrupts.h"
 #include "platform/terminal.h"
 #include "protocol_files.h"
+#include "repeat_settings.h"
 #include "reporters/fan_out.h"
 #include "reporters/listing_details.h"
 #include "reporters/junit_document.h"
@@ -86,6 +87,18 @@ RunResult<bool> run_watching_interrupts(const RunOptions& options, std::vector<T
   return succeeded;
 }
 
+// The result file's suite name: the program's file name without its
+// directory and without a Windows ".exe".
+std::string suite_name_of(const std::vector<std::string>& args) {
+  if (args.empty() || args[0].empty()) return "test";
+  std::string_view name = args[0];
+  if (const auto slash = name.find_last_of("/\\"); slash != std::string_view::npos) {
+    name.remove_prefix(slash + 1);
+  }
+  if (name.size() > 4 && (name.ends_with(".exe") || name.ends_with(".EXE"))) name.remove_suffix(4);
+  return name.empty() ? "test" : std::string(name);
+}
+
 // The colours of the report, when it is coloured.
 std::optional<platform::TerminalColours> report_colours(const RunOptions& options,
                                                         const Settings& env) {
@@ -127,14 +140,15 @@ std::optional<ResultFile> open_result_file(const RunOptions& options,
 // the result file when either is wanted.
 std::unique_ptr<Reporter> fanned_out_reporter(const RunOptions& options, const Settings& env,
                                               Console& console,
-                                              std::optional<ResultFile>& result_file) {
+                                              std::optional<ResultFile>& result_file,
+                                              const std::string& suite_name) {
   std::unique_ptr<Reporter> reporter = make_reporter(options, console);
   if (options.list && env.is_on(settings::kListDetails)) {
     return make_fan_out_reporter(std::move(reporter), make_listing_details_reporter(console));
   }
   if (result_file) {
     return make_fan_out_reporter(std::move(reporter),
-                                 make_junit_file_reporter(options, *result_file));
+                                 make_junit_file_reporter(options, *result_file, suite_name));
   }
   return reporter;
 }
@@ -157,7 +171,8 @@ std::function<std::optional<platform::Error>()> first_report_error(
 
 // Lists or runs; gives the process's exit status.
 int list_or_run(const RunOptions& options, const TestProtocol& protocol,
-                std::vector<TestRecord> tests, const Settings& env) {
+                std::vector<TestRecord> tests, const Settings& env,
+                const std::string& suite_name) {
   // The report is written piece by piece from this thread: blocking SIGPIPE
   // once here spares two signal-mask calls around every piece.
   const platform::BrokenPipeBlock broken_pipe_block;
@@ -169,8 +184,9 @@ int list_or_run(const RunOptions& options, const TestProtocol& protocol,
   std::optional<LogFile> log = std::move(opened_log).value();
   std::optional<ResultFile> result_file = open_result_file(options, protocol);
   const std::unique_ptr<Reporter> reporter =
-      fanned_out_reporter(options, env, console, result_file);
+      fanned_out_reporter(options, env, console, result_file, suite_name);
   ReportTargets targets{*reporter, first_report_error(console, result_file, protocol), {}, {}};
+  targets.wants_durations = result_file.has_value();
   write_log_through(targets, log);
 
   if (options.list) {
@@ -186,6 +202,9 @@ int list_or_run(const RunOptions& options, const TestProtocol& protocol,
     if (const auto* stopped = std::get_if<RunStopped>(&succeeded.error())) {
       return report_failure(stopped->message);
     }
+    if (const auto* refused = std::get_if<RunRefused>(&succeeded.error())) {
+      return error_line(refused->message);
+    }
     return io_error(std::get<platform::Error>(succeeded.error()));
   }
   return succeeded.value() ? kSuccessStatus : kFailureStatus;
@@ -195,7 +214,8 @@ int list_or_run(const RunOptions& options, const TestProtocol& protocol,
 // lists or runs. The marker goes when this returns, so only an ending that
 // bypasses the runner leaves it behind.
 int run_under_protocol(const RunOptions& options, const TestProtocol& protocol,
-                       std::vector<TestRecord> tests, const Settings& env) {
+                       std::vector<TestRecord> tests, const Settings& env,
+                       const std::string& suite_name) {
   if (protocol.shard_status_file) {
     if (auto touched = platform::touch_file(*protocol.shard_status_file); !touched) {
       return error_line(fmt::format("cannot create {} `{}`: {}", settings::kShardStatusFile,
@@ -211,7 +231,7 @@ int run_under_protocol(const RunOptions& options, const TestProtocol& protocol,
     }
     marker.emplace(std::move(created.value()));
   }
-  return list_or_run(options, protocol, std::move(tests), env);
+  return list_or_run(options, protocol, std::move(tests), env, suite_name);
 }
 
 }  // namespace
@@ -239,9 +259,14 @@ void runner_main(const std::vector<std::string>& args, std::vector<TestRecord> r
   }
   RunOptions options = std::move(std::get<RunOptions>(parsed));
   apply_test_protocol(std::get<TestProtocol>(protocol), options);
+  if (auto error = read_repeat_settings(env, options)) {
+    error_line(error->message);
+    exit_failed();
+  }
 
   const int status =
-      run_under_protocol(options, std::get<TestProtocol>(protocol), std::move(tests), env);
+      run_under_protocol(options, std::get<TestProtocol>(protocol), std::move(tests), env,
+                         suite_name_of(args));
   if (status != kSuccessStatus) std::exit(status);
 }
 

@@ -6,6 +6,7 @@
 #include "runner/settings.h"
 
 namespace runner {
+
 std::variant<TestProtocol, OptionError> read_test_protocol(const Settings& env) {
   TestProtocol protocol;
   protocol.shard_status_file = env.non_empty(settings::kShardStatusFile);

@@ -11,6 +11,7 @@
 
 namespace runner::settings {
 
+// A new name goes into kAll below as well: Settings reads only those.
 inline constexpr const char* kNoCapture = "TEST_RUNNER_NOCAPTURE";
 inline constexpr const char* kThreads = "TEST_RUNNER_THREADS";
 inline constexpr const char* kExperimental = "TEST_RUNNER_EXPERIMENTAL";
@@ -22,6 +23,15 @@ inline constexpr const char* kTimeDoc = "TEST_RUNNER_TIME_DOC";
 inline constexpr const char* kBacktrace = "TEST_RUNNER_BACKTRACE";
 // Any value but "0": a listing ends with one detail line per listed test.
 inline constexpr const char* kListDetails = "TEST_RUNNER_LIST_DETAILS";
+// until-fail:N or until-pass:N: rounds until one fails, or attempts until a
+// failing test passes.
+inline constexpr const char* kRepeat = "TEST_RUNNER_REPEAT";
+// "fail": a test that passed only on a retry fails the run ("pass", the
+// default: it passes).
+inline constexpr const char* kFlaky = "TEST_RUNNER_FLAKY";
+// Any value but "0" (empty counts as unset): a run that selects no test
+// fails.
+inline constexpr const char* kFailIfEmpty = "TEST_RUNNER_FAIL_IF_EMPTY";
 
 // Conventions shared with other tools.
 // Non-empty: no colour in the auto colour mode.
@@ -37,10 +47,10 @@ inline constexpr const char* kTestOnly = "TESTBRIDGE_TEST_ONLY";
 
 // Every name above: what Settings::read reads.
 inline constexpr const char* kAll[] = {
-    kNoCapture,   kThreads,         kExperimental,  kShuffle,           kShuffleSeed,
-    kTimeUnit,    kTimeIntegration, kTimeDoc,       kBacktrace,         kListDetails,
-    kNoColor,     kTotalShards,     kShardIndex,    kShardStatusFile,   kXmlOutputFile,
-    kPrematureExitFile, kTestOnly};
+    kNoCapture,     kThreads,      kExperimental,      kShuffle,       kShuffleSeed,
+    kTimeUnit,      kTimeIntegration, kTimeDoc,        kBacktrace,     kListDetails,
+    kRepeat,        kFlaky,        kFailIfEmpty,       kNoColor,       kTotalShards,
+    kShardIndex,    kShardStatusFile, kXmlOutputFile,  kPrematureExitFile, kTestOnly};
 
 }  // namespace runner::settings
 
