@@ -1,5 +1,6 @@
 #include <cstdlib>
 #include <functional>
+#include <mutex>
 #include <source_location>
 #include <variant>
 
@@ -57,10 +58,15 @@ int report_failure(const std::string& message,
   exit_failed();
 }
 
-// After an interrupt: the tests' tool runs have been ended and their threads
-// joined (their homes are removed). One line says so; then the process ends
-// by the same signal, so that a calling shell sees the interrupt.
+// After an interrupt: the tests' tool runs have been ended and their bodies
+// have returned (their homes are removed). One line says so; then the
+// process ends by the same signal, so that a calling shell sees the
+// interrupt. Both the runner's thread and the interrupt watcher's may get
+// here (the runner's may be stuck in a report write); the first one ends
+// the process, the other waits for that.
 [[noreturn]] void exit_interrupted(const Interruption& interruption) {
+  static std::mutex once;
+  once.lock();
   std::string line = "error: interrupted by " + interruption.signal_name;
   if (interruption.running.empty()) {
     line += "; no test was running\n";
@@ -71,18 +77,28 @@ int report_failure(const std::string& message,
   platform::end_by_interrupt({interruption.signal_number, interruption.signal_name});
 }
 
-// Runs the tests; a first interrupt ends the run cleanly, a second one ends
-// the process at once.
+// Runs the tests. The first interrupt ends the run cleanly; a later one
+// only cuts short the grace period of the tools being ended.
 RunResult<bool> run_watching_interrupts(const RunOptions& options, std::vector<TestRecord> tests,
                                         const ReportTargets& targets, RunSeams seams) {
   auto live = std::make_shared<LiveRuns>();
   seams.live_runs = live;
   // Without a watcher (it could not start) an interrupt ends the process
   // as it always would.
-  auto watcher = platform::InterruptWatcher::start([live](const platform::Interrupt& interrupt) {
-    if (!live->interrupt(interrupt.number, interrupt.name)) platform::end_by_interrupt(interrupt);
-  });
+  std::optional<platform::InterruptWatcher> watcher;
+  if (auto started = platform::InterruptWatcher::start(
+          [live](const platform::Interrupt& interrupt) {
+            live->interrupt(interrupt.number, interrupt.name);
+          },
+          [live] {
+            if (live->settled()) exit_interrupted(*live->interruption());
+          })) {
+    watcher.emplace(std::move(started.value()));
+  }
   auto succeeded = run_tests(options, std::move(tests), targets, seams);
+  if (auto interruption = live->interruption()) exit_interrupted(*interruption);
+  // An interrupt that comes while the watcher stops is still honoured.
+  watcher.reset();
   if (auto interruption = live->interruption()) exit_interrupted(*interruption);
   return succeeded;
 }
