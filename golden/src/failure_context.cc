@@ -2,6 +2,8 @@
 
 #include <fmt/format.h>
 
+#include "platform/path_text.h"
+#include "platform/utf8.h"
 #include "runner/text.h"
 #include "runner/visible_text.h"
 
@@ -10,14 +12,13 @@ namespace {
 
 constexpr std::size_t kGoldenFileHeadBytes = 64;
 
-bool is_continuation(char byte) { return (static_cast<unsigned char>(byte) & 0xC0) == 0x80; }
-
 // The last kContextTailBytes of `bytes`, starting on a character where the
 // cut would fall inside one.
 std::string_view tail_of(std::string_view bytes) {
   if (bytes.size() <= kContextTailBytes) return bytes;
   std::size_t begin = bytes.size() - kContextTailBytes;
-  for (int skipped = 0; skipped < 3 && begin < bytes.size() && is_continuation(bytes[begin]);
+  for (int skipped = 0;
+       skipped < 3 && begin < bytes.size() && platform::utf8::is_continuation(bytes[begin]);
        ++skipped) {
     ++begin;
   }
@@ -58,7 +59,7 @@ std::string run_output_context(const platform::RunOutput& output) {
 }
 
 std::string golden_file_context(const std::filesystem::path& path, std::string_view content) {
-  const std::string shown = runner::utf8_lossy(path.string());
+  const std::string shown = runner::utf8_lossy(platform::path_text(path));
   if (content.empty()) return fmt::format("golden file {} is empty", shown);
   if (content.size() <= kGoldenFileHeadBytes) {
     return fmt::format("golden file {} holds {} bytes: {}", shown, content.size(),

@@ -1,7 +1,5 @@
 #include "failure_hook.h"
 
-#include <cstdlib>
-
 #include <fmt/format.h>
 
 #include "capture.h"
@@ -53,8 +51,7 @@ std::string module_offset(const platform::StackFrame& frame) {
 FailureText& process_hook() {
   // The setting is read once per process.
   static FailureText hook([] {
-    const char* value = std::getenv(settings::kBacktrace);
-    return backtrace_style(value ? std::optional<std::string>(value) : std::nullopt);
+    return backtrace_style(process_settings().value(settings::kBacktrace));
   }());
   return hook;
 }

@@ -12,9 +12,10 @@
 
 int main(int argc, char** argv) {
   // The suite's own settings; the runner checks its own the same way.
-  if (const auto error = runner::setting_not_text(
-          {golden_vesk::golden_files().bless_setting.c_str(), golden_vesk::kRunTimeoutSetting,
-           "VESK_BINARY", "TEST_TMPDIR"})) {
+  const std::string bless_setting = golden_vesk::golden_files().bless_setting;
+  const char* const suite_settings[] = {bless_setting.c_str(), golden_vesk::kRunTimeoutSetting,
+                                        "VESK_BINARY", "TEST_TMPDIR"};
+  if (const auto error = runner::setting_not_text(suite_settings)) {
     std::fprintf(stderr, "error: %s\n", error->c_str());
     return 101;
   }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <initializer_list>
+#include <span>
 #include <optional>
 #include <string>
 #include <vector>
@@ -18,7 +18,7 @@ void runner_main(const std::vector<std::string>& args, std::vector<TestRecord> r
 // that are not UTF-8): the error message naming it, its value quoted and
 // escaped, never raw. runner_main checks the runner's own settings this
 // way; a suite checks its own before it.
-std::optional<std::string> setting_not_text(std::initializer_list<const char*> names);
+std::optional<std::string> setting_not_text(std::span<const char* const> names);
 
 // Convenience for main(): the arguments as a vector.
 std::vector<std::string> arguments(int argc, char** argv);
