@@ -264,7 +264,7 @@ void runner_main(const std::vector<std::string>& args, std::vector<TestRecord> r
   std::vector<TestRecord> tests = std::move(registry);
   // A value that is not text is never taken for unset: a filter or a
   // result file would silently go missing.
-  if (const auto error = setting_not_text(settings::kAll)) {
+  if (const auto error = setting_not_text(settings::kMustBeText)) {
     error_line(*error);
     exit_failed();
   }

@@ -1,6 +1,5 @@
 #include "runner/settings.h"
 #include "runner/runner.h"
-#include "platform/environment.h"
 
 #include "platform/environment.h"
 #include "runner/text.h"

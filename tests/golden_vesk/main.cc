@@ -12,9 +12,11 @@
 
 int main(int argc, char** argv) {
   // The suite's own settings; the runner checks its own the same way.
+  // VESK_BINARY is not among them: a value that is not text means the
+  // default tool, as documented.
   const std::string bless_setting = golden_vesk::golden_files().bless_setting;
   const char* const suite_settings[] = {bless_setting.c_str(), golden_vesk::kRunTimeoutSetting,
-                                        "VESK_BINARY", "TEST_TMPDIR"};
+                                        "TEST_TMPDIR"};
   if (const auto error = runner::setting_not_text(suite_settings)) {
     std::fprintf(stderr, "error: %s\n", error->c_str());
     return 101;
