@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/path_text.h"
 #include "platform/process.h"
 
 namespace e2e {
@@ -32,7 +33,9 @@ struct SuiteRun {
 // Points the system's temporary directory of the command's process at
 // `dir`: TMPDIR on POSIX systems, TMP (else TEMP) on Windows.
 inline void set_temp_dir(platform::Command& command, const std::filesystem::path& dir) {
-  for (const char* name : {"TMPDIR", "TMP", "TEMP"}) command.set_env(name, dir.string());
+  for (const char* name : {"TMPDIR", "TMP", "TEMP"}) {
+    command.set_env(name, platform::path_text(dir));
+  }
 }
 
 // Runs a command to completion; a run that cannot be made is a test failure.

@@ -119,7 +119,7 @@ bool has_extension(std::wstring_view program) {
 // is (with ".exe" added if only that exists).
 std::optional<std::wstring> resolve_program(const Command& command) {
   const std::wstring program = widen(command.program);
-  const bool bare = program.find_first_of(L"\\/:") == program.npos;
+  const bool bare = is_bare_program_name(command.program);
   const bool add_exe = !has_extension(program);
   if (!bare) {
     if (add_exe && !is_file(program) && is_file(program + L".exe")) return program + L".exe";
@@ -316,6 +316,15 @@ class DeadlineWatch {
 };
 
 }  // namespace
+
+bool is_bare_program_name(std::string_view program) {
+  return program.find_first_of("\\/:") == program.npos;
+}
+
+bool program_exists(const Command& command) {
+  const std::optional<std::wstring> program = resolve_program(command);
+  return program && is_file(*program);
+}
 
 Result<RunOutput> run(const Command& command, const RunLimits& limits) {
   if (auto refused = refusal_before_start(command, limits)) return *refused;

@@ -6,6 +6,7 @@
 
 #include "capture.h"
 #include "platform/backtrace.h"
+#include "platform/environment.h"
 #include "platform/thread.h"
 #include "runner/settings.h"
 #include "standard_streams.h"
@@ -53,8 +54,7 @@ std::string module_offset(const platform::StackFrame& frame) {
 FailureText& process_hook() {
   // The setting is read once per process.
   static FailureText hook([] {
-    const char* value = std::getenv(settings::kBacktrace);
-    return backtrace_style(value ? std::optional<std::string>(value) : std::nullopt);
+    return backtrace_style(platform::environment_variable(settings::kBacktrace));
   }());
   return hook;
 }

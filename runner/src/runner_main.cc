@@ -10,6 +10,7 @@
 #include "platform/broken_pipe.h"
 #include "platform/environment.h"
 #include "platform/interrupts.h"
+#include "platform/path_text.h"
 #include "platform/terminal.h"
 #include "protocol_files.h"
 #include "reporters/fan_out.h"
@@ -122,7 +123,7 @@ int list_or_run(const RunOptions& options, const TestProtocol& protocol,
   if (options.list && switched_on(env, settings::kListDetails)) {
     reporter = make_fan_out_reporter(std::move(reporter), make_listing_details_reporter(console));
   } else if (!options.list && protocol.xml_output_file) {
-    result_file.emplace(*protocol.xml_output_file);
+    result_file.emplace(platform::path_from_text(*protocol.xml_output_file));
     reporter = make_fan_out_reporter(std::move(reporter),
                                      make_junit_file_reporter(options, *result_file));
   }
@@ -171,14 +172,16 @@ int list_or_run(const RunOptions& options, const TestProtocol& protocol,
 int run_under_protocol(const RunOptions& options, const TestProtocol& protocol,
                        std::vector<TestRecord> tests, const EnvLookup& env) {
   if (protocol.shard_status_file) {
-    if (auto touched = platform::touch_file(*protocol.shard_status_file); !touched) {
+    if (auto touched = platform::touch_file(platform::path_from_text(*protocol.shard_status_file));
+        !touched) {
       return error_line(fmt::format("cannot create {} `{}`: {}", settings::kShardStatusFile,
                                     *protocol.shard_status_file, touched.error().text()));
     }
   }
   std::optional<PrematureExitMarker> marker;
   if (protocol.premature_exit_file) {
-    auto created = PrematureExitMarker::create(*protocol.premature_exit_file);
+    auto created =
+        PrematureExitMarker::create(platform::path_from_text(*protocol.premature_exit_file));
     if (!created) {
       return error_line(fmt::format("cannot create {} `{}`: {}", settings::kPrematureExitFile,
                                     *protocol.premature_exit_file, created.error().text()));

@@ -11,6 +11,8 @@
 
 #include "fixture.h"
 #include "platform/atomic_file.h"
+#include "platform/environment.h"
+#include "platform/path_text.h"
 #include "runner/test.h"
 #include "runner/text.h"
 
@@ -44,6 +46,9 @@ void report_blessed_files() {
   write_to_stderr(lines);
 }
 
+// Read through the platform, as UTF-8 on every system.
+std::optional<std::string> bless_setting() { return platform::environment_variable(kBlessSetting); }
+
 }  // namespace
 
 std::optional<bool> parse_bless_setting(const char* value) {
@@ -55,22 +60,25 @@ std::optional<bool> parse_bless_setting(const char* value) {
 }
 
 void start_bless_mode() {
-  const char* value = std::getenv(kBlessSetting);
-  const std::optional<bool> on = parse_bless_setting(value);
+  const std::optional<std::string> value = bless_setting();
+  const std::optional<bool> on = parse_bless_setting(value ? value->c_str() : nullptr);
   if (!on) {
-    write_to_stderr(fmt::format("error: {} is `{}`, should be 1 or 0\n", kBlessSetting, value));
+    write_to_stderr(fmt::format("error: {} is `{}`, should be 1 or 0\n", kBlessSetting, *value));
     std::exit(kFailureStatus);
   }
   if (*on) std::atexit(report_blessed_files);
 }
 
-bool blessing() { return parse_bless_setting(std::getenv(kBlessSetting)).value_or(false); }
+bool blessing() {
+  const std::optional<std::string> value = bless_setting();
+  return parse_bless_setting(value ? value->c_str() : nullptr).value_or(false);
+}
 
 void bless_golden_file(std::string_view file_name, std::string_view content,
                        std::source_location where) {
   const std::filesystem::path path = golden_dir() / file_name;
   if (auto replaced = platform::replace_file_atomically(path, content); !replaced) {
-    runner::fail(fmt::format("Failed to bless {}: {}", runner::utf8_lossy(path.string()),
+    runner::fail(fmt::format("Failed to bless {}: {}", runner::utf8_lossy(platform::path_text(path)),
                              replaced.error().text()),
                  where);
   }

@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 
+#include "platform/path_text.h"
 #include "runner/text.h"
 #include "visible_text.h"
 
@@ -58,7 +59,7 @@ std::string run_output_context(const platform::RunOutput& output) {
 }
 
 std::string golden_file_context(const std::filesystem::path& path, std::string_view content) {
-  const std::string shown = runner::utf8_lossy(path.string());
+  const std::string shown = runner::utf8_lossy(platform::path_text(path));
   if (content.empty()) return fmt::format("golden file {} is empty", shown);
   if (content.size() <= kGoldenFileHeadBytes) {
     return fmt::format("golden file {} holds {} bytes: {}", shown, content.size(),

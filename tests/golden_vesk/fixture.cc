@@ -9,6 +9,7 @@
 #include "exit_code.h"
 #include "failure_context.h"
 #include "file_io.h"
+#include "platform/environment.h"
 #include "platform/path_text.h"
 #include "runner/json_string.h"
 #include "runner/test.h"
@@ -49,8 +50,10 @@ namespace {
 // Where homes are made: TEST_TMPDIR when a test harness names a scratch
 // directory of its own there (read at every use), else the system's.
 platform::Result<platform::TempDir> create_home_dir() {
-  const char* scratch = std::getenv("TEST_TMPDIR");
-  if (scratch != nullptr && *scratch != '\0') return platform::TempDir::create_in(scratch);
+  const std::optional<std::string> scratch = platform::environment_variable("TEST_TMPDIR");
+  if (scratch && !scratch->empty()) {
+    return platform::TempDir::create_in(platform::path_from_text(*scratch));
+  }
   return platform::TempDir::create();
 }
 
@@ -58,7 +61,7 @@ platform::Result<platform::TempDir> create_home_dir() {
 // straight to the process's standard error (a passing case's capture is
 // never shown).
 void report_home_left_behind(const fs::path& home, const platform::Error& error) {
-  const std::string line = "warning: the home " + runner::utf8_lossy(home.string()) +
+  const std::string line = "warning: the home " + runner::utf8_lossy(platform::path_text(home)) +
                            " could not be removed completely: " + error.text() + "\n";
   std::fwrite(line.data(), 1, line.size(), stderr);
 }

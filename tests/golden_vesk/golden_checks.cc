@@ -11,6 +11,7 @@
 #include "failure_context.h"
 #include "fixture.h"
 #include "invocation.h"
+#include "platform/exit_status.h"
 #include "runner/test.h"
 #include "runner/text.h"
 
@@ -60,6 +61,11 @@ void check_golden_exit_code(const platform::RunOutput& output, std::string_view 
   std::string text = runner::equality_failure_text(
       runner::debug_value(output.exit_code), runner::debug_value(expected),
       fmt::format("exit code mismatch for {}", case_name));
+  // A crash on Windows reads better as the status a Windows user looks up.
+  if (const auto note = platform::exit_status_note(output.exit_code)) {
+    text += '\n';
+    text += *note;
+  }
   text += '\n';
   text += run_output_context(output);
   runner::fail(std::move(text), where);

@@ -18,6 +18,13 @@ namespace fs = std::filesystem;
 
 namespace {
 
+// The shell of the delivery pipelines, found on PATH.
+constexpr const char* kShell = "bash";
+constexpr const char* kShellHint =
+    "\nthe delivery cases run their pipeline with bash: on Windows install Git for Windows and "
+    "put the directory that holds its bash.exe on PATH; under Wine put the directory of the "
+    "bash.exe stand-in built by this project on WINEPATH (README.md, \"Windows by hand\")";
+
 // HOME, USERPROFILE, QEV_HOME, VESK, LIVE, in that order.
 void add_isolated_environment(platform::Command& command, const fs::path& home,
                               const fs::path& tool) {
@@ -53,7 +60,7 @@ platform::Command delivery_cmd(const fs::path& home, std::string_view script_tem
   const auto slot = script.find("{}");
   if (slot != std::string::npos) script.replace(slot, 2, word);
 
-  platform::Command command("bash");
+  platform::Command command(kShell);
   command.arg("-c").arg(std::move(script));
   add_isolated_environment(command, home, tool);
   return command;
@@ -65,7 +72,13 @@ platform::RunOutput run_tool(const platform::Command& command, std::string_view 
   // the suite's own, opt-in.
   auto result = platform::run(command, {runner::current_run_stop(), run_time_limit()});
   if (!result) {
-    runner::fail(std::string(failure_message) + ": " + result.error().debug(), where);
+    std::string text = std::string(failure_message) + ": " + result.error().debug();
+    if (const auto note = platform::program_not_found_note(command, result.error())) {
+      text += '\n';
+      text += *note;
+      if (command.program == kShell) text += kShellHint;
+    }
+    runner::fail(std::move(text), where);
   }
   return std::move(result).value();
 }
