@@ -101,7 +101,7 @@ void flood() {
 }  // namespace
 
 int main(int argc, char** argv) {
-  const std::vector<std::string> args(argv, argv + argc);
+  const std::vector<std::string> args = platform::process_arguments(argc, argv);
   use_binary_streams();
   if (argc == 2 && args[1] == kLateStderrArgument) return run_late_stderr_writer();
   const std::string prefix = "FAKE_VESK_" + word_key(argc > 1 ? args[1] : "") + "_";

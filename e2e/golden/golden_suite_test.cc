@@ -40,14 +40,14 @@ const fs::path kSourceRoot = GOLDEN_SOURCE_ROOT;
 // The sandbox's paths as the suite forms them: the root in native form,
 // "tests/golden/vesk" joined as one piece, the tool with the system's
 // executable suffix.
-const fs::path kSandbox = fs::path(GOLDEN_SANDBOX_ROOT).make_preferred();
+const fs::path kSandbox = platform::path_from_text(GOLDEN_SANDBOX_ROOT).make_preferred();
 const fs::path kGoldenDir = kSandbox / "tests/golden/vesk";
 const fs::path kSandboxTool =
     kSandbox / "target" / "debug" / (std::string("vesk") + GOLDEN_EXECUTABLE_SUFFIX);
 
 // A path's text with forward slashes, as the suite hands it to the tool.
 std::string slashed(const fs::path& path) {
-  std::string text = path.string();
+  std::string text = platform::path_text(path);
   std::replace(text.begin(), text.end(), '\\', '/');
   return text;
 }
@@ -176,7 +176,7 @@ struct FailureCase {
   std::string source_token;  // must stand on the line that the report names
 };
 
-std::string golden_path(const char* name) { return (kGoldenDir / name).string(); }
+std::string golden_path(const char* name) { return platform::path_text(kGoldenDir / name); }
 
 std::vector<FailureCase> failure_cases() {
   const std::string not_found = kNotFound.debug();
@@ -532,7 +532,7 @@ TEST_F(GoldenSuiteTest, ToolSeesTheIsolatedEnvironmentAndTheSettingsFile) {
     EXPECT_EQ(read_file(report(name, "settings.json")), settings);
     // A direct run starts the native path; bash, the path in its script.
     const bool piped = name.rfind("deliver", 0) == 0;
-    EXPECT_EQ(read_file(report(name, "argv0")), piped ? tool : kSandboxTool.string());
+    EXPECT_EQ(read_file(report(name, "argv0")), piped ? tool : platform::path_text(kSandboxTool));
     if (!piped) {
       EXPECT_EQ(read_file(report(name, "stdin")), "");
     }
