@@ -21,6 +21,7 @@
 #include <utility>
 #include <vector>
 
+#include "abnormal_end.h"
 #include "files.h"
 #include "golden_files.h"
 #include "platform/os_error.h"
@@ -180,6 +181,7 @@ std::string golden_path(const char* name) { return platform::path_text(kGoldenDi
 
 std::vector<FailureCase> failure_cases() {
   const std::string not_found = kNotFound.debug();
+  const AbnormalEnd abnormal = abnormal_end();
   const std::string unwrap = "called `Result::unwrap()` on an `Err` value: ";
   return {
       {"exit code",
@@ -196,26 +198,14 @@ std::vector<FailureCase> failure_cases() {
        "assertion `left == right` failed: exit code mismatch for setup\n  left: 1\n right: 0",
        "tests/golden_vesk/cases.cc",
        "check_golden_exit_code("},
-#ifdef _WIN32
-      {"status with the top bit set",
+      {abnormal.label,
        "golden_session_resume_empty",
-       {{"FAKE_VESK_SESSION_RESUME_EXIT", "-1073741819"}},
+       {{abnormal.setting, abnormal.value}},
        {},
-       "assertion `left == right` failed: exit code mismatch for session_resume_empty\n  left: "
-       "-1073741819\n right: 0\nexit status 0xC0000005: STATUS_ACCESS_VIOLATION (access "
-       "violation)",
+       "assertion `left == right` failed: exit code mismatch for session_resume_empty\n  left: " +
+           abnormal.reported_exit_code + "\n right: 0" + abnormal.line_after,
        "tests/golden_vesk/cases.cc",
        "check_golden_exit_code("},
-#else
-      {"death by a signal",
-       "golden_session_resume_empty",
-       {{"FAKE_VESK_SESSION_RESUME_ACTION", "signal"}},
-       {},
-       "assertion `left == right` failed: exit code mismatch for session_resume_empty\n  left: "
-       "-1\n right: 0",
-       "tests/golden_vesk/cases.cc",
-       "check_golden_exit_code("},
-#endif
       {"exit code 255",
        "golden_cleanup_session_empty",
        {{"FAKE_VESK_CLEANUP_SESSION_EXIT", "255"}},

@@ -1,7 +1,7 @@
 // The protocol through which CI systems drive test programs, end to end on
 // a copy of the suite: shards, the result file, the premature-exit marker
 // and TEST_TMPDIR. What needs POSIX processes or libxml2 is in
-// protocol_posix_e2e_test.cc.
+// protocol_e2e-posix_test.cc.
 
 #include <gtest/gtest.h>
 
@@ -59,7 +59,7 @@ TEST_F(ProtocolTest, InvalidSettingsStopBeforeAnyTestRuns) {
   EXPECT_TRUE(fs::is_empty(system_tmp()));
 }
 
-// That the result file is valid JUnit is protocol_posix_e2e_test's.
+// That the result file is valid JUnit is protocol_e2e-posix_test's.
 TEST_F(ProtocolTest, NormalRunLeavesAResultFileNoMarkerAndNoHomes) {
   const fs::path xml = path("results.xml");
   const fs::path marker = path("premature_exit");

@@ -4,7 +4,7 @@
 
 #include "fd-posix.h"
 #include "new_file.h"
-#include "platform/terminal.h"
+#include "platform/file.h"
 
 namespace platform::new_file {
 

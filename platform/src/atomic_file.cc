@@ -1,12 +1,11 @@
-#include "platform/atomic_file.h"
+#include "platform/file.h"
 
 #include <optional>
-#include <random>
 #include <string>
 #include <system_error>
 
 #include "new_file.h"
-#include "platform/c_file.h"
+#include "random_name.h"
 
 namespace platform {
 namespace {
@@ -15,21 +14,10 @@ namespace fs = std::filesystem;
 
 constexpr int kNameAttempts = 100;
 
-Error error_of(const std::error_code& code) {
-  if (code.category() == std::generic_category()) return Error::from_errno(code.value());
-  if (code.category() == std::system_category()) return Error::from_os_code(code.value());
-  return Error::with_message(ErrorKind::Other, code.message());
-}
-
 // A hidden name beside `target`: the rename is only atomic within one
 // directory, and the random part keeps writers of the same file apart.
 fs::path temporary_beside(const fs::path& target) {
-  static constexpr std::string_view kChars =
-      "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
-  std::random_device device;
-  std::uniform_int_distribution<std::size_t> pick(0, kChars.size() - 1);
-  std::string suffix = ".new-";
-  for (int i = 0; i < 6; ++i) suffix += kChars[pick(device)];
+  const std::string suffix = ".new-" + random_name_characters(6);
   // Built as a path, so that the name keeps the system's own characters.
   fs::path name(".");
   name += target.filename();
@@ -59,7 +47,7 @@ Result<void> replace_file_atomically(const fs::path& path, std::string_view cont
     new_file::RemovedUnlessKept removed(temporary);
     std::error_code renamed;
     fs::rename(temporary, path, renamed);
-    if (renamed) return error_of(renamed);
+    if (renamed) return error_from(renamed);
     removed.keep();
     new_file::sync_directory(path.parent_path());
     return {};

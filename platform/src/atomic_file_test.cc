@@ -1,4 +1,4 @@
-#include "platform/atomic_file.h"
+#include "platform/file.h"
 
 #include <gtest/gtest.h>
 

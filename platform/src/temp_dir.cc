@@ -1,13 +1,13 @@
 #include "platform/temp_dir.h"
 
 #include <optional>
-#include <random>
 #include <string>
 #include <string_view>
 #include <system_error>
 #include <utility>
 
 #include "platform/path_text.h"
+#include "random_name.h"
 #include "temp_dir_system.h"
 
 namespace platform {
@@ -16,17 +16,9 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr int kMaxAttempts = 65536;
-constexpr std::string_view kNameCharacters =
-    "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
 constexpr std::size_t kRandomLength = 6;
 
-std::string random_name() {
-  thread_local std::mt19937_64 generator{std::random_device{}()};
-  std::uniform_int_distribution<std::size_t> pick(0, kNameCharacters.size() - 1);
-  std::string name = ".tmp";
-  for (std::size_t i = 0; i < kRandomLength; ++i) name += kNameCharacters[pick(generator)];
-  return name;
-}
+std::string random_name() { return ".tmp" + random_name_characters(kRandomLength); }
 
 }  // namespace
 

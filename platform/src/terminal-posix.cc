@@ -1,14 +1,11 @@
 #include "platform/terminal.h"
 
-#include <cerrno>
 #include <cstdlib>
 #include <mutex>
 
-#include <pthread.h>
-#include <signal.h>
 #include <unistd.h>
 
-#include "broken_pipe_state-posix.h"
+#include "platform/file.h"
 
 // terminfo's header defines many short macros (lines, columns, ...): it comes
 // last and only this file sees it.
@@ -17,52 +14,6 @@
 namespace platform {
 
 bool stdout_is_terminal() { return isatty(standard_output_descriptor) == 1; }
-
-namespace {
-
-Result<void> write_every_byte(int descriptor, std::string_view bytes) {
-  while (!bytes.empty()) {
-    const ssize_t written = ::write(descriptor, bytes.data(), bytes.size());
-    if (written < 0) {
-      if (errno == EINTR) continue;
-      return Error::last_os_error();
-    }
-    if (written == 0) {
-      return Error::with_message(ErrorKind::WriteZero, "failed to write whole buffer");
-    }
-    bytes.remove_prefix(static_cast<std::size_t>(written));
-  }
-  return {};
-}
-
-}  // namespace
-
-// A reader that went away (`... | head`) must give the writer an error, not
-// end the process by SIGPIPE while tests still hold their homes: the signal
-// is blocked for the write, and the one the write raised is taken back.
-Result<void> write_all(int descriptor, std::string_view bytes) {
-  if (const sigset_t* before = broken_pipe::mask_before_block()) {
-    // A BrokenPipeBlock on this thread already keeps the signal blocked.
-    Result<void> result = write_every_byte(descriptor, bytes);
-    if (!result && result.error().os_code() == EPIPE && ::sigismember(before, SIGPIPE) == 0) {
-      broken_pipe::discard_pending();
-    }
-    return result;
-  }
-  sigset_t broken_pipe;
-  sigset_t previous;
-  ::sigemptyset(&broken_pipe);
-  ::sigaddset(&broken_pipe, SIGPIPE);
-  ::pthread_sigmask(SIG_BLOCK, &broken_pipe, &previous);
-  Result<void> result = write_every_byte(descriptor, bytes);
-  if (!result && result.error().os_code() == EPIPE && ::sigismember(&previous, SIGPIPE) == 0) {
-    const timespec no_wait{0, 0};
-    while (::sigtimedwait(&broken_pipe, nullptr, &no_wait) < 0 && errno == EINTR) {
-    }
-  }
-  ::pthread_sigmask(SIG_SETMASK, &previous, nullptr);
-  return result;
-}
 
 Result<void> write_in_console_colour(int descriptor, std::string_view text, Colour) {
   return write_all(descriptor, text);

@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "platform/file.h"
 #include "platform/terminal.h"
 
 namespace runner {

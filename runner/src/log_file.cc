@@ -4,7 +4,7 @@
 
 #include <fmt/format.h>
 
-#include "platform/c_file.h"
+#include "platform/file.h"
 #include "platform/path_text.h"
 #include "reporters/durations.h"
 #include "reporters/summary.h"

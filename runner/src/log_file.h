@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/c_file.h"
+#include "platform/file.h"
 #include "platform/result.h"
 #include "runner/reporter.h"
 

@@ -3,7 +3,7 @@
 #include <system_error>
 #include <utility>
 
-#include "platform/atomic_file.h"
+#include "platform/file.h"
 
 namespace runner {
 

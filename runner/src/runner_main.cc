@@ -6,7 +6,7 @@
 
 #include "log_file.h"
 #include "live_runs.h"
-#include "platform/atomic_file.h"
+#include "platform/file.h"
 #include "platform/broken_pipe.h"
 #include "platform/environment.h"
 #include "platform/interrupts.h"

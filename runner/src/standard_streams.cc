@@ -1,5 +1,6 @@
 #include "standard_streams.h"
 
+#include "platform/file.h"
 #include "platform/terminal.h"
 
 namespace runner {

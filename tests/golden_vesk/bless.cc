@@ -10,8 +10,8 @@
 #include <fmt/format.h>
 
 #include "fixture.h"
-#include "platform/atomic_file.h"
 #include "platform/environment.h"
+#include "platform/file.h"
 #include "platform/path_text.h"
 #include "runner/test.h"
 #include "runner/text.h"

@@ -8,8 +8,9 @@
 
 #include "exit_code.h"
 #include "failure_context.h"
-#include "file_io.h"
 #include "platform/environment.h"
+#include "platform/file.h"
+#include "text_file.h"
 #include "platform/path_text.h"
 #include "runner/json_string.h"
 #include "runner/test.h"
@@ -77,9 +78,9 @@ platform::TempDir setup_home() {
 
   std::error_code code;
   fs::create_directories(home.path() / ".claude", code);
-  if (code) runner::fail_with_error(error_from(code).debug());
+  if (code) runner::fail_with_error(platform::error_from(code).debug());
 
-  const auto written = write_file(home.path() / ".claude" / "settings.json",
+  const auto written = platform::write_file(home.path() / ".claude" / "settings.json",
                                   settings_text(slash_path(vesk_bin())));
   if (!written) runner::fail_with_error(written.error().debug());
   return home;
@@ -106,14 +107,14 @@ std::int32_t golden_exit_code(std::string_view case_name) {
 }
 
 std::optional<std::string> golden_file_if_readable(std::string_view file_name) {
-  auto bytes = read_file_bytes(golden_dir() / file_name);
+  auto bytes = platform::read_file(golden_dir() / file_name);
   if (!bytes) return std::nullopt;
   return std::move(bytes).value();
 }
 
 std::string golden_stdout(std::string_view case_name) {
   const fs::path path = golden_dir() / (std::string(case_name) + ".stdout");
-  auto bytes = read_file_bytes(path);
+  auto bytes = platform::read_file(path);
   if (!bytes) runner::fail(read_failure(path, bytes.error()));
   return std::move(bytes).value();
 }

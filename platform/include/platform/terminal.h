@@ -1,7 +1,8 @@
 #pragma once
 
-// Standard output as a terminal: whether it is one, writing to it, and the
-// colour sequences of the terminal it names.
+// Standard output as a terminal: whether it is one, writing to it in colour,
+// and the colour sequences of the terminal it names (write_all, in
+// platform/file.h, writes to any descriptor).
 
 #include <optional>
 #include <string>
@@ -16,11 +17,6 @@ bool stdout_is_terminal();
 
 // The file descriptor of standard output.
 inline constexpr int standard_output_descriptor = 1;
-
-// Writes every byte to the file descriptor, unbuffered, going on after
-// partial writes and interrupted calls. The error is the first one the
-// system reports (a write that accepts nothing is WriteZero).
-Result<void> write_all(int descriptor, std::string_view bytes);
 
 // Standard terminal colour numbers.
 enum class Colour { Red = 1, Green = 2, Yellow = 3, Cyan = 6 };

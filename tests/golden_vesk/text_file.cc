@@ -1,11 +1,12 @@
-#include "file_io.h"
+#include "text_file.h"
 
+#include "platform/file.h"
 #include "runner/text.h"
 
 namespace golden_vesk {
 
 platform::Result<std::string> read_file_text(const std::filesystem::path& path) {
-  auto bytes = read_file_bytes(path);
+  auto bytes = platform::read_file(path);
   if (!bytes) return bytes;
   if (!runner::is_valid_utf8(bytes.value())) {
     return platform::Error::with_message(platform::ErrorKind::InvalidData,

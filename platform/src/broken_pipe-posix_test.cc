@@ -6,7 +6,7 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/terminal.h"
+#include "platform/file.h"
 #include "platform/thread.h"
 
 namespace platform {

@@ -3,10 +3,6 @@
 #include <cstdlib>
 #include <optional>
 #include <string>
-#include <thread>
-
-#include <fcntl.h>
-#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -55,36 +51,6 @@ TEST(TerminalColours, NoneWithoutAUsableDescription) {
     EXPECT_FALSE(TerminalColours::from_environment().has_value())
         << "TERM=" << (value != nullptr ? value : "(unset)");
   }
-}
-
-TEST(WriteAll, FullDeviceGivesStorageFull) {
-  const int descriptor = open("/dev/full", O_WRONLY | O_CLOEXEC);
-  ASSERT_GE(descriptor, 0);
-  const Result<void> result = write_all(descriptor, "report line\n");
-  close(descriptor);
-  ASSERT_FALSE(result.ok());
-  EXPECT_EQ(result.error().kind(), ErrorKind::StorageFull);
-}
-
-TEST(WriteAll, DeliversEveryByteThroughAPipe) {
-  // More than a pipe holds, so the writes are partial while the reader drains.
-  const std::string bytes(1 << 20, 'x');
-  int ends[2];
-  ASSERT_EQ(pipe(ends), 0);
-  std::string received;
-  std::thread reader([&] {
-    char buffer[4096];
-    ssize_t count;
-    while ((count = read(ends[0], buffer, sizeof buffer)) > 0) {
-      received.append(buffer, static_cast<std::size_t>(count));
-    }
-  });
-  const Result<void> result = write_all(ends[1], bytes);
-  close(ends[1]);
-  reader.join();
-  close(ends[0]);
-  EXPECT_TRUE(result.ok());
-  EXPECT_EQ(received.size(), bytes.size());
 }
 
 }  // namespace

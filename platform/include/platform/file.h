@@ -1,0 +1,64 @@
+#pragma once
+
+// The one file layer: files opened by path, whole files read and written,
+// bytes written to a descriptor, and files replaced whole. On Windows a
+// path's UTF-16 form is opened, so that a name with any characters opens
+// that very file whatever the code page; on POSIX systems the path's bytes
+// are.
+
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <system_error>
+
+#include "platform/os_error.h"
+#include "platform/result.h"
+
+namespace platform {
+
+struct CFileCloser {
+  void operator()(std::FILE* file) const { std::fclose(file); }
+};
+using CFile = std::unique_ptr<std::FILE, CFileCloser>;
+
+// Opens `path` with fopen's `mode` ("wb", "rb", ...), or gives the C
+// library's error.
+Result<CFile> open_c_file(const std::filesystem::path& path, const char* mode);
+
+// The whole file as bytes. Only a regular file is read: a named pipe would
+// block and a device may never end, so they are refused at once with an
+// InvalidInput error saying what the file is ("the file is a named pipe
+// (FIFO), not a regular file"). A directory gives the system's error.
+Result<std::string> read_file(const std::filesystem::path& path);
+
+// Creates or empties the file and writes `content` in full.
+Result<void> write_file(const std::filesystem::path& path, std::string_view content);
+
+// Writes every byte to the file descriptor, unbuffered, going on after
+// partial writes and interrupted calls. The error is the first one the
+// system reports (a write that accepts nothing is WriteZero). A reader that
+// went away gives BrokenPipe, never a signal that ends the process.
+Result<void> write_all(int descriptor, std::string_view bytes);
+
+// The I/O error behind a std::filesystem error code: the system's own codes
+// (system category) and the C library's error numbers (generic category)
+// as the errors they stand for, anything else with its message.
+Error error_from(const std::error_code& code);
+
+// Replacing a file's whole content so that a reader, or a crash, only ever
+// meets the old content or the new one, never a part of either.
+//
+// Writes `content` to a new file beside `path` (a hidden name: "." and the
+// file's name, ".new-" and six letters or digits, made for this writer
+// alone), flushes it to the storage device and renames it over `path`. An
+// existing file's permission bits are kept (where the system has them); a
+// new one gets the usual ones. On any error the temporary file is removed
+// and `path` is left as it was.
+Result<void> replace_file_atomically(const std::filesystem::path& path, std::string_view content);
+
+// Creates `path` empty when it does not exist; leaves an existing file as it is.
+Result<void> touch_file(const std::filesystem::path& path);
+
+}  // namespace platform

@@ -1,0 +1,118 @@
+#include "process_pipes-posix.h"
+
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <new>
+#include <utility>
+
+namespace platform::child_process {
+namespace {
+
+// The child's standard streams are put in place with dup2 on 0, 1 and 2;
+// a pipe end that already sits on one of those (the parent runs with a
+// standard stream closed) would be overwritten first, so it is moved up.
+bool move_above_standard_streams(Fd& fd) {
+  if (fd.get() > STDERR_FILENO) return true;
+  const int moved = ::fcntl(fd.get(), F_DUPFD_CLOEXEC, STDERR_FILENO + 1);
+  if (moved < 0) return false;
+  fd.reset(moved);
+  return true;
+}
+
+}  // namespace
+
+std::optional<Error> make_pipe(Pipe& pipe) {
+  int fds[2];
+  if (::pipe2(fds, O_CLOEXEC) != 0) return Error::last_os_error();
+  pipe.read.reset(fds[0]);
+  pipe.write.reset(fds[1]);
+  if (!move_above_standard_streams(pipe.read) || !move_above_standard_streams(pipe.write)) {
+    return Error::last_os_error();
+  }
+  return std::nullopt;
+}
+
+Chunk::Chunk(std::size_t capacity)
+    : bytes_(static_cast<char*>(
+          ::mmap(nullptr, capacity, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0))),
+      capacity_(capacity) {
+  if (bytes_ == MAP_FAILED) throw std::bad_alloc();
+}
+
+Chunk::Chunk(Chunk&& other) noexcept
+    : bytes_(std::exchange(other.bytes_, nullptr)),
+      capacity_(other.capacity_),
+      used_(other.used_) {}
+
+Chunk::~Chunk() {
+  if (bytes_ != nullptr) ::munmap(bytes_, capacity_);
+}
+
+std::size_t StreamReader::read_some() noexcept {
+  if (chunks_.empty()) return read_first();
+  try {
+    if (chunks_.empty() || chunks_.back().free_size() == 0) {
+      // 64 KiB (what a pipe holds by default) first, then twice the last.
+      const std::size_t capacity =
+          chunks_.empty() ? kFirstChunk : std::min(2 * chunks_.back().capacity(), kLargestChunk);
+      chunks_.emplace_back(capacity);
+    }
+  } catch (const std::bad_alloc&) {
+    fail();
+    return 0;
+  }
+  Chunk& chunk = chunks_.back();
+  for (;;) {
+    const ssize_t n = ::read(fd_.get(), chunk.free_space(), std::min(chunk.free_size(), kLargestRead));
+    if (n > 0) {
+      chunk.commit(static_cast<std::size_t>(n));
+      return static_cast<std::size_t>(n);
+    }
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) chunks_.clear();
+    fd_.reset();
+    return 0;
+  }
+}
+
+// The first read goes to the stack: a stream that stays empty, as most
+// do, costs no chunk of its own.
+std::size_t StreamReader::read_first() noexcept {
+  char buffer[kFirstChunk];
+  ssize_t n;
+  do {
+    n = ::read(fd_.get(), buffer, sizeof buffer);
+  } while (n < 0 && errno == EINTR);
+  if (n <= 0) {
+    fd_.reset();
+    return 0;
+  }
+  try {
+    chunks_.emplace_back(kFirstChunk);
+  } catch (const std::bad_alloc&) {
+    fail();
+    return 0;
+  }
+  std::memcpy(chunks_.back().free_space(), buffer, static_cast<std::size_t>(n));
+  chunks_.back().commit(static_cast<std::size_t>(n));
+  return static_cast<std::size_t>(n);
+}
+
+std::string StreamReader::take() {
+  std::size_t total = 0;
+  for (const Chunk& chunk : chunks_) total += chunk.bytes().size();
+  std::string bytes;
+  bytes.reserve(total);
+  while (!chunks_.empty()) {
+    bytes.append(chunks_.front().bytes());
+    chunks_.pop_front();
+  }
+  return bytes;
+}
+
+}  // namespace platform::child_process

@@ -1,0 +1,91 @@
+#pragma once
+
+// The pipes of a child process and the readers of its output streams.
+
+#include <cstddef>
+#include <deque>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "fd-posix.h"
+#include "platform/os_error.h"
+
+namespace platform::child_process {
+
+struct Pipe {
+  Fd read;
+  Fd write;
+};
+
+// Makes a pipe whose ends are close-on-exec, so that a child started at the
+// same moment on another thread never inherits them, and sit above the
+// standard streams' descriptors.
+std::optional<Error> make_pipe(Pipe& pipe);
+
+// A block of memory straight from the kernel: freeing it gives the pages
+// back at once, where a freed heap block could stay resident and double
+// the memory that a large output costs.
+class Chunk {
+ public:
+  explicit Chunk(std::size_t capacity);
+  Chunk(Chunk&& other) noexcept;
+  Chunk& operator=(Chunk&&) = delete;
+  ~Chunk();
+
+  char* free_space() { return bytes_ + used_; }
+  std::size_t free_size() const { return capacity_ - used_; }
+  std::size_t capacity() const { return capacity_; }
+  void commit(std::size_t n) { used_ += n; }
+  std::string_view bytes() const { return {bytes_, used_}; }
+
+ private:
+  char* bytes_;
+  std::size_t capacity_;
+  std::size_t used_ = 0;
+};
+
+// Bytes of one output stream, kept in chunks while the child runs, so that
+// a growing output is never copied; they are joined into one string of the
+// exact size at the end.
+class StreamReader {
+ public:
+  explicit StreamReader(Fd fd) : fd_(std::move(fd)) {}
+
+  // Reads until end of stream.
+  void drain() {
+    while (read_some() > 0) {
+    }
+  }
+
+  // One read. Gives the number of bytes read; 0 means the reader is done,
+  // at end of stream or after a failure. A failure drops what was read and
+  // closes the pipe early, so that the child gets a broken pipe instead of
+  // blocking on a pipe that nobody drains.
+  std::size_t read_some() noexcept;
+
+  int fd() const { return fd_.get(); }
+
+  // Stops reading, keeping what was read: a process out of reach still
+  // holds the stream.
+  void give_up() noexcept { fd_.reset(); }
+
+  // Moves the bytes into one string, giving back each chunk once copied.
+  std::string take();
+
+ private:
+  static constexpr std::size_t kFirstChunk = 64 * 1024;
+  static constexpr std::size_t kLargestChunk = 8 * 1024 * 1024;
+  static constexpr std::size_t kLargestRead = 1024 * 1024;
+
+  std::size_t read_first() noexcept;
+  void fail() noexcept {
+    chunks_.clear();
+    fd_.reset();
+  }
+
+  Fd fd_;
+  std::deque<Chunk> chunks_;
+};
+
+}  // namespace platform::child_process

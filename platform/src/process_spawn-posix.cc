@@ -1,0 +1,129 @@
+#include "process_spawn-posix.h"
+
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+extern char** environ;
+
+namespace platform::child_process {
+namespace {
+
+// The inherited environment with the command's settings applied in order,
+// built fresh for the child; the process's own environment is untouched.
+class ChildEnvironment {
+ public:
+  explicit ChildEnvironment(const decltype(Command::env)& settings) {
+    const auto key_of = [](std::string_view entry) { return entry.substr(0, entry.find('=')); };
+    const auto is_set = [&](std::string_view key) {
+      for (const auto& setting : settings) {
+        if (setting.first == key) return true;
+      }
+      return false;
+    };
+    for (char** entry = environ; entry != nullptr && *entry != nullptr; ++entry) {
+      if (!is_set(key_of(*entry))) pointers_.push_back(*entry);
+    }
+    // A later setting of the same name wins.
+    for (std::size_t i = 0; i < settings.size(); ++i) {
+      bool overridden = false;
+      for (std::size_t j = i + 1; j < settings.size(); ++j) {
+        overridden = overridden || settings[j].first == settings[i].first;
+      }
+      if (!overridden) owned_.push_back(settings[i].first + '=' + settings[i].second);
+    }
+    for (std::string& entry : owned_) pointers_.push_back(entry.data());
+    pointers_.push_back(nullptr);
+  }
+
+  char* const* envp() { return pointers_.data(); }
+
+ private:
+  std::vector<std::string> owned_;
+  std::vector<char*> pointers_;
+};
+
+class SpawnSetup {
+ public:
+  SpawnSetup() {
+    ::posix_spawn_file_actions_init(&actions_);
+    ::posix_spawnattr_init(&attributes_);
+  }
+  SpawnSetup(const SpawnSetup&) = delete;
+  SpawnSetup& operator=(const SpawnSetup&) = delete;
+  ~SpawnSetup() {
+    ::posix_spawnattr_destroy(&attributes_);
+    ::posix_spawn_file_actions_destroy(&actions_);
+  }
+
+  // Gives an error number, 0 on success.
+  int prepare(int stdin_fd, int stdout_fd, int stderr_fd) {
+    int rc = 0;
+    for (const auto& [from, to] : {std::pair{stdin_fd, STDIN_FILENO}, std::pair{stdout_fd, STDOUT_FILENO},
+                                  std::pair{stderr_fd, STDERR_FILENO}}) {
+      if (rc == 0) rc = ::posix_spawn_file_actions_adddup2(&actions_, from, to);
+    }
+    // Then nothing else: close-on-exec covers our pipes, but not a
+    // descriptor that another thread opens without it at the same moment
+    // (a stream library's file, say), nor one the process inherited.
+    if (rc == 0) rc = ::posix_spawn_file_actions_addclosefrom_np(&actions_, STDERR_FILENO + 1);
+    // The child starts with no blocked signals and with SIGPIPE at its
+    // default, whatever the calling thread has set up for itself.
+    sigset_t signals;
+    ::sigemptyset(&signals);
+    if (rc == 0) rc = ::posix_spawnattr_setsigmask(&attributes_, &signals);
+    ::sigaddset(&signals, SIGPIPE);
+    if (rc == 0) rc = ::posix_spawnattr_setsigdefault(&attributes_, &signals);
+    // A process group of its own (its id is the child's pid), so that the
+    // run and everything it starts can be ended together.
+    if (rc == 0) rc = ::posix_spawnattr_setpgroup(&attributes_, 0);
+    if (rc == 0) {
+      rc = ::posix_spawnattr_setflags(
+          &attributes_, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETPGROUP);
+    }
+    return rc;
+  }
+
+  const posix_spawn_file_actions_t* actions() const { return &actions_; }
+  const posix_spawnattr_t* attributes() const { return &attributes_; }
+
+ private:
+  posix_spawn_file_actions_t actions_;
+  posix_spawnattr_t attributes_;
+};
+
+}  // namespace
+
+Result<pid_t> start(const Command& command, int stdin_fd, int stdout_fd, int stderr_fd) {
+  std::vector<char*> argv;
+  argv.reserve(command.args.size() + 2);
+  argv.push_back(const_cast<char*>(command.program.c_str()));
+  for (const std::string& arg : command.args) argv.push_back(const_cast<char*>(arg.c_str()));
+  argv.push_back(nullptr);
+  ChildEnvironment environment(command.env);
+
+  SpawnSetup setup;
+  if (const int rc = setup.prepare(stdin_fd, stdout_fd, stderr_fd)) return Error::from_errno(rc);
+  pid_t pid = -1;
+  const int spawn_rc = ::posix_spawnp(&pid, command.program.c_str(), setup.actions(),
+                                      setup.attributes(), argv.data(), environment.envp());
+  if (spawn_rc != 0) return Error::from_errno(spawn_rc);
+  return pid;
+}
+
+Result<int> wait_for(pid_t pid) {
+  int status = 0;
+  while (::waitpid(pid, &status, 0) < 0) {
+    if (errno != EINTR) return Error::last_os_error();
+  }
+  return status;
+}
+
+}  // namespace platform::child_process

@@ -1,0 +1,80 @@
+#include "process_watch-posix.h"
+
+#include <poll.h>
+#include <signal.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <climits>
+
+#include "process_common.h"
+
+namespace platform::child_process {
+namespace {
+
+// Milliseconds for poll until `deadline`, rounded up; -1 without one.
+int poll_timeout(std::optional<Clock::time_point> deadline) {
+  if (!deadline) return -1;
+  const auto left = std::chrono::ceil<std::chrono::milliseconds>(*deadline - Clock::now());
+  return static_cast<int>(std::clamp<std::chrono::milliseconds::rep>(left.count(), 0, INT_MAX));
+}
+
+}  // namespace
+
+Ending RunWatch::wait(std::optional<Clock::time_point> deadline, bool wakeable) {
+  for (;;) {
+    pollfd polled[4];
+    nfds_t count = 0;
+    for (StreamReader* reader : readers_) {
+      if (reader->fd() >= 0) polled[count++] = pollfd{reader->fd(), POLLIN, 0};
+    }
+    const bool watching_exit = exit_fd_.get() >= 0 && !exited_;
+    if (count == 0 && !watching_exit) return Ending::done;
+    const nfds_t exit_slot = count;
+    if (watching_exit) polled[count++] = pollfd{exit_fd_.get(), POLLIN, 0};
+    const nfds_t wake_slot = count;
+    if (wakeable && wake_fd_ >= 0) polled[count++] = pollfd{wake_fd_, POLLIN, 0};
+
+    const int ready = ::poll(polled, count, poll_timeout(deadline));
+    if (ready < 0) {
+      if (errno == EINTR) continue;
+      return Ending::done;  // not expected with valid descriptors
+    }
+    if (ready == 0) return Ending::timed_out;
+    if (wake_slot < count && polled[wake_slot].revents != 0) return Ending::stopped;
+    if (watching_exit && polled[exit_slot].revents != 0) exited_ = true;
+    for (StreamReader* reader : readers_) {
+      for (nfds_t i = 0; i < exit_slot; ++i) {
+        if (polled[i].fd == reader->fd() && polled[i].revents != 0) reader->read_some();
+      }
+    }
+  }
+}
+
+Fd exit_descriptor(pid_t pid) {
+#ifdef SYS_pidfd_open
+  return Fd(static_cast<int>(::syscall(SYS_pidfd_open, pid, 0)));
+#else
+  (void)pid;
+  return Fd();
+#endif
+}
+
+void end_process_group(pid_t pid, RunWatch& watch) {
+  constexpr std::chrono::milliseconds kLastWait{250};
+  ::kill(-pid, SIGTERM);
+  if (watch.wait(Clock::now() + kStopGrace, false) == Ending::done && watch.sees_exit()) return;
+  ::kill(-pid, SIGKILL);
+  ::kill(pid, SIGKILL);  // in case it moved to a group of its own
+  (void)watch.wait(Clock::now() + kLastWait, false);
+  watch.give_up_streams();
+}
+
+void WakeWriter::operator()() const noexcept {
+  const char byte = 1;
+  [[maybe_unused]] const ssize_t written = ::write(fd, &byte, 1);
+}
+
+}  // namespace platform::child_process
