@@ -1,5 +1,7 @@
 #include "long_path-win32.h"
 
+#include <windows.h>
+
 namespace platform::long_path {
 namespace {
 
@@ -18,9 +20,9 @@ bool starts_with(std::wstring_view text, std::wstring_view start) {
 
 std::wstring for_system(const std::filesystem::path& path) {
   const std::wstring& native = path.native();
-  if (native.size() < kClassicLimit || !path.is_absolute() || starts_with(native, kPrefix)) {
-    return native;
-  }
+  // A share (\\server\share) is absolute too, whatever the C++ library says.
+  const bool absolute = path.is_absolute() || starts_with(native, L"\\\\");
+  if (native.size() < kClassicLimit || !absolute || starts_with(native, kPrefix)) return native;
   // The prefix turns off the system's own clean-up of the path: separators
   // and "." or ".." parts are resolved here instead.
   std::wstring normal = path.lexically_normal().make_preferred().native();
@@ -32,6 +34,19 @@ std::wstring for_display(std::wstring_view path) {
   if (starts_with(path, kUncPrefix)) return L"\\\\" + std::wstring(path.substr(kUncPrefix.size()));
   if (starts_with(path, kPrefix)) return std::wstring(path.substr(kPrefix.size()));
   return std::wstring(path);
+}
+
+std::wstring for_starting(const std::wstring& program) {
+  if (program.size() < MAX_PATH) return program;
+  const std::wstring full = for_system(std::filesystem::path(program));
+  const DWORD size = GetShortPathNameW(full.c_str(), nullptr, 0);
+  if (size == 0) return program;
+  std::wstring short_form(size, L'\0');
+  const DWORD length = GetShortPathNameW(full.c_str(), short_form.data(), size);
+  if (length == 0 || length >= size) return program;
+  short_form.resize(length);
+  short_form = for_display(short_form);
+  return short_form.size() < MAX_PATH ? short_form : program;
 }
 
 }  // namespace platform::long_path

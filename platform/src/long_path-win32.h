@@ -18,4 +18,9 @@ std::wstring for_system(const std::filesystem::path& path);
 // without the prefix.
 std::wstring for_display(std::wstring_view path);
 
+// A program's path as CreateProcessW takes it, which is never past
+// MAX_PATH: a longer one by its short (8.3) form where the volume keeps
+// those, else as it is (and the start fails with the system's error).
+std::wstring for_starting(const std::wstring& program);
+
 }  // namespace platform::long_path

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "handle-win32.h"
+#include "long_path-win32.h"
 #include "platform/windows_arguments.h"
 #include "process_common.h"
 #include "run_errors.h"
@@ -104,7 +105,7 @@ std::wstring search_path(const decltype(Command::env)& settings) {
 }
 
 bool is_file(const std::wstring& path) {
-  const DWORD attributes = GetFileAttributesW(path.c_str());
+  const DWORD attributes = GetFileAttributesW(long_path::for_system(path).c_str());
   return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
 }
 
@@ -222,8 +223,9 @@ struct Child {
 };
 
 Result<Child> start(const Command& command, Pipe& input, Pipe& output, Pipe& errors) {
-  const std::optional<std::wstring> program = resolve_program(command);
+  std::optional<std::wstring> program = resolve_program(command);
   if (!program) return Error::from_os_code(ERROR_FILE_NOT_FOUND);
+  program = long_path::for_starting(*program);
   std::wstring line = command_line(*program, command);
   std::wstring environment = environment_block(command.env);
 
