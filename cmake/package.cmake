@@ -1,6 +1,13 @@
-# The runner as an installable CMake package: headers, the platform and
-# runner libraries, namespaced targets (golden_runner::runner) and the test
-# discovery function. Other projects use it with find_package(golden_runner).
+# The runner as an installable CMake package: headers, the platform, runner
+# and golden libraries, namespaced targets (golden_runner::runner,
+# golden_runner::golden), the test discovery function and the licence.
+# Other projects use it with find_package(golden_runner 1.0).
+#
+# The headers install under one directory of the project's own,
+# include/golden_runner/{platform,runner,golden}/: both
+# <golden_runner/golden/run_checks.h> and "golden/run_checks.h" find them (the
+# libraries' interface names include and include/golden_runner), and the
+# headers' own includes ("runner/test.h") work from there.
 include(GNUInstallDirs)
 include(CMakePackageConfigHelpers)
 
@@ -10,17 +17,21 @@ set(golden_runner_cmake_dir "${CMAKE_INSTALL_LIBDIR}/cmake/golden_runner")
 # other libraries in a shared prefix.
 set_target_properties(platform PROPERTIES EXPORT_NAME platform OUTPUT_NAME golden_runner_platform)
 set_target_properties(runner PROPERTIES EXPORT_NAME runner OUTPUT_NAME golden_runner)
+set_target_properties(golden PROPERTIES EXPORT_NAME golden OUTPUT_NAME golden_runner_golden)
 add_library(golden_runner::platform ALIAS platform)
 add_library(golden_runner::runner ALIAS runner)
+add_library(golden_runner::golden ALIAS golden)
 
-install(TARGETS platform runner EXPORT golden_runner_targets
+install(TARGETS platform runner golden EXPORT golden_runner_targets
   ARCHIVE DESTINATION "${CMAKE_INSTALL_LIBDIR}"
   LIBRARY DESTINATION "${CMAKE_INSTALL_LIBDIR}"
   RUNTIME DESTINATION "${CMAKE_INSTALL_BINDIR}"
   INCLUDES DESTINATION "${CMAKE_INSTALL_INCLUDEDIR}")
 install(DIRECTORY "${PROJECT_SOURCE_DIR}/platform/include/platform"
                   "${PROJECT_SOURCE_DIR}/runner/include/runner"
-        DESTINATION "${CMAKE_INSTALL_INCLUDEDIR}")
+                  "${PROJECT_SOURCE_DIR}/golden/include/golden"
+        DESTINATION "${CMAKE_INSTALL_INCLUDEDIR}/golden_runner")
+install(FILES "${PROJECT_SOURCE_DIR}/LICENSE" DESTINATION "${CMAKE_INSTALL_DATADIR}/doc/golden_runner")
 install(EXPORT golden_runner_targets NAMESPACE golden_runner::
         FILE golden_runnerTargets.cmake DESTINATION "${golden_runner_cmake_dir}")
 

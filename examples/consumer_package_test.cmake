@@ -1,51 +1,106 @@
 # Installs the runner from this build into WORK_DIR/prefix, then configures,
-# builds and tests the consumer project against that install alone.
+# builds and tests the golden-testing example (a copy of CONSUMER_SOURCE, so
+# that blessing changes nothing in the source tree) against that install
+# alone: its cases pass, a broken golden file fails with a line difference
+# at the case's own line, bless mends it, and ctest lists every data case.
 # Inputs: BUILD_DIR, CONFIG, CONSUMER_SOURCE, WORK_DIR, GENERATOR, CXX_COMPILER,
 # CXX_FLAGS, LINKER_FLAGS.
 cmake_minimum_required(VERSION 3.25)
 
+# run(<what> [EXPECT_FAILURE] COMMAND...): the command's output in `output`.
 function(run what)
-  execute_process(COMMAND ${ARGN} RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE err)
-  if(NOT status EQUAL 0)
+  set(expect_failure FALSE)
+  set(command ${ARGN})
+  if(ARGV1 STREQUAL "EXPECT_FAILURE")
+    set(expect_failure TRUE)
+    list(POP_FRONT command)
+  endif()
+  execute_process(COMMAND ${command} RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE err)
+  if(expect_failure AND status EQUAL 0)
+    message(FATAL_ERROR "${what} succeeded, but must fail:\n${out}\n${err}")
+  elseif(NOT expect_failure AND NOT status EQUAL 0)
     message(FATAL_ERROR "${what} failed (${status}):\n${out}\n${err}")
   endif()
-  set(output "${out}" PARENT_SCOPE)
+  set(output "${out}${err}" PARENT_SCOPE)
+endfunction()
+
+function(require_match what pattern)
+  if(NOT output MATCHES "${pattern}")
+    message(FATAL_ERROR "${what}: no match for ${pattern} in:\n${output}")
+  endif()
 endfunction()
 
 file(REMOVE_RECURSE "${WORK_DIR}")
 set(prefix "${WORK_DIR}/prefix")
+set(source "${WORK_DIR}/source")
 set(build "${WORK_DIR}/build")
+set(configure_options -G "${GENERATOR}" "-DCMAKE_CXX_COMPILER=${CXX_COMPILER}"
+    "-DCMAKE_BUILD_TYPE=${CONFIG}" "-DCMAKE_CXX_FLAGS=${CXX_FLAGS}"
+    "-DCMAKE_EXE_LINKER_FLAGS=${LINKER_FLAGS}" "-DCMAKE_PREFIX_PATH=${prefix}")
 
 run("Installing the runner" "${CMAKE_COMMAND}" --install "${BUILD_DIR}" --config "${CONFIG}"
     --prefix "${prefix}")
-foreach(installed IN ITEMS include/runner/runner.h include/platform/result.h
+foreach(installed IN ITEMS include/golden_runner/runner/runner.h
+                           include/golden_runner/platform/result.h
+                           include/golden_runner/golden/run_checks.h
+                           share/doc/golden_runner/LICENSE
                            lib/cmake/golden_runner/golden_runnerConfig.cmake)
   if(NOT EXISTS "${prefix}/${installed}")
     message(FATAL_ERROR "the install lacks ${installed}")
   endif()
 endforeach()
+foreach(generic IN ITEMS include/runner include/platform include/golden)
+  if(EXISTS "${prefix}/${generic}")
+    message(FATAL_ERROR "the install puts headers in ${generic}, outside the project's directory")
+  endif()
+endforeach()
 
-run("Configuring the consumer" "${CMAKE_COMMAND}" -S "${CONSUMER_SOURCE}" -B "${build}"
-    -G "${GENERATOR}" "-DCMAKE_CXX_COMPILER=${CXX_COMPILER}" "-DCMAKE_BUILD_TYPE=${CONFIG}"
-    "-DCMAKE_CXX_FLAGS=${CXX_FLAGS}" "-DCMAKE_EXE_LINKER_FLAGS=${LINKER_FLAGS}"
-    "-DCMAKE_PREFIX_PATH=${prefix}")
+# The package is version 1.x: a higher version required is refused.
+file(WRITE "${WORK_DIR}/newer/CMakeLists.txt"
+     "cmake_minimum_required(VERSION 3.25)\nproject(newer LANGUAGES CXX)\n"
+     "find_package(golden_runner 1.1 REQUIRED)\n")
+run("Requiring golden_runner 1.1" EXPECT_FAILURE "${CMAKE_COMMAND}" -S "${WORK_DIR}/newer"
+    -B "${WORK_DIR}/newer/build" ${configure_options})
+require_match("Requiring golden_runner 1.1" "version: 1\\.0\\.0")
+
+file(COPY "${CONSUMER_SOURCE}/" DESTINATION "${source}")
+run("Configuring the consumer" "${CMAKE_COMMAND}" -S "${source}" -B "${build}" ${configure_options})
 run("Building the consumer" "${CMAKE_COMMAND}" --build "${build}" --config "${CONFIG}")
 
-# Each test of the suite is a ctest test; the ignored one is disabled.
+# Each case is a ctest test, the data cases of golden/cases among them.
 run("Listing the consumer's tests" "${CMAKE_CTEST_COMMAND}" --test-dir "${build}" -N -C "${CONFIG}")
-if(NOT output MATCHES "parses_numbers" OR NOT output MATCHES "talks_to_the_service"
-   OR NOT output MATCHES "Total Tests: 3")
-  message(FATAL_ERROR "ctest -N does not list the three tests:\n${output}")
-endif()
+foreach(name IN ITEMS shouts_its_input case_empty_input case_exclaim case_missing_file
+                      case_two_files)
+  require_match("ctest -N" "Test +#[0-9]+: ${name}\n")
+endforeach()
+require_match("ctest -N" "Total Tests: 8\n")
 run("Running the consumer's tests" "${CMAKE_CTEST_COMMAND}" --test-dir "${build}" -C "${CONFIG}"
     --output-on-failure)
-if(NOT output MATCHES "100% tests passed, 0 tests failed out of 2"
-   OR NOT output MATCHES "waits_for_the_network[^\n]*Not Run \\(Disabled\\)")
-  message(FATAL_ERROR "the consumer's tests did not run as expected:\n${output}")
+require_match("ctest" "100% tests passed, 0 tests failed out of 8")
+
+# A golden file that no longer matches: the failure shows the line
+# difference and names the case's own line, not the helper's.
+set(golden_file "${source}/golden/shouts_its_input.stdout")
+file(WRITE "${golden_file}" "HELLO\nTHERE\n")
+file(STRINGS "${source}/shout_test.cc" case_lines)
+set(case_line 0)
+foreach(line IN LISTS case_lines)
+  math(EXPR case_line "${case_line} + 1")
+  if(line MATCHES "check_shout\\(\"shouts_its_input\"")
+    break()
+  endif()
+endforeach()
+set(suite "${build}/shout_test${CMAKE_EXECUTABLE_SUFFIX}")
+run("A case against a changed golden file" EXPECT_FAILURE "${suite}" --exact shouts_its_input)
+require_match("The failure" "shout_test\\.cc:${case_line}:[0-9]+:\n")
+require_match("The failure" "--- golden/shouts_its_input\\.stdout\n\\+\\+\\+ standard output of the run\n@@ -1,2 \\+1,2 @@\n HELLO\n-THERE\n\\+WORLD\n")
+
+# Bless rewrites the file to what the tool writes; then the case passes.
+run("Blessing" "${CMAKE_COMMAND}" -E env SHOUT_BLESS=1 "${suite}" --exact shouts_its_input)
+require_match("Blessing" "blessed golden/shouts_its_input\\.stdout\n")
+file(READ "${golden_file}" blessed)
+if(NOT blessed STREQUAL "HELLO\nWORLD\n")
+  message(FATAL_ERROR "bless wrote ${blessed}")
 endif()
-run("Running the consumer's unit tests" "${CMAKE_CTEST_COMMAND}" --test-dir "${build}"
-    -C "${CONFIG}" -L unit)
-if(NOT output MATCHES "100% tests passed, 0 tests failed out of 1\n")
-  message(FATAL_ERROR "ctest -L unit does not run the one unit test:\n${output}")
-endif()
-message(STATUS "The consumer builds against the installed runner and its tests pass")
+run("The case after blessing" "${suite}" --exact shouts_its_input)
+message(STATUS "The golden example builds against the installed package, fails, blesses and passes")

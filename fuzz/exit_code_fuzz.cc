@@ -10,13 +10,13 @@
 #include <string_view>
 #include <variant>
 
-#include "exit_code.h"
+#include "golden/exit_code.h"
 #include "fuzz_check.h"
 #include "runner/text.h"
 
 namespace {
 
-using golden_vesk::ParseIntErrorKind;
+using golden::ParseIntErrorKind;
 
 // Whether the digits (no sign) stand for a number above `limit`.
 bool above(std::string_view digits, std::string_view limit) {
@@ -49,11 +49,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string_view text(reinterpret_cast<const char*>(data), size);
   // The parser is only ever given text that was read as valid UTF-8.
   if (!runner::is_valid_utf8(text)) return 0;
-  const std::string_view trimmed = golden_vesk::trim_white_space(text);
+  const std::string_view trimmed = golden::trim_white_space(text);
   fuzz::require(text.find(trimmed) != std::string_view::npos, "trimming keeps an inner part");
-  fuzz::require(trimmed.empty() || golden_vesk::trim_white_space(trimmed) == trimmed,
+  fuzz::require(trimmed.empty() || golden::trim_white_space(trimmed) == trimmed,
                 "trimming twice changes nothing");
-  fuzz::require(golden_vesk::parse_exit_code(text) == reference(trimmed),
+  fuzz::require(golden::parse_exit_code(text) == reference(trimmed),
                 "the parser agrees with the reference");
   return 0;
 }

@@ -10,7 +10,7 @@ function(golden_vesk_fuzz_sources target name)
   target_include_directories(${target} PRIVATE
     ${PROJECT_SOURCE_DIR}/fuzz ${PROJECT_SOURCE_DIR}/runner/src)
   target_link_libraries(${target} PRIVATE
-    runner golden_vesk_support nlohmann_json::nlohmann_json LibXml2::LibXml2)
+    runner golden nlohmann_json::nlohmann_json LibXml2::LibXml2)
   golden_vesk_warnings(${target})
 endfunction()
 

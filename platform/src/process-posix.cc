@@ -6,6 +6,7 @@
 #include <optional>
 #include <stop_token>
 
+#include "platform/broken_pipe.h"
 #include "process_common.h"
 #include "process_pipes-posix.h"
 #include "process_spawn-posix.h"
@@ -51,13 +52,16 @@ Result<RunOutput> run(const Command& command, const RunLimits& limits) {
   // A run that may be ended also watches the child's exit: a child that
   // closed its streams but never exits must not hold the run.
   const bool endable = limits.stop || limits.time_limit;
-  RunWatch watch(stdout_reader, stderr_reader, wake.read.get(),
+  InputWriter input_writer(std::move(input.write), command.input);
+  RunWatch watch(stdout_reader, stderr_reader, input_writer, wake.read.get(),
                  endable ? exit_descriptor(pid) : Fd());
   std::optional<Clock::time_point> deadline;
   if (limits.time_limit) deadline = started + *limits.time_limit;
 
-  // Nothing is written to the child's input: it reads end of input now.
-  input.write.reset();
+  // A child that stops reading its input makes the writes raise SIGPIPE:
+  // kept pending while the run lasts, then taken back.
+  std::optional<BrokenPipeBlock> broken_pipe_block;
+  if (!command.input.empty()) broken_pipe_block.emplace();
   const Ending ending = watch.wait(deadline, true);
   if (ending != Ending::done) end_process_group(pid, watch);
   // The streams ended: the child and whatever inherited them closed them

@@ -2,12 +2,14 @@
 
 #include <windows.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <cwctype>
 #include <mutex>
 #include <optional>
+#include <string>
 #include <stop_token>
 #include <string_view>
 #include <system_error>
@@ -57,6 +59,12 @@ bool same_name(std::wstring_view a, std::wstring_view b) {
   return true;
 }
 
+}  // namespace
+
+bool same_env_name(std::string_view a, std::string_view b) { return same_name(widen(a), widen(b)); }
+
+namespace {
+
 // Entries of the environment block, "NAME=value" each. Names that start
 // with '=' (the per-drive working directories) keep that first '='.
 std::wstring_view name_of(std::wstring_view entry) {
@@ -74,15 +82,11 @@ std::vector<std::wstring> inherited_environment() {
   return entries;
 }
 
-// The inherited environment with the command's settings applied in order
-// (a later setting of a name wins), as a UTF-16 block.
-std::wstring environment_block(const decltype(Command::env)& settings) {
-  std::vector<std::wstring> entries = inherited_environment();
-  for (const auto& [key, value] : settings) {
-    const std::wstring name = widen(key);
-    std::erase_if(entries, [&](const std::wstring& entry) { return same_name(name_of(entry), name); });
-    entries.push_back(name + L'=' + widen(value));
-  }
+// The child's environment as a UTF-16 block.
+std::wstring environment_block(const Command& command) {
+  const std::vector<std::wstring> entries =
+      child_environment(command, inherited_environment(), widen,
+                        [](const std::wstring& a, const std::wstring& b) { return same_name(a, b); });
   std::wstring block;
   for (const std::wstring& entry : entries) {
     block += entry;
@@ -93,7 +97,8 @@ std::wstring environment_block(const decltype(Command::env)& settings) {
   return block;
 }
 
-// The value of PATH as the child will see it.
+// The value of PATH where a bare program name is looked up: the one the
+// command sets, else this process's own (also for a cleared environment).
 std::wstring search_path(const decltype(Command::env)& settings) {
   for (auto setting = settings.rbegin(); setting != settings.rend(); ++setting) {
     if (same_name(widen(setting->first), L"PATH")) return widen(setting->second);
@@ -119,7 +124,7 @@ bool has_extension(std::wstring_view program) {
 // added when it has no extension; a path with a directory is taken as it
 // is (with ".exe" added if only that exists).
 std::optional<std::wstring> resolve_program(const Command& command) {
-  const std::wstring program = widen(command.program);
+  const std::wstring program = widen(program_for_start(command));
   const bool bare = is_bare_program_name(command.program);
   const bool add_exe = !has_extension(program);
   if (!bare) {
@@ -214,6 +219,51 @@ std::string drain(HANDLE pipe) {
   }
 }
 
+// Writes the command's input bytes to the child's standard input on a
+// thread of its own, then closes it. A child that stops reading (a broken
+// pipe) ends the writing. Once the run is over, a write still blocked (a
+// process the child left holds the input without reading) is cancelled.
+class InputFeeder {
+ public:
+  InputFeeder() = default;
+  InputFeeder(const InputFeeder&) = delete;
+  InputFeeder& operator=(const InputFeeder&) = delete;
+  ~InputFeeder() {
+    if (!thread_) return;
+    stop_ = true;
+    while (WaitForSingleObject(thread_.get(), 1) == WAIT_TIMEOUT) {
+      CancelSynchronousIo(thread_.get());
+    }
+  }
+
+  // Starts the writing; the system's error when no thread can be started.
+  std::optional<Error> start(Handle input, std::string_view bytes) {
+    input_ = std::move(input);
+    bytes_ = bytes;
+    thread_.reset(CreateThread(nullptr, 0, &InputFeeder::feed, this, 0, nullptr));
+    if (!thread_) return Error::last_os_error();
+    return std::nullopt;
+  }
+
+ private:
+  static DWORD WINAPI feed(void* self_pointer) {
+    auto& self = *static_cast<InputFeeder*>(self_pointer);
+    while (!self.bytes_.empty() && !self.stop_) {
+      DWORD written = 0;
+      const DWORD size = static_cast<DWORD>(std::min<std::size_t>(self.bytes_.size(), 1 << 20));
+      if (!WriteFile(self.input_.get(), self.bytes_.data(), size, &written, nullptr)) break;
+      self.bytes_.remove_prefix(written);
+    }
+    self.input_.reset();
+    return 0;
+  }
+
+  Handle input_;
+  std::string_view bytes_;
+  std::atomic<bool> stop_{false};
+  Handle thread_;
+};
+
 // A started child. Closing `job` ends every process of the run that is
 // still alive; ending a run from another thread would close (or
 // TerminateJobObject) this job.
@@ -227,7 +277,8 @@ Result<Child> start(const Command& command, Pipe& input, Pipe& output, Pipe& err
   if (!program) return Error::from_os_code(ERROR_FILE_NOT_FOUND);
   program = long_path::for_starting(*program);
   std::wstring line = command_line(*program, command);
-  std::wstring environment = environment_block(command.env);
+  std::wstring environment = environment_block(command);
+  const std::wstring directory = widen(command.working_directory);
 
   ChildHandles inherited({input.read.get(), output.write.get(), errors.write.get()});
   if (auto failed = inherited.prepare()) return *failed;
@@ -245,7 +296,8 @@ Result<Child> start(const Command& command, Pipe& input, Pipe& output, Pipe& err
   const DWORD flags = CREATE_UNICODE_ENVIRONMENT | EXTENDED_STARTUPINFO_PRESENT | CREATE_SUSPENDED;
   PROCESS_INFORMATION started{};
   if (!CreateProcessW(program->c_str(), line.data(), nullptr, nullptr, TRUE, flags,
-                      environment.data(), nullptr, &startup.StartupInfo, &started)) {
+                      environment.data(), directory.empty() ? nullptr : directory.c_str(),
+                      &startup.StartupInfo, &started)) {
     return Error::last_os_error();
   }
   child.process.reset(started.hProcess);
@@ -350,8 +402,14 @@ Result<RunOutput> run(const Command& command, const RunLimits& limits) {
   std::optional<DeadlineWatch> deadline;
   if (limits.time_limit) deadline.emplace(ender, started_at + *limits.time_limit);
 
-  // Nothing is written to the child's input: it reads end of input now.
-  input.write.reset();
+  // The input is written on a thread of its own while the output streams
+  // are drained; without any the child reads end of input at once.
+  InputFeeder feeder;
+  if (command.input.empty()) {
+    input.write.reset();
+  } else if (auto failed = feeder.start(std::move(input.write), command.input)) {
+    return *failed;  // closing the job on the way out ends the child
+  }
   RunOutput result;
   // Both streams are drained at once, standard error on a thread of its
   // own, so that neither pipe can fill up while the other is read.

@@ -90,6 +90,18 @@ TEST(RunOnWindows, AppliesEnvironmentSettingsInOrder) {
   EXPECT_EQ(output.stdout_bytes, "GOLDEN_A=second\0GOLDEN_B=b\0"s);
 }
 
+// Removals follow the same rule: a name in other letters is the same name.
+TEST(RunOnWindows, RemovesEnvironmentVariablesWithoutRegardToCase) {
+  const RunOutput output = run_ok(Command(helper("child_env"))
+                                      .arg("PATH")
+                                      .arg("GOLDEN_A")
+                                      .set_env("GOLDEN_A", "set")
+                                      .remove_env("path")
+                                      .remove_env("golden_a"));
+  using namespace std::string_literals;
+  EXPECT_EQ(output.stdout_bytes, "PATH unset\0GOLDEN_A unset\0"s);
+}
+
 // A child started on another thread while this run's child holds its pipes
 // must not inherit them: it would keep this run's streams open while it
 // lives, and this run would wait for it.

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <string_view>
@@ -11,6 +12,29 @@
 
 namespace platform {
 
+Command& Command::remove_env(std::string key) {
+  std::erase_if(env, [&](const auto& setting) { return same_env_name(setting.first, key); });
+  removed_env.push_back(std::move(key));
+  return *this;
+}
+
+Command& Command::clear_env() {
+  env.clear();
+  removed_env.clear();
+  inherit_env = false;
+  return *this;
+}
+
+std::string program_for_start(const Command& command) {
+  namespace fs = std::filesystem;
+  if (command.working_directory.empty()) return command.program;
+  const fs::path program = path_from_text(command.program);
+  if (program.is_absolute() || !program.has_parent_path()) return command.program;
+  std::error_code failed;
+  const fs::path absolute = fs::absolute(program, failed);
+  return failed ? command.program : path_text(absolute);
+}
+
 std::optional<Error> refusal_before_start(const Command& command, const RunLimits& limits) {
   const auto has_nul = [](std::string_view text) { return text.find('\0') != text.npos; };
   bool nul = has_nul(command.program);
@@ -22,7 +46,17 @@ std::optional<Error> refusal_before_start(const Command& command, const RunLimit
     }
     nul = nul || has_nul(key) || has_nul(value);
   }
+  for (const std::string& name : command.removed_env) nul = nul || has_nul(name);
+  nul = nul || has_nul(command.working_directory);
   if (nul) return Error::with_message(ErrorKind::InvalidInput, "nul byte found in provided data");
+  if (!command.working_directory.empty()) {
+    std::error_code failed;
+    if (!std::filesystem::is_directory(path_from_text(command.working_directory), failed)) {
+      return Error::with_message(ErrorKind::NotFound, "working directory \"" +
+                                                          command.working_directory +
+                                                          "\" is not a directory");
+    }
+  }
   if (limits.stop && limits.stop->requested()) {
     return stopped_run_error(command, limits.stop->reason().value_or(""));
   }

@@ -115,4 +115,23 @@ std::string StreamReader::take() {
   return bytes;
 }
 
+InputWriter::InputWriter(Fd fd, std::string_view bytes) : fd_(std::move(fd)), bytes_(bytes) {
+  if (bytes_.empty() || ::fcntl(fd_.get(), F_SETFL, O_NONBLOCK) != 0) fd_.reset();
+}
+
+void InputWriter::write_some() noexcept {
+  for (;;) {
+    const ssize_t n = ::write(fd_.get(), bytes_.data(), std::min(bytes_.size(), kLargestWrite));
+    if (n > 0) {
+      bytes_.remove_prefix(static_cast<std::size_t>(n));
+      if (bytes_.empty()) fd_.reset();
+      return;
+    }
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) return;
+    fd_.reset();
+    return;
+  }
+}
+
 }  // namespace platform::child_process

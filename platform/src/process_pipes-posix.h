@@ -88,4 +88,25 @@ class StreamReader {
   std::deque<Chunk> chunks_;
 };
 
+// The command's input bytes, written as fast as the child takes them (the
+// pipe end is made non-blocking, so a child that reads slowly never holds
+// up the draining of its output). The pipe closes once they are all
+// written, or when the child stops reading: a broken pipe ends the writing,
+// not the run (the caller keeps SIGPIPE blocked meanwhile). Without bytes
+// the pipe closes at once.
+class InputWriter {
+ public:
+  InputWriter(Fd fd, std::string_view bytes);
+
+  int fd() const { return fd_.get(); }
+  void write_some() noexcept;
+  void give_up() noexcept { fd_.reset(); }
+
+ private:
+  static constexpr std::size_t kLargestWrite = 1024 * 1024;
+
+  Fd fd_;
+  std::string_view bytes_;
+};
+
 }  // namespace platform::child_process

@@ -11,42 +11,39 @@
 #include <utility>
 #include <vector>
 
+#include "process_common.h"
+
 extern char** environ;
+
+namespace platform {
+
+bool same_env_name(std::string_view a, std::string_view b) { return a == b; }
+
+}  // namespace platform
 
 namespace platform::child_process {
 namespace {
 
-// The inherited environment with the command's settings applied in order,
-// built fresh for the child; the process's own environment is untouched.
+// The child's environment (process_common.h), built fresh for it; the
+// process's own environment is untouched.
 class ChildEnvironment {
  public:
-  explicit ChildEnvironment(const decltype(Command::env)& settings) {
-    const auto key_of = [](std::string_view entry) { return entry.substr(0, entry.find('=')); };
-    const auto is_set = [&](std::string_view key) {
-      for (const auto& setting : settings) {
-        if (setting.first == key) return true;
-      }
-      return false;
-    };
+  explicit ChildEnvironment(const Command& command) {
+    std::vector<std::string> inherited;
     for (char** entry = environ; entry != nullptr && *entry != nullptr; ++entry) {
-      if (!is_set(key_of(*entry))) pointers_.push_back(*entry);
+      inherited.emplace_back(*entry);
     }
-    // A later setting of the same name wins.
-    for (std::size_t i = 0; i < settings.size(); ++i) {
-      bool overridden = false;
-      for (std::size_t j = i + 1; j < settings.size(); ++j) {
-        overridden = overridden || settings[j].first == settings[i].first;
-      }
-      if (!overridden) owned_.push_back(settings[i].first + '=' + settings[i].second);
-    }
-    for (std::string& entry : owned_) pointers_.push_back(entry.data());
+    entries_ = child_environment(
+        command, std::move(inherited), [](const std::string& text) { return text; },
+        [](const std::string& a, const std::string& b) { return same_env_name(a, b); });
+    for (std::string& entry : entries_) pointers_.push_back(entry.data());
     pointers_.push_back(nullptr);
   }
 
   char* const* envp() { return pointers_.data(); }
 
  private:
-  std::vector<std::string> owned_;
+  std::vector<std::string> entries_;
   std::vector<char*> pointers_;
 };
 
@@ -64,7 +61,7 @@ class SpawnSetup {
   }
 
   // Gives an error number, 0 on success.
-  int prepare(int stdin_fd, int stdout_fd, int stderr_fd) {
+  int prepare(int stdin_fd, int stdout_fd, int stderr_fd, const std::string& directory) {
     int rc = 0;
     for (const auto& [from, to] : {std::pair{stdin_fd, STDIN_FILENO}, std::pair{stdout_fd, STDOUT_FILENO},
                                   std::pair{stderr_fd, STDERR_FILENO}}) {
@@ -74,6 +71,9 @@ class SpawnSetup {
     // descriptor that another thread opens without it at the same moment
     // (a stream library's file, say), nor one the process inherited.
     if (rc == 0) rc = ::posix_spawn_file_actions_addclosefrom_np(&actions_, STDERR_FILENO + 1);
+    if (rc == 0 && !directory.empty()) {
+      rc = ::posix_spawn_file_actions_addchdir_np(&actions_, directory.c_str());
+    }
     // The child starts with no blocked signals and with SIGPIPE at its
     // default, whatever the calling thread has set up for itself.
     sigset_t signals;
@@ -107,12 +107,15 @@ Result<pid_t> start(const Command& command, int stdin_fd, int stdout_fd, int std
   argv.push_back(const_cast<char*>(command.program.c_str()));
   for (const std::string& arg : command.args) argv.push_back(const_cast<char*>(arg.c_str()));
   argv.push_back(nullptr);
-  ChildEnvironment environment(command.env);
+  ChildEnvironment environment(command);
+  const std::string program = program_for_start(command);
 
   SpawnSetup setup;
-  if (const int rc = setup.prepare(stdin_fd, stdout_fd, stderr_fd)) return Error::from_errno(rc);
+  if (const int rc = setup.prepare(stdin_fd, stdout_fd, stderr_fd, command.working_directory)) {
+    return Error::from_errno(rc);
+  }
   pid_t pid = -1;
-  const int spawn_rc = ::posix_spawnp(&pid, command.program.c_str(), setup.actions(),
+  const int spawn_rc = ::posix_spawnp(&pid, program.c_str(), setup.actions(),
                                       setup.attributes(), argv.data(), environment.envp());
   if (spawn_rc != 0) return Error::from_errno(spawn_rc);
   return pid;

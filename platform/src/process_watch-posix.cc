@@ -25,11 +25,16 @@ int poll_timeout(std::optional<Clock::time_point> deadline) {
 
 Ending RunWatch::wait(std::optional<Clock::time_point> deadline, bool wakeable) {
   for (;;) {
-    pollfd polled[4];
+    pollfd polled[5];
     nfds_t count = 0;
     for (StreamReader* reader : readers_) {
       if (reader->fd() >= 0) polled[count++] = pollfd{reader->fd(), POLLIN, 0};
     }
+    // Input nobody will read any more (the child exited, its output ended)
+    // is not waited for: only a process it left behind could take it.
+    if (count == 0 && exited_) input_.give_up();
+    const nfds_t input_slot = count;
+    if (input_.fd() >= 0) polled[count++] = pollfd{input_.fd(), POLLOUT, 0};
     const bool watching_exit = exit_fd_.get() >= 0 && !exited_;
     if (count == 0 && !watching_exit) return Ending::done;
     const nfds_t exit_slot = count;
@@ -45,8 +50,9 @@ Ending RunWatch::wait(std::optional<Clock::time_point> deadline, bool wakeable) 
     if (ready == 0) return Ending::timed_out;
     if (wake_slot < count && polled[wake_slot].revents != 0) return Ending::stopped;
     if (watching_exit && polled[exit_slot].revents != 0) exited_ = true;
+    if (input_slot < exit_slot && polled[input_slot].revents != 0) input_.write_some();
     for (StreamReader* reader : readers_) {
-      for (nfds_t i = 0; i < exit_slot; ++i) {
+      for (nfds_t i = 0; i < input_slot; ++i) {
         if (polled[i].fd == reader->fd() && polled[i].revents != 0) reader->read_some();
       }
     }

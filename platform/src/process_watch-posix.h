@@ -18,12 +18,13 @@ using Clock = std::chrono::steady_clock;
 enum class Ending { done, stopped, timed_out };
 
 // Everything a run waits on, with one poll: both output streams (drained
-// together, so neither fills up while the other is read), the wake-up of a
-// stop request and, where the system gives one, the child's exit.
+// together, so neither fills up while the other is read), the input still
+// to be written, the wake-up of a stop request and, where the system gives
+// one, the child's exit.
 class RunWatch {
  public:
-  RunWatch(StreamReader& out, StreamReader& err, int wake_fd, Fd exit_fd)
-      : readers_{&out, &err}, wake_fd_(wake_fd), exit_fd_(std::move(exit_fd)) {}
+  RunWatch(StreamReader& out, StreamReader& err, InputWriter& input, int wake_fd, Fd exit_fd)
+      : readers_{&out, &err}, input_(input), wake_fd_(wake_fd), exit_fd_(std::move(exit_fd)) {}
 
   // Waits until both streams have ended and the child has exited (when
   // that can be watched), or a stop is requested (when `wakeable`), or the
@@ -35,10 +36,12 @@ class RunWatch {
 
   void give_up_streams() {
     for (StreamReader* reader : readers_) reader->give_up();
+    input_.give_up();
   }
 
  private:
   StreamReader* readers_[2];
+  InputWriter& input_;
   int wake_fd_;
   Fd exit_fd_;
   bool exited_ = false;

@@ -1,7 +1,9 @@
 #include <fmt/format.h>
 
 #include "failure_hook.h"
+#include "runner/difference.h"
 #include "runner/test.h"
+#include "runner/visible_text.h"
 
 namespace runner {
 
@@ -77,6 +79,23 @@ std::string debug_value(std::span<const std::uint8_t> bytes) {
   return text;
 }
 
+std::string debug_value(std::string_view text) { return quoted_bytes(text); }
+
+void check_eq(std::string_view left, std::string_view right,
+              std::optional<std::string_view> message, std::source_location where) {
+  if (left == right) return;
+  std::string text = equality_failure_text(debug_value(left), debug_value(right), message);
+  const auto multi_line = [](std::string_view side) {
+    const std::size_t line_feed = side.find('\n');
+    return line_feed != side.npos && line_feed + 1 < side.size();
+  };
+  if ((multi_line(left) || multi_line(right)) && shown_as_lines(right, left)) {
+    text += '\n';
+    text += line_difference(right, left, kLeftRightSides);
+  }
+  fail(std::move(text), where);
+}
+
 void check_eq(std::int64_t left, std::int64_t right, std::optional<std::string_view> message,
               std::source_location where) {
   if (left != right) {
@@ -104,7 +123,14 @@ std::string bytes_equality_failure_text(std::span<const std::uint8_t> left,
 void check_eq_bytes(std::span<const std::uint8_t> left, std::span<const std::uint8_t> right,
                     std::optional<std::string_view> message, std::source_location where) {
   if (std::equal(left.begin(), left.end(), right.begin(), right.end())) return;
-  fail(bytes_equality_failure_text(left, right, message), where);
+  std::string text = bytes_equality_failure_text(left, right, message);
+  const std::string_view left_text(reinterpret_cast<const char*>(left.data()), left.size());
+  const std::string_view right_text(reinterpret_cast<const char*>(right.data()), right.size());
+  if (shown_as_lines(right_text, left_text)) {
+    text += '\n';
+    text += line_difference(right_text, left_text, kLeftRightSides);
+  }
+  fail(std::move(text), where);
 }
 
 std::string error_result_failure_text(std::string_view error_debug) {

@@ -1,3 +1,8 @@
+#include <functional>
+#include <span>
+#include <string>
+#include <string_view>
+
 #include <gtest/gtest.h>
 
 #include <fmt/format.h>
@@ -57,7 +62,9 @@ TEST(Checks, RaiseAtTheirOwnPositionWithTheHookFirst) {
       << eq_text;
 
   auto [bytes, bytes_text] = raised_by([&] { check_eq_bytes(produced, {}); });
-  EXPECT_EQ(bytes.message(), "assertion `left == right` failed\n  left: [120, 10]\n right: []");
+  EXPECT_EQ(bytes.message(),
+            "assertion `left == right` failed\n  left: [120, 10]\n right: []\n"
+            "--- right\n+++ left\n@@ -0,0 +1 @@\n+x");
 
   auto [plain, plain_text] = raised_by([] { check(false, "stderr should contain it, got: "); });
   EXPECT_EQ(plain.message(), "stderr should contain it, got: ");
@@ -65,6 +72,35 @@ TEST(Checks, RaiseAtTheirOwnPositionWithTheHookFirst) {
   auto [error, error_text] = raised_by([] { fail_with_error("Kind(NotFound)"); });
   EXPECT_EQ(error.message(), "called `Result::unwrap()` on an `Err` value: Kind(NotFound)");
   EXPECT_EQ(error.where().file_name(), std::string_view("runner/src/checks_test.cc"));
+}
+
+// The equality-failure text comes first, exactly; a line difference
+// follows where the values are texts of more than one line.
+TEST(Checks, TextsAndBytesShowTheirLineDifferenceBelowTheValues) {
+  const auto bytes = [](std::string_view text) {
+    return std::span<const std::uint8_t>(reinterpret_cast<const std::uint8_t*>(text.data()),
+                                         text.size());
+  };
+  const struct {
+    const char* what;
+    std::function<void()> check;
+    std::string message;
+  } cases[] = {
+      {"one-line texts", [] { check_eq(std::string("ab"), "a\"b", "name"); },
+       "assertion `left == right` failed: name\n  left: \"ab\"\n right: \"a\\\"b\""},
+      {"texts of lines", [] { check_eq("a\nb\r\nc", "a\nb\nc\n"); },
+       "assertion `left == right` failed\n  left: \"a\\nb\\r\\nc\"\n right: \"a\\nb\\nc\\n\"\n"
+       "--- right\n+++ left\n@@ -1,3 +1,3 @@\n a\n-b\n-c\n+b\\r\n+c\n\\ no line feed at end"},
+      {"text bytes", [&] { check_eq_bytes(bytes("a\nB\n"), bytes("a\nb\n")); },
+       "assertion `left == right` failed\n  left: [97, 10, 66, 10]\n right: [97, 10, 98, 10]\n"
+       "--- right\n+++ left\n@@ -1,2 +1,2 @@\n a\n-b\n+B"},
+      {"bytes that are not text", [&] { check_eq_bytes(bytes("a\n\xFF"), bytes("a\n")); },
+       "assertion `left == right` failed\n  left: [97, 10, 255]\n right: [97, 10]"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(raised_by(c.check).first.message(), c.message) << c.what;
+  }
+  check_eq(std::string("same\n"), "same\n");
 }
 
 }  // namespace

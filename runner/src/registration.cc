@@ -92,6 +92,19 @@ Registration::Registration(std::string_view name, void (*body)(Bencher&),
   add_registered(std::move(record), attributes);
 }
 
+TestRecord make_test(std::string name, std::function<void()> body, TestKind kind,
+                     std::source_location where) {
+  TestRecord record = positioned_record(name, 0, where);
+  record.kind = kind;
+  record.entry = [body = std::move(body)]() -> std::optional<std::string> {
+    body();
+    return std::nullopt;
+  };
+  return record;
+}
+
+void register_test(TestRecord record) { add_registered(std::move(record), {}); }
+
 std::vector<TestRecord> registered_tests() {
   Registry& all = registry();
   std::vector<TestRecord> tests;

@@ -24,7 +24,9 @@ const runner::TestRecord& find(const std::vector<runner::TestRecord>& tests, std
 
 TEST(RegisteredTests, AreSortedByName) {
   std::vector<std::string> names;
-  for (const auto& test : runner::registered_tests()) names.push_back(test.name);
+  for (const auto& test : runner::registered_tests()) {
+    if (test.name != "kappa_made_at_run_time") names.push_back(test.name);
+  }
   EXPECT_EQ(names, (std::vector<std::string>{"alpha_integration", "beta_should_fail",
                                              "gamma_bench", "mid_ignored", "zeta_plain"}));
 }
@@ -89,6 +91,27 @@ TEST(RegisteredTests, ABenchmarksEntryRunsItsBodyOnceAndTheBencherMeasuresIt) {
   if (bencher.figures()->median_ns > 0) {
     EXPECT_TRUE(bencher.figures()->mib_per_second.has_value());
   }
+}
+
+// A case read from a table when the suite starts is a test like the others:
+// listed in name order, positioned at the code that made it.
+TEST(RegisteredTests, IncludeTestsMadeAtRunTime) {
+  int calls = 0;
+  runner::TestRecord made =
+      runner::make_test("kappa_made_at_run_time", [&calls] { ++calls; }, runner::TestKind::unit);
+  const std::uint32_t line = __LINE__ - 1;
+  EXPECT_EQ(made.source_path, "runner/src/registration_test.cc");
+  EXPECT_EQ(made.start_line, line);
+  EXPECT_EQ(made.kind, runner::TestKind::unit);
+  EXPECT_EQ(made.entry(), std::nullopt);
+  EXPECT_EQ(calls, 1);
+
+  runner::register_test(std::move(made));
+  std::vector<std::string> names;
+  for (const auto& test : runner::registered_tests()) names.push_back(test.name);
+  EXPECT_EQ(names, (std::vector<std::string>{"alpha_integration", "beta_should_fail",
+                                             "gamma_bench", "kappa_made_at_run_time",
+                                             "mid_ignored", "zeta_plain"}));
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "test_execution.h"
 
 #include <chrono>
+#include <cstdio>
 #include <exception>
 #include <vector>
 
@@ -96,6 +97,19 @@ TestOutcome outcome_for(const ExpectsFailure& expects, const EntryEnding& ending
   return TestOutcome::failed();
 }
 
+// A returned failure message goes where the test's output goes (its
+// capture, else standard error), in the words a program uses for the error
+// that ends it, so that every report shows it.
+void show_returned_failure(const std::shared_ptr<capture::Sink>& sink, const std::string& message) {
+  if (sink) {
+    sink->append({"Error: ", message, "\n"});
+    return;
+  }
+  const std::string line = "Error: " + message + "\n";
+  std::fwrite(line.data(), 1, line.size(), stderr);
+  std::fflush(stderr);
+}
+
 bool execute_test(std::size_t position, const TestRecord& record,
                   const ExecutionSettings& settings, const std::shared_ptr<capture::Sink>& sink,
                   const std::function<void(FinishedTest)>& deliver) {
@@ -110,6 +124,7 @@ bool execute_test(std::size_t position, const TestRecord& record,
   if (settings.measure_benchmarks && record.is_benchmark()) bencher.emplace(Bencher::Mode::measure);
   const EntryEnding ending = call_entry(record, bencher ? &*bencher : nullptr);
   scope.end();
+  if (ending.kind == EntryEnding::Kind::returned_failure) show_returned_failure(sink, ending.message);
 
   FinishedTest finished;
   finished.position = position;

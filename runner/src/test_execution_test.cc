@@ -1,5 +1,9 @@
 #include "test_execution.h"
 
+#include <memory>
+#include <optional>
+#include <string>
+
 #include <gtest/gtest.h>
 
 namespace runner {
@@ -41,6 +45,32 @@ TEST(OutcomeFor, FollowsWhetherTheTestExpectsToFail) {
         outcome_for({c.mode, c.expected_text}, {c.ending, c.message});
     EXPECT_EQ(outcome.kind, c.outcome) << c.message;
     EXPECT_EQ(outcome.message, c.outcome_message) << c.message;
+  }
+}
+
+// The message an entry returns is what the report shows of its failure:
+// every format shows the captured output.
+TEST(ExecuteTest, AReturnedFailureMessageEndsUpInTheCapturedOutput) {
+  const struct {
+    std::optional<std::string> returned;
+    Outcome outcome;
+    std::string output;
+  } cases[] = {
+      {std::nullopt, Outcome::ok, "said\n"},
+      {"the tool wrote nothing", Outcome::failed, "said\nError: the tool wrote nothing\n"},
+  };
+  for (const auto& c : cases) {
+    TestRecord record;
+    record.name = "returns";
+    record.entry = [&]() -> std::optional<std::string> {
+      capture::current_sink()->append("said\n");
+      return c.returned;
+    };
+    FinishedTest finished;
+    execute_test(0, record, {}, std::make_shared<capture::Sink>(),
+                 [&](FinishedTest result) { finished = std::move(result); });
+    EXPECT_EQ(finished.outcome.kind, c.outcome);
+    EXPECT_EQ(finished.output, c.output);
   }
 }
 

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "fixture.h"
-#include "golden_checks.h"
+#include "golden/run_checks.h"
 #include "invocation.h"
 #include "platform/process.h"
 #include "runner/test.h"
@@ -29,52 +29,52 @@ RUNNER_TEST(golden_list_empty, runner::integration) {
   const platform::TempDir home = setup_home();
   const platform::RunOutput output =
       run_tool(vesk_cmd_with(home.path(), {"list"}), "failed to run vesk.sh list");
-  check_golden_exit_code(output, "list_empty");
-  check_golden_stdout(output, "list_empty");
-  const std::string stderr_text = decoded_stderr(output);
-  check_stderr_contains(stderr_text, "No vesks.", "list_empty");
+  golden::check_exit_code(golden_files(), output, "list_empty");
+  golden::check_stdout(golden_files(), output, "list_empty");
+  const std::string stderr_text = golden::decoded_stderr(output);
+  golden::check_stderr_contains(stderr_text, "No vesks.", "list_empty");
 }
 
 RUNNER_TEST(golden_unknown_cmd, runner::integration) {
   const platform::TempDir home = setup_home();
   const platform::RunOutput output =
       run_tool(vesk_cmd_with(home.path(), {"foobar"}), "failed to run vesk.sh foobar");
-  check_golden_exit_code(output, "unknown_cmd");
-  const std::string stderr_text = decoded_stderr(output);
-  check_stderr_mentions(stderr_text, "foobar", "unknown_cmd");
-  check_stderr_contains(stderr_text, "Usage:", "unknown_cmd");
+  golden::check_exit_code(golden_files(), output, "unknown_cmd");
+  const std::string stderr_text = golden::decoded_stderr(output);
+  golden::check_stderr_mentions(stderr_text, "foobar", "unknown_cmd");
+  golden::check_stderr_contains(stderr_text, "Usage:", "unknown_cmd");
 }
 
 RUNNER_TEST(golden_stop_nonexistent, runner::integration) {
   const platform::TempDir home = setup_home();
   const platform::RunOutput output = run_tool(vesk_cmd_with(home.path(), {"stop", "nosuchid"}),
                                               "failed to run vesk.sh stop nosuchid");
-  check_golden_exit_code(output, "stop_nonexistent");
-  const std::string stderr_text = decoded_stderr(output);
-  check_stderr_contains(stderr_text, "STOPPED:nosuchid", "stop_nonexistent");
+  golden::check_exit_code(golden_files(), output, "stop_nonexistent");
+  const std::string stderr_text = golden::decoded_stderr(output);
+  golden::check_stderr_contains(stderr_text, "STOPPED:nosuchid", "stop_nonexistent");
 }
 
 RUNNER_TEST(golden_cleanup_session_empty, runner::integration) {
   const platform::TempDir home = setup_home();
   const platform::RunOutput output = run_tool(vesk_cmd_with(home.path(), {"cleanup-session"}),
                                               "failed to run vesk.sh cleanup-session");
-  check_golden_exit_code(output, "cleanup_session_empty");
+  golden::check_exit_code(golden_files(), output, "cleanup_session_empty");
 }
 
 RUNNER_TEST(golden_session_resume_empty, runner::integration) {
   const platform::TempDir home = setup_home();
   const platform::RunOutput output = run_tool(vesk_cmd_with(home.path(), {"session-resume"}),
                                               "failed to run vesk.sh session-resume");
-  check_golden_exit_code(output, "session_resume_empty");
+  golden::check_exit_code(golden_files(), output, "session_resume_empty");
 }
 
 RUNNER_TEST(golden_setup, runner::integration) {
   const platform::TempDir home = setup_home();
   const platform::RunOutput output = run_tool(vesk_cmd_with(home.path(), {"setup", "testid"}),
                                               "failed to run vesk.sh setup testid");
-  check_golden_exit_code(output, "setup");
-  const std::string stderr_text = decoded_stderr(output);
-  check_stderr_contains(stderr_text, "READY:testid", "setup");
+  golden::check_exit_code(golden_files(), output, "setup");
+  const std::string stderr_text = golden::decoded_stderr(output);
+  golden::check_stderr_contains(stderr_text, "READY:testid", "setup");
 
   // Any kind of entry will do, and a symbolic link counts by its target.
   std::error_code ignored;
@@ -91,9 +91,9 @@ RUNNER_TEST(golden_deliver, runner::integration) {
   const platform::RunOutput output = run_tool(
       delivery_cmd(home.path(), "echo 'hello world' | {} deliver recvr senderid"),
       "deliver failed");
-  check_golden_exit_code(output, "deliver");
-  const std::string stderr_text = decoded_stderr(output);
-  check_stderr_contains(stderr_text, "SENT:recvr", "deliver");
+  golden::check_exit_code(golden_files(), output, "deliver");
+  const std::string stderr_text = golden::decoded_stderr(output);
+  golden::check_stderr_contains(stderr_text, "SENT:recvr", "deliver");
 
   // Best-effort clean-up: its outcome, even a failure to start, changes nothing.
   static_cast<void>(platform::run(vesk_cmd_with(home.path(), {"stop", "recvr"})));
@@ -104,16 +104,16 @@ RUNNER_TEST(golden_deliver_no_target, runner::integration) {
   const platform::RunOutput output =
       run_tool(delivery_cmd(home.path(), "echo 'msg' | {} deliver nosuchid fromid"),
                "deliver_no_target failed");
-  check_golden_exit_code(output, "deliver_no_target");
-  const std::string stderr_text = decoded_stderr(output);
-  check_stderr_contains(stderr_text, "NO_PERCH:nosuchid", "deliver_no_target");
+  golden::check_exit_code(golden_files(), output, "deliver_no_target");
+  const std::string stderr_text = golden::decoded_stderr(output);
+  golden::check_stderr_contains(stderr_text, "NO_PERCH:nosuchid", "deliver_no_target");
 }
 
 RUNNER_TEST(golden_stop_all, runner::integration) {
   const platform::TempDir home = setup_home();
   const platform::RunOutput output =
       run_tool(vesk_cmd_with(home.path(), {"stop", "--all"}), "failed to run vesk.sh stop --all");
-  check_golden_exit_code(output, "stop_all");
+  golden::check_exit_code(golden_files(), output, "stop_all");
 }
 
 }  // namespace golden_vesk

@@ -6,11 +6,8 @@
 #include <system_error>
 #include <utility>
 
-#include "exit_code.h"
-#include "failure_context.h"
 #include "platform/environment.h"
 #include "platform/file.h"
-#include "text_file.h"
 #include "platform/path_text.h"
 #include "runner/json_string.h"
 #include "runner/test.h"
@@ -21,6 +18,10 @@ namespace golden_vesk {
 namespace fs = std::filesystem;
 
 fs::path golden_dir() { return project_root() / kGoldenDirInProject; }
+
+golden::GoldenFiles golden_files() {
+  return {golden_dir(), std::string(kGoldenDirInProject), "GOLDEN_VESK_BLESS"};
+}
 
 fs::path vesk_bin() {
   fs::path path = project_root() / "target" / "debug" / "vesk";
@@ -86,37 +87,12 @@ platform::TempDir setup_home() {
   return home;
 }
 
-namespace {
-
-std::string read_failure(const fs::path& path, const platform::Error& error) {
-  return "Failed to read " + runner::utf8_lossy(platform::path_text(path)) + ": " + error.text();
-}
-
-}  // namespace
-
 std::int32_t golden_exit_code(std::string_view case_name) {
-  const fs::path path = golden_dir() / (std::string(case_name) + ".exitcode");
-  const auto text = read_file_text(path);
-  if (!text) runner::fail(read_failure(path, text.error()));
-  const auto parsed = parse_exit_code(text.value());
-  if (const auto* error = std::get_if<ParseIntErrorKind>(&parsed)) {
-    runner::fail(runner::error_result_failure_text(parse_int_error_debug(*error)) + "\n" +
-                 golden_file_context(path, text.value()));
-  }
-  return std::get<std::int32_t>(parsed);
-}
-
-std::optional<std::string> golden_file_if_readable(std::string_view file_name) {
-  auto bytes = platform::read_file(golden_dir() / file_name);
-  if (!bytes) return std::nullopt;
-  return std::move(bytes).value();
+  return golden::read_exit_code(golden_files(), case_name);
 }
 
 std::string golden_stdout(std::string_view case_name) {
-  const fs::path path = golden_dir() / (std::string(case_name) + ".stdout");
-  auto bytes = platform::read_file(path);
-  if (!bytes) runner::fail(read_failure(path, bytes.error()));
-  return std::move(bytes).value();
+  return golden::read_golden_bytes(golden_files(), std::string(case_name) + ".stdout");
 }
 
 }  // namespace golden_vesk

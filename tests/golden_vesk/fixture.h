@@ -6,10 +6,10 @@
 
 #include <cstdint>
 #include <filesystem>
-#include <optional>
 #include <string>
 #include <string_view>
 
+#include "golden/files.h"
 #include "platform/temp_dir.h"
 
 namespace golden_vesk {
@@ -22,6 +22,10 @@ inline constexpr std::string_view kGoldenDirInProject = "tests/golden/vesk";
 
 // project_root/tests/golden/vesk.
 std::filesystem::path golden_dir();
+
+// The suite's golden files: golden_dir(), named by their place in the
+// project, blessed under GOLDEN_VESK_BLESS.
+golden::GoldenFiles golden_files();
 
 // The tool's default build output: project_root/target/debug/vesk.
 std::filesystem::path vesk_bin();
@@ -44,10 +48,6 @@ platform::TempDir setup_home();
 // The expected exit code of `case_name`, read from <case_name>.exitcode.
 // Fails the calling test when the file is unreadable or holds no number.
 std::int32_t golden_exit_code(std::string_view case_name);
-
-// The bytes of the golden file `file_name` (such as "setup.exitcode"), or
-// nothing when it cannot be read: for bless mode, which then rewrites it.
-std::optional<std::string> golden_file_if_readable(std::string_view file_name);
 
 // The expected standard output of `case_name`: the raw bytes of
 // <case_name>.stdout. Fails the calling test when the file is unreadable.

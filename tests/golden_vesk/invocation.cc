@@ -4,12 +4,11 @@
 #include <string>
 
 #include "fixture.h"
+#include "golden/run.h"
 #include "platform/environment.h"
 #include "platform/path_text.h"
 #include "quoting.h"
 #include "run_time_limit.h"
-#include "runner/run_stop.h"
-#include "runner/test.h"
 #include "runner/text.h"
 
 namespace golden_vesk {
@@ -20,10 +19,6 @@ namespace {
 
 // The shell of the delivery pipelines, found on PATH.
 constexpr const char* kShell = "bash";
-constexpr const char* kShellHint =
-    "\nthe delivery cases run their pipeline with bash: on Windows install Git for Windows and "
-    "put the directory that holds its bash.exe on PATH; under Wine put the directory of the "
-    "bash.exe stand-in built by this project on WINEPATH (README.md, \"Windows by hand\")";
 
 // HOME, USERPROFILE, QEV_HOME, VESK, LIVE, in that order.
 void add_isolated_environment(platform::Command& command, const fs::path& home,
@@ -70,25 +65,7 @@ platform::RunOutput run_tool(const platform::Command& command, std::string_view 
                              std::source_location where) {
   // The runner may end the run (fail-fast, an interrupt); the time limit is
   // the suite's own, opt-in.
-  auto result = platform::run(command, {runner::current_run_stop(), run_time_limit()});
-  if (!result) {
-    std::string text = std::string(failure_message) + ": " + result.error().debug();
-    if (const auto note = platform::program_not_found_note(command, result.error())) {
-      text += '\n';
-      text += *note;
-      if (command.program == kShell) text += kShellHint;
-    }
-    runner::fail(std::move(text), where);
-  }
-  return std::move(result).value();
-}
-
-std::span<const std::uint8_t> bytes_of(std::string_view text) {
-  return {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()};
-}
-
-bool contains(std::string_view text, std::string_view needle) {
-  return text.find(needle) != std::string_view::npos;
+  return golden::run_tool(command, failure_message, run_time_limit(), where);
 }
 
 }  // namespace golden_vesk

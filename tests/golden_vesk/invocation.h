@@ -2,10 +2,8 @@
 
 // Running the tool under test with an isolated environment.
 
-#include <cstdint>
 #include <filesystem>
 #include <source_location>
-#include <span>
 #include <string_view>
 
 #include "platform/process.h"
@@ -32,10 +30,5 @@ platform::Command delivery_cmd(const std::filesystem::path& home,
 // rendering>" at `where`.
 platform::RunOutput run_tool(const platform::Command& command, std::string_view failure_message,
                              std::source_location where = std::source_location::current());
-
-// Bytes of a std::string, for the byte comparison.
-std::span<const std::uint8_t> bytes_of(std::string_view text);
-
-bool contains(std::string_view text, std::string_view needle);
 
 }  // namespace golden_vesk

@@ -4,7 +4,8 @@
 #include <string>
 #include <variant>
 
-#include "bless.h"
+#include "fixture.h"
+#include "golden/bless.h"
 #include "run_time_limit.h"
 #include "runner/runner.h"
 #include "runner/test.h"
@@ -16,7 +17,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "error: %s\n", error->c_str());
     return 101;
   }
-  golden_vesk::start_bless_mode();
+  golden::start_bless_mode(golden_vesk::golden_files());
   runner::runner_main(runner::arguments(argc, argv), runner::registered_tests());
   return 0;
 }

@@ -12,14 +12,30 @@
 
 namespace platform {
 
-// A program to start, with its arguments (no shell in between) and the
-// environment settings added to the inherited environment, applied in order
-// (a setting replaces an inherited variable of the same name).
+// A program to start, with its arguments (no shell in between), its
+// environment, its standard input and its working directory.
+//
+// The environment starts as this process's own (or empty, after
+// clear_env), without the names given to remove_env, and gets the settings
+// of `env` applied in order (a setting replaces a variable of the same
+// name; a later setting wins). Names compare as the system does: exactly on
+// POSIX systems, without regard to case on Windows.
 struct Command {
   // A name without '/' is looked up on this process's PATH.
   std::string program;
   std::vector<std::string> args;
   std::vector<std::pair<std::string, std::string>> env;
+  // Inherited variables the child does not get.
+  std::vector<std::string> removed_env;
+  // Whether the child starts from this process's environment.
+  bool inherit_env = true;
+  // The bytes written to the child's standard input, which then reads end
+  // of input. Without them it reads end of input at once.
+  std::string input;
+  // Where the child starts (UTF-8); empty: this process's working
+  // directory. A relative program path with a directory in it (such as
+  // "bin/tool") is still found from this process's working directory.
+  std::string working_directory;
 
   explicit Command(std::string program_path) : program(std::move(program_path)) {}
   Command& arg(std::string value) {
@@ -28,6 +44,20 @@ struct Command {
   }
   Command& set_env(std::string key, std::string value) {
     env.emplace_back(std::move(key), std::move(value));
+    return *this;
+  }
+  // Drops the variable from the child's environment, inherited or set
+  // before.
+  Command& remove_env(std::string key);
+  // The child starts from an empty environment: only the settings made
+  // after this call reach it.
+  Command& clear_env();
+  Command& stdin_bytes(std::string bytes) {
+    input = std::move(bytes);
+    return *this;
+  }
+  Command& current_dir(std::string directory) {
+    working_directory = std::move(directory);
     return *this;
   }
 };
@@ -53,8 +83,11 @@ struct RunLimits {
 inline constexpr std::chrono::milliseconds kStopGrace{500};
 
 // Runs the command to completion: all three standard streams are pipes made
-// close-on-exec, nothing is written to standard input (its pipe is closed
-// when the wait begins), both output streams are drained at once. A read
+// close-on-exec, the command's input bytes are written to standard input
+// while both output streams are drained (a child that stops reading early
+// only ends the writing), and the input pipe is closed after them (at once
+// without any). A working directory that is not a directory is refused
+// before the start (NotFound, naming it). A read
 // error leaves that stream empty. The child starts a process group of its
 // own, so that ending a run (limits.stop, limits.time_limit) reaches
 // everything it started that stayed in the group: the group gets SIGTERM,

@@ -97,6 +97,29 @@ class Registration {
 // Every registered test and benchmark, sorted by name.
 std::vector<TestRecord> registered_tests();
 
+// ---- Tests made at run time -------------------------------------------------
+//
+// Cases that a suite reads from a table or a directory when it starts are
+// tests like any other: register them before calling registered_tests()
+// (in main, before runner_main), and they are listed, filtered, run and
+// discovered by ctest with the rest.
+//
+//   for (const Row& row : kRows) {
+//     runner::register_test(runner::make_test(row.name, [row] { check_row(row); },
+//                                             runner::TestKind::unit));
+//   }
+//
+// Names must be unique among all tests.
+
+// A test whose body is `body` (returning ends it passed; a failed check
+// ends it failed), reported at `where`, by default the caller's position.
+TestRecord make_test(std::string name, std::function<void()> body,
+                     TestKind kind = TestKind::unknown,
+                     std::source_location where = std::source_location::current());
+
+// Adds the test to those registered_tests() gives.
+void register_test(TestRecord record);
+
 #define RUNNER_TEST(name, ...)                                                         \
   static void name();                                                                  \
   static const ::runner::Registration runner_registration_##name{#name, &name,         \
@@ -140,21 +163,30 @@ std::string equality_failure_text(std::string_view left, std::string_view right,
                                   std::optional<std::string_view> message);
 
 // How check_eq writes a value: integers in decimal, byte sequences as
-// "[120, 10]".
+// "[120, 10]", texts as quoted literals ("a\n", "\xFF").
 std::string debug_value(std::int64_t value);
 std::string debug_value(std::span<const std::uint8_t> bytes);
+std::string debug_value(std::string_view text);
 
 // Fails with the equality-failure text unless left == right. The left value
 // is what was produced, the right what was expected.
 void check_eq(std::int64_t left, std::int64_t right,
               std::optional<std::string_view> message = std::nullopt,
               std::source_location where = std::source_location::current());
+// Texts: below the equality-failure text, the line difference of the two
+// when either holds more than one line (runner/difference.h).
+void check_eq(std::string_view left, std::string_view right,
+              std::optional<std::string_view> message = std::nullopt,
+              std::source_location where = std::source_location::current());
+// Bytes: the byte lists, and below them the line difference when both
+// sides are text (valid UTF-8, at most 1 MiB each).
 void check_eq_bytes(std::span<const std::uint8_t> left, std::span<const std::uint8_t> right,
                     std::optional<std::string_view> message = std::nullopt,
                     std::source_location where = std::source_location::current());
 
-// The equality-failure text of check_eq_bytes, for a check that adds lines
-// of its own below it. The byte lists are written in place.
+// The equality-failure text of check_eq_bytes without the line difference,
+// for a check that adds lines of its own below it. The byte lists are
+// written in place.
 std::string bytes_equality_failure_text(std::span<const std::uint8_t> left,
                                         std::span<const std::uint8_t> right,
                                         std::optional<std::string_view> message = std::nullopt);

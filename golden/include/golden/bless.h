@@ -1,0 +1,36 @@
+#pragma once
+
+// Bless mode: with the project's bless setting at "1", a golden comparison
+// that differs rewrites the golden file with what the run produced instead
+// of failing. Checks that are not against golden files still fail as usual.
+
+#include <optional>
+#include <source_location>
+#include <string_view>
+
+#include "golden/files.h"
+
+namespace golden {
+
+// "1": on; "0" or absent: off; anything else: not a valid value.
+std::optional<bool> parse_bless_setting(const char* value);
+
+// Checks the files' bless setting before anything runs: an invalid value
+// ends the process with "error: <SETTING> is `<value>`, should be 1 or 0"
+// on standard error and status 101. When it is on, the rewritten files are
+// named on standard error as the process ends ("blessed <display path>").
+// Call it from main, before runner_main.
+void start_bless_mode(const GoldenFiles& files);
+
+// Whether golden files are rewritten (the setting, read at every call).
+bool blessing(const GoldenFiles& files);
+
+// Makes the golden file `file_name` hold `content`, through a temporary
+// file and a rename, and names it among the rewritten files. The checks
+// call it only where the comparison differs, so a file that matches keeps
+// its bytes and times. Fails the calling test at `where` with
+// "Failed to bless <path>: <the system's error>" when it cannot be written.
+void bless_golden_file(const GoldenFiles& files, std::string_view file_name,
+                       std::string_view content, std::source_location where);
+
+}  // namespace golden

@@ -1,0 +1,97 @@
+#include "golden/bless.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include <fmt/format.h>
+
+#include "platform/environment.h"
+#include "platform/file.h"
+#include "platform/path_text.h"
+#include "runner/test.h"
+#include "runner/text.h"
+
+namespace golden {
+namespace {
+
+constexpr int kFailureStatus = 101;
+
+struct BlessedFiles {
+  std::mutex mutex;
+  std::vector<std::string> names;  // relative to the project root
+};
+
+// Never destroyed: a test still running when the process exits may add to it.
+BlessedFiles& blessed_files() {
+  static auto* const files = new BlessedFiles;
+  return *files;
+}
+
+void write_to_stderr(const std::string& text) {
+  std::fwrite(text.data(), 1, text.size(), stderr);
+  std::fflush(stderr);
+}
+
+// Read from the system at every call (as UTF-16 on Windows), not from the
+// C library's copy of the environment taken at start.
+std::optional<std::string> bless_setting_value(const GoldenFiles& files) {
+  return platform::environment_variable(files.bless_setting);
+}
+
+void report_blessed_files() {
+  BlessedFiles& files = blessed_files();
+  const std::lock_guard lock(files.mutex);
+  std::sort(files.names.begin(), files.names.end());
+  std::string lines;
+  for (const std::string& name : files.names) lines += "blessed " + name + "\n";
+  write_to_stderr(lines);
+}
+
+}  // namespace
+
+std::optional<bool> parse_bless_setting(const char* value) {
+  if (value == nullptr) return false;
+  const std::string_view text(value);
+  if (text == "0") return false;
+  if (text == "1") return true;
+  return std::nullopt;
+}
+
+void start_bless_mode(const GoldenFiles& files) {
+  const std::optional<std::string> value = bless_setting_value(files);
+  const std::optional<bool> on = parse_bless_setting(value ? value->c_str() : nullptr);
+  if (!on) {
+    write_to_stderr(
+        fmt::format("error: {} is `{}`, should be 1 or 0\n", files.bless_setting, *value));
+    std::exit(kFailureStatus);
+  }
+  if (*on) {
+    // Once, however many directories a project blesses.
+    static const bool registered = (std::atexit(report_blessed_files), true);
+    static_cast<void>(registered);
+  }
+}
+
+bool blessing(const GoldenFiles& files) {
+  const std::optional<std::string> value = bless_setting_value(files);
+  return parse_bless_setting(value ? value->c_str() : nullptr).value_or(false);
+}
+
+void bless_golden_file(const GoldenFiles& files, std::string_view file_name,
+                       std::string_view content, std::source_location where) {
+  const std::filesystem::path path = files.path(file_name);
+  if (auto replaced = platform::replace_file_atomically(path, content); !replaced) {
+    runner::fail(fmt::format("Failed to bless {}: {}", runner::utf8_lossy(platform::path_text(path)),
+                             replaced.error().text()),
+                 where);
+  }
+  BlessedFiles& blessed = blessed_files();
+  const std::lock_guard lock(blessed.mutex);
+  blessed.names.push_back(files.display(file_name));
+}
+
+}  // namespace golden

@@ -1,0 +1,72 @@
+#include "golden/failure_context.h"
+
+#include <fmt/format.h>
+
+#include "platform/path_text.h"
+#include "runner/text.h"
+#include "runner/visible_text.h"
+
+namespace golden {
+namespace {
+
+constexpr std::size_t kGoldenFileHeadBytes = 64;
+
+bool is_continuation(char byte) { return (static_cast<unsigned char>(byte) & 0xC0) == 0x80; }
+
+// The last kContextTailBytes of `bytes`, starting on a character where the
+// cut would fall inside one.
+std::string_view tail_of(std::string_view bytes) {
+  if (bytes.size() <= kContextTailBytes) return bytes;
+  std::size_t begin = bytes.size() - kContextTailBytes;
+  for (int skipped = 0; skipped < 3 && begin < bytes.size() && is_continuation(bytes[begin]);
+       ++skipped) {
+    ++begin;
+  }
+  return bytes.substr(begin);
+}
+
+void append_stream(std::string& out, std::string_view label, std::string_view bytes) {
+  if (bytes.empty()) {
+    out += fmt::format("{} of the run: empty", label);
+    return;
+  }
+  const std::string_view tail = tail_of(bytes);
+  if (tail.size() == bytes.size()) {
+    out += fmt::format("{} of the run ({} bytes):", label, bytes.size());
+  } else {
+    out += fmt::format("{} of the run ({} bytes, the last {} shown):", label, bytes.size(),
+                       tail.size());
+  }
+  const std::string text = runner::utf8_lossy(tail);
+  std::string_view rest = text;
+  while (!rest.empty()) {
+    const std::size_t end = rest.find('\n');
+    out += "\n  | ";
+    out += rest.substr(0, end);
+    if (end == std::string_view::npos) break;
+    rest.remove_prefix(end + 1);
+  }
+}
+
+}  // namespace
+
+std::string run_output_context(const platform::RunOutput& output) {
+  std::string out;
+  append_stream(out, "standard error", output.stderr_bytes);
+  out += '\n';
+  append_stream(out, "standard output", output.stdout_bytes);
+  return out;
+}
+
+std::string golden_file_context(const std::filesystem::path& path, std::string_view content) {
+  const std::string shown = runner::utf8_lossy(platform::path_text(path));
+  if (content.empty()) return fmt::format("golden file {} is empty", shown);
+  if (content.size() <= kGoldenFileHeadBytes) {
+    return fmt::format("golden file {} holds {} bytes: {}", shown, content.size(),
+                       runner::quoted_bytes(content));
+  }
+  return fmt::format("golden file {} holds {} bytes, beginning with {}", shown, content.size(),
+                     runner::quoted_bytes(content.substr(0, kGoldenFileHeadBytes)));
+}
+
+}  // namespace golden

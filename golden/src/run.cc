@@ -1,0 +1,40 @@
+#include "golden/run.h"
+
+#include <string>
+#include <utility>
+
+#include "runner/run_stop.h"
+#include "runner/test.h"
+
+namespace golden {
+namespace {
+
+// Where a bash comes from where none is installed by default.
+constexpr const char* kBashHint =
+    "\nbash runs the pipelines: on Windows install Git for Windows and put the directory that "
+    "holds its bash.exe on PATH; under Wine put the directory of a Windows bash.exe (this "
+    "project builds a stand-in for the delivery cases, README.md \"Windows by hand\") on "
+    "WINEPATH";
+
+}  // namespace
+
+platform::RunOutput run_tool(const platform::Command& command, std::string_view failure_message,
+                             std::optional<std::chrono::nanoseconds> time_limit,
+                             std::source_location where) {
+  auto result = platform::run(command, {runner::current_run_stop(), time_limit});
+  if (!result) {
+    const std::string message = failure_message.empty()
+                                    ? "failed to run " + platform::command_line(command)
+                                    : std::string(failure_message);
+    std::string text = message + ": " + result.error().debug();
+    if (const auto note = platform::program_not_found_note(command, result.error())) {
+      text += '\n';
+      text += *note;
+      if (command.program == "bash") text += kBashHint;
+    }
+    runner::fail(std::move(text), where);
+  }
+  return std::move(result).value();
+}
+
+}  // namespace golden

@@ -1,0 +1,119 @@
+#include "golden/run_checks.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <optional>
+#include <string>
+
+#include "runner/test.h"
+#include "platform/path_text.h"
+#include "test_support/golden_files_fixture.h"
+#include "test_support/scoped_environment.h"
+
+namespace golden {
+namespace {
+
+namespace fs = std::filesystem;
+using runner::test_support::ScopedEnvironment;
+
+constexpr const char* kBless = "GOLDEN_CHECKS_TEST_BLESS";
+
+class GoldenChecksTest : public test_support::GoldenFilesFixture {
+ protected:
+  GoldenChecksTest() : GoldenFilesFixture(kBless) {}
+
+  // Runs the three checks of case "x" in order; the message of the failure
+  // they raise, if any. A failure must name the line that called the check.
+  std::optional<std::string> check_all(const platform::RunOutput& output) {
+    const auto where = std::source_location::current();
+    try {
+      check_exit_code(files_, output, "x", where);
+      check_stdout(files_, output, "x", where);
+      check_stderr(files_, output, "x", where);
+    } catch (const runner::Failure& failure) {
+      EXPECT_EQ(failure.where().line(), where.line());
+      return failure.message();
+    }
+    return std::nullopt;
+  }
+};
+
+platform::RunOutput run_output(std::int32_t code, std::string out, std::string err) {
+  platform::RunOutput output;
+  output.exit_code = code;
+  output.stdout_bytes = std::move(out);
+  output.stderr_bytes = std::move(err);
+  return output;
+}
+
+TEST_F(GoldenChecksTest, PassOrFailWithTheSpecifiedTextFirstAndTheDetailBelow) {
+  const ScopedEnvironment no_bless(kBless, std::nullopt);
+  write("x.exitcode", " 0\n");
+  write("x.stdout", "one\ntwo\n");
+  write("x.stderr", "warned\n");
+  const struct {
+    const char* what;
+    platform::RunOutput output;
+    std::optional<std::string> message;
+  } cases[] = {
+      {"all match", run_output(0, "one\ntwo\n", "warned\n"), std::nullopt},
+      {"exit code", run_output(3, "one\ntwo\n", "oops\n"),
+       "assertion `left == right` failed: exit code mismatch for x\n  left: 3\n right: 0\n"
+       "standard error of the run (5 bytes):\n  | oops\n"
+       "standard output of the run (8 bytes):\n  | one\n  | two"},
+      {"standard output", run_output(0, "one\nTWO\n", "warned\n"),
+       "assertion `left == right` failed\n  left: [111, 110, 101, 10, 84, 87, 79, 10]\n"
+       " right: [111, 110, 101, 10, 116, 119, 111, 10]\n"
+       "--- g/x.stdout\n+++ standard output of the run\n@@ -1,2 +1,2 @@\n one\n-two\n+TWO"},
+      {"standard error", run_output(0, "one\ntwo\n", "warned"),
+       "assertion `left == right` failed\n  left: [119, 97, 114, 110, 101, 100]\n"
+       " right: [119, 97, 114, 110, 101, 100, 10]\n"
+       "--- g/x.stderr\n+++ standard error of the run\n@@ -1 +1 @@\n-warned\n+warned\n"
+       "\\ no line feed at end"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(check_all(c.output), c.message) << c.what;
+  }
+
+  fs::remove(files_.path("x.stdout"));
+  const auto missing = check_all(run_output(0, "", ""));
+  ASSERT_TRUE(missing.has_value());
+  EXPECT_EQ(missing->rfind("Failed to read " + platform::path_text(files_.path("x.stdout")) + ": ",
+                           0),
+            0u)
+      << *missing;
+}
+
+TEST_F(GoldenChecksTest, StandardErrorChecksQuoteTheWholeText) {
+  EXPECT_NO_THROW(check_stderr_contains("error: no such id\n", "no such id", "x"));
+  try {
+    check_stderr_mentions("usage: tool\n", "foobar", "x");
+    ADD_FAILURE() << "no failure";
+  } catch (const runner::Failure& failure) {
+    EXPECT_EQ(failure.message(), "x stderr should mention 'foobar', got: usage: tool\n");
+  }
+  platform::RunOutput output;
+  output.stderr_bytes = "bad \xFF byte";
+  EXPECT_EQ(decoded_stderr(output), "bad \xEF\xBF\xBD byte");
+}
+
+// Bless rewrites what differs, leaves what matches byte for byte (a code
+// written differently still matches), and makes what is missing.
+TEST_F(GoldenChecksTest, BlessWritesOnlyTheFilesThatDiffer) {
+  const ScopedEnvironment bless(kBless, "1");
+  write("x.exitcode", "+0 \r\n");
+  write("x.stdout", "old\n");
+  EXPECT_EQ(check_all(run_output(0, "new\n", "said\n")), std::nullopt);
+  const std::map<std::string, std::optional<std::string>> expected = {
+      {"x.exitcode", "+0 \r\n"}, {"x.stdout", "new\n"}, {"x.stderr", "said\n"}};
+  for (const auto& [name, content] : expected) EXPECT_EQ(read(name), content) << name;
+
+  EXPECT_EQ(check_all(run_output(7, "new\n", "said\n")), std::nullopt);
+  EXPECT_EQ(read("x.exitcode"), "7\n");
+}
+
+}  // namespace
+}  // namespace golden
