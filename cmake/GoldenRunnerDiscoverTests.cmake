@@ -10,7 +10,8 @@ include("${PARAMS_FILE}")
 # ctest hands on to the tests.
 set(listing_environment TEST_RUNNER_LIST_DETAILS=1)
 foreach(setting IN ITEMS TEST_TOTAL_SHARDS TEST_SHARD_INDEX TEST_SHARD_STATUS_FILE
-                         XML_OUTPUT_FILE TEST_PREMATURE_EXIT_FILE TESTBRIDGE_TEST_ONLY)
+                         XML_OUTPUT_FILE TEST_PREMATURE_EXIT_FILE TESTBRIDGE_TEST_ONLY
+                         TEST_RUNNER_REPEAT TEST_RUNNER_FLAKY TEST_RUNNER_FAIL_IF_EMPTY)
   list(APPEND listing_environment --unset=${setting})
 endforeach()
 
@@ -60,10 +61,13 @@ foreach(line IN LISTS lines)
   set(listed_name "${CMAKE_MATCH_3}")
   _golden_runner_bracket(name "${listed_name}")
   _golden_runner_bracket(ctest_name "${TEST_TEST_PREFIX}${listed_name}${TEST_TEST_SUFFIX}")
+  # A test that no longer selects its case (renamed, removed) fails rather
+  # than passing with nothing run.
   string(APPEND script
     "add_test(${ctest_name}${executor} [==[${TEST_EXECUTABLE}]==] --exact ${name}${extra_args})\n"
     "set_tests_properties(${ctest_name} PROPERTIES"
-    " WORKING_DIRECTORY [==[${TEST_WORKING_DIRECTORY}]==] LABELS ${kind}")
+    " WORKING_DIRECTORY [==[${TEST_WORKING_DIRECTORY}]==] LABELS ${kind}"
+    " ENVIRONMENT_MODIFICATION TEST_RUNNER_FAIL_IF_EMPTY=set:1")
   if(state STREQUAL "ignored")
     string(APPEND script " DISABLED TRUE")
   endif()

@@ -12,7 +12,11 @@
 # that it names each test's kind and whether it is ignored); each ctest test
 # runs the executable with `--exact NAME` and the extra arguments. The
 # test's kind (unit, integration, documentation, unknown) becomes a ctest
-# label, and ignored tests are registered disabled. The executable and the
+# label, and ignored tests are registered disabled. Each runs with
+# TEST_RUNNER_FAIL_IF_EMPTY set (ENVIRONMENT_MODIFICATION), so that a test
+# whose case is gone fails; its own status decides, and ctest shows its own
+# failure (an ENVIRONMENT_MODIFICATION among PROPERTIES replaces that one:
+# add TEST_RUNNER_FAIL_IF_EMPTY=set:1 to it). The executable and the
 # listing run under the target's CROSSCOMPILING_EMULATOR when it has one.
 include_guard(GLOBAL)
 

@@ -7,9 +7,10 @@ set -euo pipefail
 packages=(
   cmake ninja-build g++ pkg-config bash
   libgtest-dev libgmock-dev libfmt-dev libncurses-dev
-  nlohmann-json3-dev libxml2-dev libxml2-utils libdtl-dev
+  nlohmann-json3-dev libxml2-dev libxml2-utils libdtl-dev python3 python3-junitparser
 )
-# Extra packages for a purpose, named by the caller: fuzz, bench, windows.
+# Extra packages for a purpose, named by the caller: fuzz, bench, windows,
+# npm (scripts/install-bazel.sh, where no npm is installed yet).
 for extra in "$@"; do
   case "$extra" in
     fuzz) packages+=(clang-16 libclang-rt-16-dev) ;;
@@ -18,6 +19,7 @@ for extra in "$@"; do
     # header-only libraries and GoogleTest's sources come from Debian too.
     windows) packages+=(g++-mingw-w64-x86-64-posix wine64 googletest libfmt-dev
                         nlohmann-json3-dev libdtl-dev) ;;
+    npm) packages+=(npm) ;;
     *) echo "install-deps: unknown extra '$extra'" >&2; exit 2 ;;
   esac
 done

@@ -15,6 +15,9 @@
 //       signal      ends by SIGTERM instead of exiting
 //       symlink     leaves links in HOME to FAKE_VESK_SYMLINK_TARGET
 //       hang        sleeps FAKE_VESK_HANG_MS (default 100000) first
+//       fail_once   exits with 99 when the file FAKE_VESK_ONCE_FILE does not
+//                   exist yet, creating it: the case fails on its first
+//                   run only (a flaky case)
 //
 // In the two output texts \xHH stands for the byte HH: a Windows
 // environment holds Unicode text only, and the tests need bytes that are
@@ -117,6 +120,13 @@ int main(int argc, char** argv) {
   if (const auto text = env(prefix + "STDERR")) behaviour.stderr_text = with_byte_escapes(*text);
   report(args, input);
 
+  if (has("fail_once")) {
+    const fs::path once = env("FAKE_VESK_ONCE_FILE").value_or("fake_vesk_failed_once");
+    if (!fs::exists(once)) {
+      write_file(once, "failed once\n");
+      behaviour.exit_code = 99;
+    }
+  }
   if (has("hang")) {
     std::this_thread::sleep_for(std::chrono::milliseconds(env_number("FAKE_VESK_HANG_MS", 100000)));
   }

@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "failure_hook.h"
+#include "runner/text.h"
 
 namespace runner {
 namespace {
@@ -22,7 +23,7 @@ std::optional<std::string> catch_failure(const TestRecord& record,
     body();
     return std::nullopt;
   } catch (const Failure& failure) {
-    return keep_message ? failure.message() : std::string();
+    return keep_message ? failure.message() : first_line(failure.message());
   } catch (const std::exception& error) {
     run_failure_hook(error.what(), position_of(record));
     return std::string(error.what());

@@ -12,6 +12,7 @@
 #include "finished_queue.h"
 #include "live_runs.h"
 #include "number_reader.h"
+#include "runner/text.h"
 #include "runner/settings.h"
 #include "selection.h"
 #include "shuffle.h"
@@ -90,6 +91,8 @@ class Run {
     tally_.passes.reserve(tests_.size());
     settings_.capture = !options.no_capture;
     settings_.timing = options.timing;
+    settings_.measure_durations = targets.wants_durations;
+    if (retrying()) attempts_.assign(tests_.size(), 0);
     live_->set_waker([queue = queue_] { queue->wake(); });
   }
   Run(const Run&) = delete;
@@ -147,6 +150,14 @@ class Run {
       if (!waited.value()) return {};  // interrupted
       FinishedTest finished = running_.finish(*waited.value());
       live_->remove(finished.position);
+      if (may_try_again(finished)) {
+        const std::size_t position = finished.position;
+        keep_failed_attempt(std::move(finished));
+        // In the slot it just left; no second test_start.
+        if (auto started = start(position, /*again=*/true); !started) return started;
+        continue;
+      }
+      if (retrying()) settle_attempts(finished.outcome, finished.position);
       const bool failed = finished.outcome.is_failure();
       if (auto handled = handle(std::move(finished)); !handled) return handled;
       if (failed && options_.fail_fast) {
@@ -176,10 +187,59 @@ class Run {
     return run_all();
   }
 
-  RunResult<void> start(std::size_t position) {
+  // Retries under TEST_RUNNER_REPEAT=until-pass:N (never of benchmarks
+  // being measured).
+  bool retrying() const {
+    return options_.repeat && options_.repeat->mode == Repeat::Mode::until_pass &&
+           !settings_.measure_benchmarks;
+  }
+
+  // A failed test gets another attempt while it has attempts left and the
+  // run goes on.
+  bool may_try_again(const FinishedTest& finished) const {
+    return retrying() && finished.outcome.is_failure() &&
+           attempts_[finished.position] < options_.repeat->count && !live_->interrupted();
+  }
+
+  void keep_failed_attempt(FinishedTest finished) {
+    const TestOutcome& outcome = finished.outcome;
+    FailedAttempt attempt;
+    attempt.timed_out = outcome.kind == TestOutcome::Kind::time_limit_failed;
+    attempt.failure_line = outcome.kind == TestOutcome::Kind::failed_with_message
+                               ? first_line(outcome.message)
+                               : outcome.failure_line;
+    attempt.output = std::move(finished.output);
+    attempt.duration = finished.duration;
+    failed_attempts_[finished.position].push_back(std::move(attempt));
+  }
+
+  // The last attempt's outcome takes the failed ones before it; one that
+  // passed after a failure is flaky, and fails the run when asked.
+  void settle_attempts(TestOutcome& outcome, std::size_t position) {
+    outcome.attempts_allowed = options_.repeat->count;
+    const auto found = failed_attempts_.find(position);
+    if (found == failed_attempts_.end()) return;
+    outcome.failed_attempts = std::move(found->second);
+    failed_attempts_.erase(found);
+    if (outcome.kind != TestOutcome::Kind::ok) return;
+    outcome.flaky = true;
+    if (options_.flaky_fails) {
+      outcome.kind = TestOutcome::Kind::failed_with_message;
+      outcome.message = fmt::format("flaky: passed on attempt {} of {} ({}=fail)",
+                                    outcome.failed_attempts.size() + 1, outcome.attempts_allowed,
+                                    settings::kFlaky);
+    }
+  }
+
+  // Starts the test at `position`; `again` for another attempt of a test
+  // that failed, which the reporter is not told of.
+  RunResult<void> start(std::size_t position, bool again = false) {
     const TestRecord& record = tests_[position];
-    targets_.reporter.test_start(record, tally_);
-    if (auto error = report_error()) return *error;
+    if (!again) {
+      targets_.reporter.test_start(record, tally_);
+      if (auto error = report_error()) return *error;
+    }
+    if (retrying()) ++attempts_[position];
 
     RunningTest& test = running_.add(position);
     const bool runs = options_.run_tests || settings_.measure_benchmarks;
@@ -206,7 +266,8 @@ class Run {
     auto thread = seams_.start_thread(record.name, body);
     if (thread) {
       test.thread = std::move(thread.value());
-      if (concurrency_ > 1) {
+      // A test's warning counts from its first attempt.
+      if (concurrency_ > 1 && !again) {
         deadlines_.push_back({Clock::now() + seams_.warning_interval, position});
       }
     } else if (thread.error().kind() == platform::ErrorKind::WouldBlock) {
@@ -257,7 +318,8 @@ class Run {
   RunResult<void> handle(FinishedTest finished) {
     const TestRecord& record = tests_[finished.position];
     if (targets_.log_result) {
-      if (auto logged = targets_.log_result(record, finished.outcome, finished.duration); !logged) {
+      const auto shown = options_.timing ? finished.duration : std::nullopt;
+      if (auto logged = targets_.log_result(record, finished.outcome, shown); !logged) {
         return RunError(logged.error());
       }
     }
@@ -283,6 +345,10 @@ class Run {
   std::shared_ptr<FinishedQueue> queue_ = std::make_shared<FinishedQueue>();
   std::shared_ptr<LiveRuns> live_ = seams_.live_runs ? seams_.live_runs : std::make_shared<LiveRuns>();
   std::deque<std::pair<Clock::time_point, std::size_t>> deadlines_;
+  // With retries: the attempts started of each test, and the failed ones
+  // kept until its last attempt is reported.
+  std::vector<std::size_t> attempts_;
+  std::map<std::size_t, std::vector<FailedAttempt>> failed_attempts_;
   // Last: its end joins the threads still running (after fail-fast or an
   // I/O error) while everything they use is still there.
   RunningTests running_;
@@ -309,13 +375,57 @@ platform::Result<std::size_t, RunStopped> resolve_concurrency(const RunOptions& 
   return 1;
 }
 
+namespace {
+
+// TEST_RUNNER_REPEAT=until-fail:N: whole runs of the selection, each
+// reported in full, until one fails or N have passed.
+RunResult<bool> run_rounds(const RunOptions& options, const std::vector<TestRecord>& selected,
+                           const ReportTargets& targets, RunSeams seams,
+                           std::size_t filtered_out) {
+  // One registry of running tests for every round, so that an interrupt
+  // reaches whichever round is running.
+  if (!seams.live_runs) seams.live_runs = std::make_shared<LiveRuns>();
+  const auto report_error = [&]() -> std::optional<RunError> {
+    if (!targets.report_error) return std::nullopt;
+    if (auto error = targets.report_error()) return RunError(std::move(*error));
+    return std::nullopt;
+  };
+  RoundsSummary summary;
+  summary.rounds = options.repeat->count;
+  for (std::size_t round = 1; round <= summary.rounds; ++round) {
+    targets.reporter.round_start(round, summary.rounds);
+    if (auto error = report_error()) return *error;
+    summary.run = round;
+    auto passed = Run(options, selected, targets, seams, filtered_out).perform();
+    if (!passed) return passed;
+    if (seams.live_runs->interrupted()) return false;
+    if (!passed.value()) {
+      summary.failed_round = round;
+      break;
+    }
+  }
+  targets.reporter.rounds_finish(summary);
+  if (auto error = report_error()) return *error;
+  return !summary.failed_round;
+}
+
+}  // namespace
+
 RunResult<bool> run_tests(const RunOptions& options, std::vector<TestRecord> registry,
                           const ReportTargets& targets, const RunSeams& seams) {
   if (!options.no_capture) capture::install();
   const std::size_t registered = registry.size();
   std::vector<TestRecord> selected = select_tests(options, std::move(registry));
+  // Before sharding: one shard of a selection may well be empty.
+  if (options.fail_if_empty && selected.empty()) {
+    return RunError(RunRefused{
+        fmt::format("the run selects no test, and {} is set", settings::kFailIfEmpty)});
+  }
   if (options.shard) selected = keep_shard(*options.shard, std::move(selected));
   const std::size_t filtered_out = registered - selected.size();
+  if (options.repeat && options.repeat->mode == Repeat::Mode::until_fail) {
+    return run_rounds(options, selected, targets, seams, filtered_out);
+  }
   return Run(options, std::move(selected), targets, seams, filtered_out).perform();
 }
 

@@ -35,6 +35,10 @@ struct ReportTargets {
   // The log file's line for a listed test; empty without a log file.
   std::function<platform::Result<void>(std::string_view type_word, const TestRecord&)>
       log_listed;
+  // The reporter records every test's duration (the result file does), so
+  // durations are measured without timing too; the console formats and the
+  // log show them with timing only.
+  bool wants_durations = false;
 };
 
 // The runner cannot go on: an invalid thread-count setting, or a thread
@@ -44,9 +48,16 @@ struct RunStopped {
   std::string message;
 };
 
+// The run was refused before it began: runner_main writes the message as
+// an error line ("error: {}\n") and exits with 101. So far only an empty
+// selection with TEST_RUNNER_FAIL_IF_EMPTY set.
+struct RunRefused {
+  std::string message;
+};
+
 // Why a run ended before its summary: a write of the report or the log
-// failed (an I/O error), or the runner stopped.
-using RunError = std::variant<platform::Error, RunStopped>;
+// failed (an I/O error), or the runner stopped or refused.
+using RunError = std::variant<platform::Error, RunStopped, RunRefused>;
 template <class T>
 using RunResult = platform::Result<T, RunError>;
 
@@ -80,8 +91,9 @@ struct RunSeams {
 platform::Result<std::size_t, RunStopped> resolve_concurrency(const RunOptions& options,
                                                               const RunSeams& seams);
 
-// Selects and runs the tests of `registry`. Gives whether every selected
-// test passed or was ignored, or the error that ended the run early.
+// Selects and runs the tests of `registry`, in rounds or with retries when
+// options.repeat asks. Gives whether every selected test passed or was
+// ignored (in every round), or the error that ended the run early.
 RunResult<bool> run_tests(const RunOptions& options, std::vector<TestRecord> registry,
                           const ReportTargets& targets, const RunSeams& seams = {});
 

@@ -3,6 +3,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <iostream>
 #include <mutex>
@@ -23,6 +24,7 @@ namespace {
 using namespace std::chrono_literals;
 using ::testing::ElementsAre;
 using ::testing::HasSubstr;
+using ::testing::Not;
 using test_support::RecordingReporter;
 
 // Long enough for anything a busy machine may do; only reached on failure.
@@ -524,6 +526,138 @@ TEST(ResolveConcurrency, FallsBackFromOptionToSettingToMachineToOne) {
     ASSERT_TRUE(resolved.ok()) << resolved.error().message;
     EXPECT_EQ(resolved.value(), c.expected) << c.setting.value_or("-");
   }
+}
+
+// A body that fails on its first `failures` calls, then passes; counts them.
+std::function<void()> failing_first(int failures, std::atomic<int>& calls) {
+  return [failures, &calls] {
+    if (++calls <= failures) fail("attempt failed\nleft: 1\nright: 0");
+  };
+}
+
+RunOptions repeated(Repeat::Mode mode, std::size_t count, std::size_t threads = 2) {
+  RunOptions options = with_threads(threads);
+  options.repeat = Repeat{mode, count};
+  return options;
+}
+
+TEST_F(RunTest, UntilPassRetriesFailingTestsAndNamesThoseThatPassedLaterFlaky) {
+  std::atomic<int> flaky_calls{0}, broken_calls{0}, steady_calls{0};
+  const auto succeeded = run(repeated(Repeat::Mode::until_pass, 3),
+                             {make_test("broken", failing_first(99, broken_calls)),
+                              make_test("flaky", failing_first(1, flaky_calls)),
+                              make_test("steady", failing_first(0, steady_calls))});
+  ASSERT_TRUE(succeeded.ok());
+  EXPECT_FALSE(succeeded.value()) << "broken failed all its attempts";
+  EXPECT_EQ(broken_calls.load(), 3);
+  EXPECT_EQ(flaky_calls.load(), 2);
+  EXPECT_EQ(steady_calls.load(), 1);
+  // One start and one result each: retries are not reported as tests.
+  EXPECT_EQ(std::count_if(reporter.events.begin(), reporter.events.end(),
+                          [](const std::string& event) { return event.starts_with("start "); }),
+            3);
+  ASSERT_EQ(reporter.results.size(), 3u);
+
+  const auto* flaky = reporter.result_of("flaky");
+  EXPECT_EQ(flaky->outcome.kind, TestOutcome::Kind::ok);
+  EXPECT_TRUE(flaky->outcome.flaky);
+  EXPECT_EQ(flaky->outcome.attempts_allowed, 3u);
+  ASSERT_EQ(flaky->outcome.failed_attempts.size(), 1u);
+  EXPECT_EQ(flaky->outcome.failed_attempts[0].failure_line, "attempt failed");
+  EXPECT_THAT(flaky->outcome.failed_attempts[0].output, HasSubstr("right: 0"));
+  EXPECT_THAT(flaky->output, Not(HasSubstr("attempt failed"))) << "the passing attempt's output";
+
+  const auto* broken = reporter.result_of("broken");
+  EXPECT_EQ(broken->outcome.kind, TestOutcome::Kind::failed);
+  EXPECT_FALSE(broken->outcome.flaky);
+  EXPECT_EQ(broken->outcome.failed_attempts.size(), 2u);
+  EXPECT_TRUE(reporter.result_of("steady")->outcome.failed_attempts.empty());
+
+  EXPECT_EQ(reporter.final_tally.passed, 2u);
+  EXPECT_EQ(reporter.final_tally.failed, 1u);
+  EXPECT_THAT(reporter.final_tally.flaky, ElementsAre("flaky"));
+}
+
+TEST_F(RunTest, AFlakyTestFailsTheRunWhenAskedAndStillCountsAsFlaky) {
+  std::atomic<int> calls{0};
+  RunOptions options = repeated(Repeat::Mode::until_pass, 2, 1);
+  options.flaky_fails = true;
+  const auto succeeded = run(options, {make_test("flaky", failing_first(1, calls))});
+  ASSERT_TRUE(succeeded.ok());
+  EXPECT_FALSE(succeeded.value());
+  const auto* flaky = reporter.result_of("flaky");
+  EXPECT_EQ(flaky->outcome.kind, TestOutcome::Kind::failed_with_message);
+  EXPECT_EQ(flaky->outcome.message, "flaky: passed on attempt 2 of 2 (TEST_RUNNER_FLAKY=fail)");
+  EXPECT_TRUE(flaky->outcome.flaky);
+  EXPECT_EQ(reporter.final_tally.failed, 1u);
+  EXPECT_THAT(reporter.final_tally.flaky, ElementsAre("flaky"));
+}
+
+TEST_F(RunTest, UntilFailRunsWholeRoundsAndStopsAfterTheFirstThatFails) {
+  std::atomic<int> calls{0};
+  // Fails on its third call: in the third round.
+  const auto body = [&calls] {
+    if (++calls == 3) fail("third time");
+  };
+  const auto succeeded =
+      run(repeated(Repeat::Mode::until_fail, 5, 1), {make_test("chased", body)});
+  ASSERT_TRUE(succeeded.ok());
+  EXPECT_FALSE(succeeded.value());
+  EXPECT_EQ(calls.load(), 3);
+  EXPECT_THAT(reporter.events,
+              ElementsAre("round 1 of 5", "run_start 1", "start chased", "result chased ok",
+                          "run_finish", "round 2 of 5", "run_start 1", "start chased",
+                          "result chased ok", "run_finish", "round 3 of 5", "run_start 1",
+                          "start chased", "result chased failed", "run_finish",
+                          "rounds_finish 3 of 5, failed 3"));
+}
+
+TEST_F(RunTest, UntilFailPassesWhenEveryRoundPasses) {
+  std::atomic<int> calls{0};
+  const auto succeeded =
+      run(repeated(Repeat::Mode::until_fail, 2), {make_test("a", failing_first(0, calls))});
+  ASSERT_TRUE(succeeded.ok());
+  EXPECT_TRUE(succeeded.value());
+  EXPECT_EQ(calls.load(), 2);
+  EXPECT_EQ(reporter.events.back(), "rounds_finish 2 of 2");
+}
+
+TEST_F(RunTest, AnEmptySelectionIsRefusedOnlyWhenAsked) {
+  RunOptions options = with_threads(1);
+  options.filters = {"nothing_matches"};
+  const auto quiet = run(options, {make_test("a")});
+  ASSERT_TRUE(quiet.ok());
+  EXPECT_TRUE(quiet.value());
+
+  options.fail_if_empty = true;
+  RecordingReporter refused_reporter;
+  const auto refused = run(options, {make_test("a")}, refused_reporter);
+  ASSERT_FALSE(refused.ok());
+  const auto* refusal = std::get_if<RunRefused>(&refused.error());
+  ASSERT_NE(refusal, nullptr);
+  EXPECT_EQ(refusal->message, "the run selects no test, and TEST_RUNNER_FAIL_IF_EMPTY is set");
+  EXPECT_TRUE(refused_reporter.events.empty());
+
+  // An empty shard of a selection that is not empty is no fault.
+  options.filters.clear();
+  options.shard = Shard{1, 2};
+  RecordingReporter shard_reporter;
+  const auto empty_shard = run(options, {make_test("a")}, shard_reporter);
+  ASSERT_TRUE(empty_shard.ok());
+  EXPECT_THAT(shard_reporter.events, ElementsAre("run_start 0", "run_finish"));
+}
+
+TEST_F(RunTest, DurationsAreMeasuredForAResultFileButLoggedOnlyWithTiming) {
+  std::vector<std::optional<Duration>> logged;
+  log_result = [&](const TestRecord&, const TestOutcome&, std::optional<Duration> duration) {
+    logged.push_back(duration);
+    return platform::Result<void>();
+  };
+  const ReportTargets targets{reporter, report_error, log_result, {}, /*wants_durations=*/true};
+  ASSERT_TRUE(run_tests(with_threads(1), {make_test("a")}, targets, seams).ok());
+  ASSERT_EQ(reporter.results.size(), 1u);
+  EXPECT_TRUE(reporter.results[0].duration.has_value());
+  EXPECT_THAT(logged, ElementsAre(std::nullopt));
 }
 
 TEST(ResolveConcurrency, ASettingThatIsNotAPositiveIntegerStopsTheRun) {

@@ -13,6 +13,7 @@
 #include "platform/path_text.h"
 #include "platform/terminal.h"
 #include "protocol_files.h"
+#include "repeat_settings.h"
 #include "reporters/fan_out.h"
 #include "reporters/listing_details.h"
 #include "reporters/junit_document.h"
@@ -97,9 +98,22 @@ RunResult<bool> run_watching_interrupts(const RunOptions& options, std::vector<T
   return succeeded;
 }
 
+// The result file's suite name: the program's file name without its
+// directory and without a Windows ".exe".
+std::string suite_name_of(const std::vector<std::string>& args) {
+  if (args.empty() || args[0].empty()) return "test";
+  std::string_view name = args[0];
+  if (const auto slash = name.find_last_of("/\\"); slash != std::string_view::npos) {
+    name.remove_prefix(slash + 1);
+  }
+  if (name.size() > 4 && (name.ends_with(".exe") || name.ends_with(".EXE"))) name.remove_suffix(4);
+  return name.empty() ? "test" : std::string(name);
+}
+
 // Lists or runs; gives the process's exit status.
 int list_or_run(const RunOptions& options, const TestProtocol& protocol,
-                std::vector<TestRecord> tests, const EnvLookup& env) {
+                std::vector<TestRecord> tests, const EnvLookup& env,
+                const std::string& suite_name) {
   // The report is written piece by piece from this thread: blocking SIGPIPE
   // once here spares two signal-mask calls around every piece.
   const platform::BrokenPipeBlock broken_pipe_block;
@@ -125,7 +139,7 @@ int list_or_run(const RunOptions& options, const TestProtocol& protocol,
   } else if (!options.list && protocol.xml_output_file) {
     result_file.emplace(platform::path_from_text(*protocol.xml_output_file));
     reporter = make_fan_out_reporter(std::move(reporter),
-                                     make_junit_file_reporter(options, *result_file));
+                                     make_junit_file_reporter(options, *result_file, suite_name));
   }
   const auto report_error = [&]() -> std::optional<platform::Error> {
     if (console.error()) return console.error();
@@ -138,6 +152,7 @@ int list_or_run(const RunOptions& options, const TestProtocol& protocol,
     return std::nullopt;
   };
   ReportTargets targets{*reporter, report_error, {}, {}};
+  targets.wants_durations = result_file.has_value();
   if (log) {
     targets.log_result = [&log](const TestRecord& record, const TestOutcome& outcome,
                                 std::optional<Duration> duration) {
@@ -161,6 +176,9 @@ int list_or_run(const RunOptions& options, const TestProtocol& protocol,
     if (const auto* stopped = std::get_if<RunStopped>(&succeeded.error())) {
       return report_failure(stopped->message);
     }
+    if (const auto* refused = std::get_if<RunRefused>(&succeeded.error())) {
+      return error_line(refused->message);
+    }
     return io_error(std::get<platform::Error>(succeeded.error()));
   }
   return succeeded.value() ? kSuccessStatus : kFailureStatus;
@@ -170,7 +188,8 @@ int list_or_run(const RunOptions& options, const TestProtocol& protocol,
 // lists or runs. The marker goes when this returns, so only an ending that
 // bypasses the runner leaves it behind.
 int run_under_protocol(const RunOptions& options, const TestProtocol& protocol,
-                       std::vector<TestRecord> tests, const EnvLookup& env) {
+                       std::vector<TestRecord> tests, const EnvLookup& env,
+                       const std::string& suite_name) {
   if (protocol.shard_status_file) {
     if (auto touched = platform::touch_file(platform::path_from_text(*protocol.shard_status_file));
         !touched) {
@@ -188,7 +207,7 @@ int run_under_protocol(const RunOptions& options, const TestProtocol& protocol,
     }
     marker.emplace(std::move(created.value()));
   }
-  return list_or_run(options, protocol, std::move(tests), env);
+  return list_or_run(options, protocol, std::move(tests), env, suite_name);
 }
 
 }  // namespace
@@ -216,9 +235,14 @@ void runner_main(const std::vector<std::string>& args, std::vector<TestRecord> r
   }
   RunOptions options = std::move(std::get<RunOptions>(parsed));
   apply_test_protocol(std::get<TestProtocol>(protocol), options);
+  if (auto error = read_repeat_settings(env, options)) {
+    error_line(error->message);
+    exit_failed();
+  }
 
   const int status =
-      run_under_protocol(options, std::get<TestProtocol>(protocol), std::move(tests), env);
+      run_under_protocol(options, std::get<TestProtocol>(protocol), std::move(tests), env,
+                         suite_name_of(args));
   if (status != kSuccessStatus) std::exit(status);
 }
 

@@ -6,6 +6,7 @@ namespace runner {
 
 void add_result(RunTally& tally, TestRecord record, const TestOutcome& outcome,
                 std::string output) {
+  if (outcome.flaky) tally.flaky.push_back(record.name);
   TestResultEntry entry{std::move(record), std::move(output)};
   switch (outcome.kind) {
     case TestOutcome::Kind::ok:

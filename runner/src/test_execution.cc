@@ -10,6 +10,7 @@
 #include "capture.h"
 #include "failure_catching.h"
 #include "runner/bench.h"
+#include "runner/text.h"
 
 namespace runner {
 namespace {
@@ -82,7 +83,7 @@ TestOutcome outcome_for(const ExpectsFailure& expects, const EntryEnding& ending
   const bool failed = ending.kind != EntryEnding::Kind::returned;
   switch (expects.mode) {
     case ExpectsFailure::Mode::no:
-      return failed ? TestOutcome::failed() : TestOutcome::ok();
+      return failed ? TestOutcome::failed(first_line(ending.message)) : TestOutcome::ok();
     case ExpectsFailure::Mode::yes:
       return failed ? TestOutcome::ok() : TestOutcome::failed_with("test did not fail as expected");
     case ExpectsFailure::Mode::yes_with_text:
@@ -119,7 +120,7 @@ bool execute_test(std::size_t position, const TestRecord& record,
 
   capture::Scope scope(sink);
   std::optional<Clock::time_point> start;
-  if (settings.timing) start = Clock::now();
+  if (settings.timing || settings.measure_durations) start = Clock::now();
   std::optional<Bencher> bencher;
   if (settings.measure_benchmarks && record.is_benchmark()) bencher.emplace(Bencher::Mode::measure);
   const EntryEnding ending = call_entry(record, bencher ? &*bencher : nullptr);
@@ -134,7 +135,7 @@ bool execute_test(std::size_t position, const TestRecord& record,
   }
   if (start) {
     finished.duration = std::chrono::duration_cast<Duration>(Clock::now() - *start);
-    if (settings.timing->enforce_limits && finished.outcome.kind == TestOutcome::Kind::ok &&
+    if (settings.timing && settings.timing->enforce_limits && finished.outcome.kind == TestOutcome::Kind::ok &&
         *finished.duration >= settings.timing->limits_for(record.kind).critical) {
       finished.outcome = TestOutcome::time_limit_failed();
     }

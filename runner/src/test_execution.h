@@ -18,6 +18,9 @@ namespace runner {
 struct ExecutionSettings {
   bool capture = true;
   std::optional<TimingOptions> timing;
+  // Every test's duration is measured, with timing or without (a result
+  // file records them); reporters show it only with timing.
+  bool measure_durations = false;
   // Benchmarks are measured (--bench) rather than run once.
   bool measure_benchmarks = false;
 };
@@ -27,7 +30,8 @@ struct EntryEnding {
   enum class Kind { returned, returned_failure, raised };
   Kind kind = Kind::returned;
   // Of a returned failure; of a raised one only when the record expects a
-  // text in it (a raised failure's message is already in the captured output).
+  // text in it, else its first line (a raised failure's message is already
+  // in the captured output).
   std::string message;
 };
 

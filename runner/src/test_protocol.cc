@@ -6,23 +6,19 @@
 #include "runner/settings.h"
 
 namespace runner {
-namespace {
 
-// Set and non-empty: CI systems leave an unused setting empty at times.
-std::optional<std::string> non_empty(const EnvLookup& env, const char* name) {
+std::optional<std::string> non_empty_setting(const EnvLookup& env, const char* name) {
   auto value = env(name);
   if (value && value->empty()) return std::nullopt;
   return value;
 }
 
-}  // namespace
-
 std::variant<TestProtocol, OptionError> read_test_protocol(const EnvLookup& env) {
   TestProtocol protocol;
-  protocol.shard_status_file = non_empty(env, settings::kShardStatusFile);
-  protocol.xml_output_file = non_empty(env, settings::kXmlOutputFile);
-  protocol.premature_exit_file = non_empty(env, settings::kPrematureExitFile);
-  protocol.test_only = non_empty(env, settings::kTestOnly);
+  protocol.shard_status_file = non_empty_setting(env, settings::kShardStatusFile);
+  protocol.xml_output_file = non_empty_setting(env, settings::kXmlOutputFile);
+  protocol.premature_exit_file = non_empty_setting(env, settings::kPrematureExitFile);
+  protocol.test_only = non_empty_setting(env, settings::kTestOnly);
 
   const auto total_text = env(settings::kTotalShards);
   const auto index_text = env(settings::kShardIndex);

@@ -29,6 +29,10 @@ struct TestProtocol {
 // number, a total of 0, an index not below the total, or only one of the two.
 std::variant<TestProtocol, OptionError> read_test_protocol(const EnvLookup& env);
 
+// A setting's value when it is set and not empty: CI systems leave an unused
+// setting empty at times.
+std::optional<std::string> non_empty_setting(const EnvLookup& env, const char* name);
+
 // Applies the settings that shape the run's options: the filter and the shard.
 void apply_test_protocol(const TestProtocol& protocol, RunOptions& options);
 

@@ -31,4 +31,24 @@ bool is_valid_utf8(std::string_view bytes) {
   return true;
 }
 
+std::string first_line(std::string_view message, std::size_t limit) {
+  std::size_t start = 0;
+  std::string_view line;
+  while (start < message.size()) {
+    const std::size_t end = message.find('\n', start);
+    line = message.substr(start, end == std::string_view::npos ? end : end - start);
+    if (line.ends_with('\r')) line.remove_suffix(1);
+    if (line.find_first_not_of(" \t") != std::string_view::npos) break;
+    line = {};
+    if (end == std::string_view::npos) break;
+    start = end + 1;
+  }
+  if (line.size() <= limit) return std::string(line);
+  constexpr std::string_view kEllipsis = "...";
+  std::size_t cut = limit > kEllipsis.size() ? limit - kEllipsis.size() : 0;
+  // Back to the start of a character: continuation bytes are 10xxxxxx.
+  while (cut > 0 && (static_cast<unsigned char>(line[cut]) & 0xC0) == 0x80) --cut;
+  return std::string(line.substr(0, cut)) + std::string(kEllipsis);
+}
+
 }  // namespace runner

@@ -24,5 +24,23 @@ TEST(Utf8Lossy, KeepsValidTextAndReplacesEachMaximalInvalidSubpart) {
   }
 }
 
+TEST(FirstLine, IsTheFirstLineWithTextCutAtACharacter) {
+  struct Case {
+    std::string message;
+    std::size_t limit;
+    std::string expected;
+  } cases[] = {
+      {"assertion failed: exit code\n  left: 1\n right: 0", 1024, "assertion failed: exit code"},
+      {"\n  \r\nsecond\r\nthird", 1024, "second"},
+      {"only line", 1024, "only line"},
+      {"", 1024, ""},
+      {"\n\n", 1024, ""},
+      {"abcdefghij", 8, "abcde..."},
+      // The cut would split the two-byte \xC3\xA9: it goes before it.
+      {"abcd\xC3\xA9" "fgh", 8, "abcd..."},
+  };
+  for (const auto& c : cases) EXPECT_EQ(first_line(c.message, c.limit), c.expected) << c.message;
+}
+
 }  // namespace
 }  // namespace runner

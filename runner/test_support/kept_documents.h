@@ -17,13 +17,15 @@ struct KeptDocuments final : DocumentWriter {
   std::vector<std::string> documents;
 };
 
-// The documents of the sample run (output shown), and whether it passed.
+// The documents of the sample run (output shown; the program is named
+// golden_vesk), and whether it passed.
 inline KeptDocuments sample_run_documents(bool* succeeded = nullptr) {
   KeptDocuments file;
   RunOptions options;
   options.show_output = true;
   const bool result =
-      play_run(*make_junit_file_reporter(options, file), sample_results(), sample_tally());
+      play_run(*make_junit_file_reporter(options, file, "golden_vesk"), sample_results(),
+               sample_tally());
   if (succeeded) *succeeded = result;
   return file;
 }

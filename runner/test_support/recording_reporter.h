@@ -68,6 +68,15 @@ class RecordingReporter final : public Reporter {
     events.push_back("run_finish");
     return tally.failed == 0;
   }
+  void round_start(std::size_t round, std::size_t rounds) override {
+    events.push_back(fmt::format("round {} of {}", round, rounds));
+  }
+  void rounds_finish(const RoundsSummary& summary) override {
+    events.push_back(summary.failed_round
+                         ? fmt::format("rounds_finish {} of {}, failed {}", summary.run,
+                                       summary.rounds, *summary.failed_round)
+                         : fmt::format("rounds_finish {} of {}", summary.run, summary.rounds));
+  }
 
   const RecordedResult* result_of(std::string_view name) const {
     for (const auto& result : results) {

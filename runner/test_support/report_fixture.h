@@ -61,7 +61,9 @@ struct SampleResult {
 inline std::vector<SampleResult> sample_results() {
   return {
       {test_record("golden_alpha"), TestOutcome::ok(), microseconds(1500), "passing noise\n"},
-      {test_record("golden_broken"), TestOutcome::failed(), milliseconds(2000), awkward_output},
+      {test_record("golden_broken"),
+       TestOutcome::failed("assertion `left == right` failed: exit code of <broken> & \"more\""),
+       milliseconds(2000), awkward_output},
       {ignored_record("ignored_plain", std::nullopt), TestOutcome::ignored(), std::nullopt, ""},
       {ignored_record("ignored_reason", "waits for \"fix\"\tsoon"), TestOutcome::ignored(),
        std::nullopt, ""},
@@ -162,6 +164,49 @@ inline bool play_every_outcome(Reporter& reporter) {
   run.run(test_record("golden_stop_nonexistent"), TestOutcome::ok(), "hello from the test\n",
           milliseconds(750));
   return run.finish(milliseconds(840), 2);
+}
+
+// An outcome after retries (three attempts allowed): `failures` failed
+// attempts came first, the first with captured output and its first line.
+inline TestOutcome retried(TestOutcome last, std::size_t failures, bool flaky) {
+  last.attempts_allowed = 3;
+  last.flaky = flaky;
+  for (std::size_t i = 0; i < failures; ++i) {
+    FailedAttempt attempt;
+    attempt.failure_line = i == 0 ? "assertion `left == right` failed: exit code of <list>" : "";
+    attempt.output = i == 0 ? kFailureOutput : "";
+    attempt.duration = milliseconds(40);
+    attempt.timed_out = i == 1;
+    last.failed_attempts.push_back(std::move(attempt));
+  }
+  return last;
+}
+
+// A run with retries, at two threads: a test that passed on its second
+// attempt, one that failed all three, one that passed on its third where
+// flaky tests fail the run, and one that needed no retry. Gives run_finish's
+// answer.
+inline bool play_retried_run(Reporter& reporter) {
+  RunDriver run(reporter, 4, 2);
+  run.run(test_record("golden_list_empty"), retried(TestOutcome::ok(), 1, true), "",
+          milliseconds(125));
+  run.run(test_record("golden_setup"), retried(TestOutcome::failed("still broken"), 2, false),
+          kFailureOutput, milliseconds(300));
+  run.run(test_record("golden_deliver"),
+          retried(TestOutcome::failed_with("flaky: passed on attempt 3 of 3 (TEST_RUNNER_FLAKY=fail)"),
+                  2, true),
+          "", milliseconds(90));
+  run.run(test_record("golden_stop_all"), TestOutcome::ok(), "", milliseconds(20));
+  return run.finish(milliseconds(900));
+}
+
+// What the reporter that `make` builds (default options) writes for the
+// retried run, which fails.
+inline std::string retried_run_text(std::unique_ptr<Reporter> (*make)(const RunOptions&,
+                                                                      Console&)) {
+  CollectingConsole out;
+  EXPECT_FALSE(play_retried_run(*make(RunOptions{}, out.console)));
+  return out.text;
 }
 
 // The every-outcome run through the reporter that `make` builds, with

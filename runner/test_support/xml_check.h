@@ -7,6 +7,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include <libxml/parser.h>
 #include <libxml/tree.h>
@@ -85,6 +86,52 @@ inline ::testing::AssertionResult is_valid_junit(const std::string& document) {
     return ::testing::AssertionFailure() << "not valid against the schema: " << complaints;
   }
   return ::testing::AssertionSuccess();
+}
+
+// One testcase element of a JUnit document, as a CI server reads it.
+struct JunitCase {
+  std::string classname;
+  std::string name;
+  std::string time;  // empty when the attribute is missing
+  // The message of each failure element (an empty text where it has none),
+  // and the names of the other child elements in order.
+  std::vector<std::string> failure_messages;
+  std::vector<std::string> other_children;
+};
+
+// Every testcase element of a well-formed document, in document order; an
+// empty list for a document that does not parse.
+inline std::vector<JunitCase> junit_cases(const std::string& document) {
+  std::string error;
+  const XmlDoc doc = parse_xml(document, error);
+  std::vector<JunitCase> cases;
+  if (!doc) return cases;
+  const auto attribute = [](xmlNode* node, const char* name) {
+    return take_xml_string(xmlGetProp(node, reinterpret_cast<const xmlChar*>(name)));
+  };
+  const auto named = [](xmlNode* node, const char* name) {
+    return node->type == XML_ELEMENT_NODE &&
+           xmlStrcmp(node->name, reinterpret_cast<const xmlChar*>(name)) == 0;
+  };
+  // testsuites > testsuite > testcase
+  for (xmlNode* suite = xmlDocGetRootElement(doc.get())->children; suite; suite = suite->next) {
+    if (!named(suite, "testsuite")) continue;
+    for (xmlNode* test = suite->children; test; test = test->next) {
+      if (!named(test, "testcase")) continue;
+      JunitCase found{attribute(test, "classname"), attribute(test, "name"),
+                      attribute(test, "time"), {}, {}};
+      for (xmlNode* child = test->children; child; child = child->next) {
+        if (child->type != XML_ELEMENT_NODE) continue;
+        if (named(child, "failure")) {
+          found.failure_messages.push_back(attribute(child, "message"));
+        } else {
+          found.other_children.emplace_back(reinterpret_cast<const char*>(child->name));
+        }
+      }
+      cases.push_back(std::move(found));
+    }
+  }
+  return cases;
 }
 
 }  // namespace runner::test_support

@@ -41,6 +41,16 @@ struct Shard {
   std::size_t total = 1;
 };
 
+// Tests run more than once (TEST_RUNNER_REPEAT, in ctest's words):
+// until_fail runs the selection up to `count` rounds, stopping after the
+// first round with a failure; until_pass gives each failing test up to
+// `count` attempts in all.
+struct Repeat {
+  enum class Mode { until_fail, until_pass };
+  Mode mode = Mode::until_fail;
+  std::size_t count = 1;
+};
+
 struct RunOptions {
   bool list = false;
   std::vector<std::string> filters;
@@ -64,6 +74,11 @@ struct RunOptions {
   // From the sharding protocol's environment, not the command line; a run
   // applies it after selection, a listing does not.
   std::optional<Shard> shard;
+  // From the environment as well (TEST_RUNNER_REPEAT, TEST_RUNNER_FLAKY,
+  // TEST_RUNNER_FAIL_IF_EMPTY); unset, a run is as specified.
+  std::optional<Repeat> repeat;
+  bool flaky_fails = false;    // a test that passed only on a retry fails the run
+  bool fail_if_empty = false;  // a run that selects no test fails
 };
 
 // Reads one environment variable; nothing when it is unset or not valid text.

@@ -24,18 +24,54 @@ struct BenchFigures {
   std::optional<std::uint64_t> mib_per_second;
 };
 
+// A failed attempt of a test that may be tried again
+// (TEST_RUNNER_REPEAT=until-pass:N).
+struct FailedAttempt {
+  bool timed_out = false;    // time_limit_failed rather than failed
+  std::string failure_line;  // the first line of its failure, when known
+  std::string output;        // its captured bytes
+  std::optional<std::chrono::nanoseconds> duration;
+};
+
 struct TestOutcome {
   enum class Kind { ok, failed, failed_with_message, ignored, bench, time_limit_failed };
   Kind kind = Kind::ok;
   std::string message;  // failed_with_message
   BenchFigures bench;   // bench
+  // The first line of a failure's message (of a raised or returned failure
+  // as well), for the result file's failure elements; empty when unknown.
+  std::string failure_line;
+  // With retries: the failed attempts before this result, in order, and how
+  // many attempts the test had in all. A test that passed on a later attempt
+  // is flaky (its outcome is ok, or failed_with_message when flaky tests
+  // fail the run).
+  std::vector<FailedAttempt> failed_attempts;
+  std::size_t attempts_allowed = 1;
+  bool flaky = false;
 
   static TestOutcome ok() { return {}; }
-  static TestOutcome failed() { return {Kind::failed, {}, {}}; }
-  static TestOutcome failed_with(std::string text) { return {Kind::failed_with_message, std::move(text), {}}; }
-  static TestOutcome ignored() { return {Kind::ignored, {}, {}}; }
-  static TestOutcome time_limit_failed() { return {Kind::time_limit_failed, {}, {}}; }
-  static TestOutcome measured(BenchFigures figures) { return {Kind::bench, {}, figures}; }
+  static TestOutcome failed(std::string first_line = {}) {
+    TestOutcome outcome = of(Kind::failed);
+    outcome.failure_line = std::move(first_line);
+    return outcome;
+  }
+  static TestOutcome failed_with(std::string text) {
+    TestOutcome outcome = of(Kind::failed_with_message);
+    outcome.message = std::move(text);
+    return outcome;
+  }
+  static TestOutcome ignored() { return of(Kind::ignored); }
+  static TestOutcome time_limit_failed() { return of(Kind::time_limit_failed); }
+  static TestOutcome measured(BenchFigures figures) {
+    TestOutcome outcome = of(Kind::bench);
+    outcome.bench = figures;
+    return outcome;
+  }
+  static TestOutcome of(Kind kind) {
+    TestOutcome outcome;
+    outcome.kind = kind;
+    return outcome;
+  }
   bool is_failure() const {
     return kind == Kind::failed || kind == Kind::failed_with_message ||
            kind == Kind::time_limit_failed;
@@ -67,6 +103,8 @@ struct RunTally {
   std::vector<TestResultEntry> failures;
   std::vector<TestResultEntry> time_failures;
   std::vector<TestResultEntry> ignores;
+  // The names of the tests that passed only on a retry, in arrival order.
+  std::vector<std::string> flaky;
   // Listing counters.
   std::size_t listed_tests = 0;
   std::size_t listed_benchmarks = 0;
@@ -81,6 +119,13 @@ struct RunTally {
 // of a failed_with_message).
 void add_result(RunTally& tally, TestRecord record, const TestOutcome& outcome,
                 std::string output);
+
+// How repeated rounds went (TEST_RUNNER_REPEAT=until-fail:N).
+struct RoundsSummary {
+  std::size_t rounds = 0;  // allowed
+  std::size_t run = 0;     // started
+  std::optional<std::size_t> failed_round;
+};
 
 class Console;
 
@@ -102,6 +147,12 @@ class Reporter {
                            const RunTally& tally) = 0;
   // Whether the run succeeded (no failures).
   virtual bool run_finish(const RunTally& tally) = 0;
+
+  // Only with repeated rounds: before each round's run_start, and once
+  // after the last round's run_finish. Formats that show nothing of them
+  // keep these.
+  virtual void round_start(std::size_t /*round*/, std::size_t /*rounds*/) {}
+  virtual void rounds_finish(const RoundsSummary& /*summary*/) {}
 };
 
 // The reporter for options.format (json and junit list like pretty does).

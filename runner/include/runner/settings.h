@@ -15,6 +15,15 @@ inline constexpr const char* kTimeDoc = "TEST_RUNNER_TIME_DOC";
 inline constexpr const char* kBacktrace = "TEST_RUNNER_BACKTRACE";
 // Any value but "0": a listing ends with one detail line per listed test.
 inline constexpr const char* kListDetails = "TEST_RUNNER_LIST_DETAILS";
+// until-fail:N or until-pass:N: rounds until one fails, or attempts until a
+// failing test passes.
+inline constexpr const char* kRepeat = "TEST_RUNNER_REPEAT";
+// "fail": a test that passed only on a retry fails the run ("pass", the
+// default: it passes).
+inline constexpr const char* kFlaky = "TEST_RUNNER_FLAKY";
+// Any value but "0" (empty counts as unset): a run that selects no test
+// fails.
+inline constexpr const char* kFailIfEmpty = "TEST_RUNNER_FAIL_IF_EMPTY";
 
 // Conventions shared with other tools.
 // Non-empty: no colour in the auto colour mode.

@@ -13,4 +13,9 @@ std::string utf8_lossy(std::string_view bytes);
 // Whether the bytes are valid UTF-8.
 bool is_valid_utf8(std::string_view bytes);
 
+// The first line of a message that is not blank, without its line break,
+// cut to at most `limit` bytes (and then ending in "...") at a character's
+// start: what a one-line summary of a failure shows.
+std::string first_line(std::string_view message, std::size_t limit = 1024);
+
 }  // namespace runner

@@ -45,6 +45,14 @@ class FanOutReporter final : public Reporter {
     const bool second = second_->run_finish(tally);
     return first && second;
   }
+  void round_start(std::size_t round, std::size_t rounds) override {
+    first_->round_start(round, rounds);
+    second_->round_start(round, rounds);
+  }
+  void rounds_finish(const RoundsSummary& summary) override {
+    first_->rounds_finish(summary);
+    second_->rounds_finish(summary);
+  }
 
  private:
   std::unique_ptr<Reporter> first_;

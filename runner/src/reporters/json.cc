@@ -58,7 +58,7 @@ std::string_view event_word(TestOutcome::Kind kind) {
 class JsonReporter final : public Reporter {
  public:
   JsonReporter(const RunOptions& options, Console& console)
-      : show_output_(options.show_output), console_(console) {}
+      : show_output_(options.show_output), timing_(options.timing.has_value()), console_(console) {}
 
   void discovery_start() override {
     write(JsonLine().text("type", "suite").text("event", "discovery"));
@@ -114,7 +114,8 @@ class JsonReporter final : public Reporter {
     }
     JsonLine line;
     line.text("type", "test").text("name", record.name).text("event", event_word(outcome.kind));
-    if (duration) line.seconds("exec_time", *duration);
+    // Measured for a result file too; shown with timing only.
+    if (timing_ && duration) line.seconds("exec_time", *duration);
     if (!output.empty() && (show_output_ || outcome.kind != TestOutcome::Kind::ok)) {
       line.text("stdout", utf8_lossy(output));
     }
@@ -125,6 +126,22 @@ class JsonReporter final : public Reporter {
     } else if (outcome.kind == TestOutcome::Kind::time_limit_failed) {
       line.text("reason", "time limit exceeded");
     }
+    write(line);
+    if (outcome.flaky) write_flaky(record, outcome);
+  }
+
+  void round_start(std::size_t round, std::size_t rounds) override {
+    write(JsonLine().text("type", "suite").text("event", "round").count("round", round).count(
+        "rounds", rounds));
+  }
+
+  void rounds_finish(const RoundsSummary& summary) override {
+    JsonLine line;
+    line.text("type", "suite")
+        .text("event", summary.failed_round ? "rounds_failed" : "rounds_ok")
+        .count("rounds_run", summary.run)
+        .count("rounds", summary.rounds);
+    if (summary.failed_round) line.count("failed_round", *summary.failed_round);
     write(line);
   }
 
@@ -142,6 +159,20 @@ class JsonReporter final : public Reporter {
   }
 
  private:
+  // After the result line of a test that passed only on a retry.
+  void write_flaky(const TestRecord& record, const TestOutcome& outcome) {
+    JsonLine line;
+    line.text("type", "test")
+        .text("event", "flaky")
+        .text("name", record.name)
+        .count("attempt", outcome.failed_attempts.size() + 1)
+        .count("attempts", outcome.attempts_allowed);
+    const FailedAttempt& first = outcome.failed_attempts.front();
+    line.text("first_failure",
+              first.timed_out ? "time limit exceeded" : utf8_lossy(first.failure_line));
+    write(line);
+  }
+
   void write_bench(const TestRecord& record, const BenchFigures& figures) {
     JsonLine line;
     line.text("type", "bench")
@@ -155,6 +186,7 @@ class JsonReporter final : public Reporter {
   void write(const JsonLine& line) { console_.write(line.finish()); }
 
   bool show_output_;
+  bool timing_;
   Console& console_;
 };
 

@@ -48,17 +48,41 @@ std::string run_text(const RunOptions& options, const std::vector<SampleResult>&
   return out.text;
 }
 
+// Durations are shown with timing only.
+RunOptions timed() {
+  RunOptions options;
+  options.timing = TimingOptions{};
+  return options;
+}
+
 TEST(JsonReporter, SampleRunMatchesApprovedCopy) {
   CollectingConsole out;
   const bool succeeded =
-      play_run(*make_json_reporter(RunOptions{}, out.console), test_support::sample_results(),
+      play_run(*make_json_reporter(timed(), out.console), test_support::sample_results(),
                test_support::sample_tally());
   EXPECT_FALSE(succeeded);
   test_support::expect_approved("json_run.txt", out.text);
 }
 
+// A flaky test's result line is followed by a line that names it; rounds
+// have lines of their own.
+TEST(JsonReporter, FlakyTestsAndRoundsHaveLinesOfTheirOwn) {
+  CollectingConsole out;
+  const auto reporter = make_json_reporter(RunOptions{}, out.console);
+  EXPECT_FALSE(test_support::play_retried_run(*reporter));
+  reporter->round_start(1, 5);
+  reporter->rounds_finish(RoundsSummary{5, 2, 2});
+  test_support::expect_approved("json_retries.txt", out.text);
+  const auto lines = parse_lines(out.text);
+  std::vector<std::string> flaky;
+  for (const auto& line : lines) {
+    if (line["event"] == "flaky") flaky.push_back(line["name"]);
+  }
+  EXPECT_EQ(flaky, (std::vector<std::string>{"golden_list_empty", "golden_deliver"}));
+}
+
 TEST(JsonReporter, SampleRunLinesCarryTheirMembersInOrder) {
-  const std::string text = run_text(RunOptions{}, test_support::sample_results(), test_support::sample_tally());
+  const std::string text = run_text(timed(), test_support::sample_results(), test_support::sample_tally());
   const auto lines = parse_lines(text);
 
   const Keys started = {"type", "event", "name"};
@@ -146,7 +170,7 @@ TEST(JsonReporter, PassingRunWithSeed) {
 TEST(JsonReporter, BenchmarkResult) {
   CollectingConsole out;
   auto reporter = make_json_reporter(RunOptions{}, out.console);
-  TestOutcome outcome{TestOutcome::Kind::bench, {}, {1200, 35, std::nullopt}};
+  TestOutcome outcome = TestOutcome::measured({1200, 35, std::nullopt});
   reporter->test_result(test_record("bench_a"), outcome, std::nullopt, "", RunTally{});
   outcome.bench.mib_per_second = 512;
   reporter->test_result(test_record("bench_b"), outcome, std::nullopt, "", RunTally{});

@@ -15,7 +15,9 @@ namespace {
 class JunitReporter final : public JunitCollector {
  public:
   JunitReporter(const RunOptions& options, Console& console)
-      : JunitCollector(options.show_output), options_(options), console_(console) {}
+      : JunitCollector(options.show_output, options.timing.has_value()),
+        options_(options),
+        console_(console) {}
 
   // A listing looks like the pretty one.
   void discovery_start() override { listing().discovery_start(); }

@@ -17,9 +17,18 @@ namespace runner {
 
 inline constexpr std::string_view kXmlDeclaration = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>";
 
+// What the result file's document holds beyond the junit format's, for CI
+// dashboards: the suite named after the program, and a message on every
+// failure (the first line of the failure's message).
+struct JunitDetails {
+  std::string suite_name = "test";  // the suite's name and package
+  bool failure_messages = false;
+};
+
 class JunitDocument {
  public:
-  explicit JunitDocument(bool show_output) : show_output_(show_output) {}
+  explicit JunitDocument(bool show_output, JunitDetails details = {})
+      : show_output_(show_output), details_(std::move(details)) {}
 
   void add(const TestRecord& record, const TestOutcome& outcome, Duration duration,
            std::string_view output);
@@ -44,6 +53,7 @@ class JunitDocument {
   void append_case(std::string& out, const KeptResult& result) const;
 
   bool show_output_;
+  JunitDetails details_;
   std::vector<KeptResult> results_;
 };
 
@@ -56,16 +66,23 @@ class JunitCollector : public Reporter {
   void test_result(const TestRecord& record, const TestOutcome& outcome,
                    std::optional<Duration> duration, std::string_view output,
                    const RunTally&) override {
-    document_.add(record, outcome, duration.value_or(Duration::zero()), output);
+    // A duration is there whenever it was measured; the junit format
+    // shows it with timing only (time="0" otherwise).
+    const Duration shown = real_durations_ ? duration.value_or(Duration::zero()) : Duration::zero();
+    document_.add(record, outcome, shown, output);
     result_kept(outcome);
   }
 
  protected:
-  explicit JunitCollector(bool show_output) : document_(show_output) {}
+  JunitCollector(bool show_output, bool real_durations, JunitDetails details = {})
+      : document_(show_output, std::move(details)), real_durations_(real_durations) {}
   // Called after each result went into the document.
   virtual void result_kept(const TestOutcome&) {}
 
   JunitDocument document_;
+
+ private:
+  bool real_durations_;
 };
 
 // A whole document that is replaced at every write (the result file).
@@ -76,8 +93,11 @@ class DocumentWriter {
 };
 
 // The junit document of a run, written whole through `writer` when the run
-// starts and after every result, so that it is complete at any moment.
+// starts and after every result, so that it is complete at any moment. It
+// holds every test's real duration, a message on each failure, and the
+// suite named `suite_name` (the program's name).
 std::unique_ptr<Reporter> make_junit_file_reporter(const RunOptions& options,
-                                                   DocumentWriter& writer);
+                                                   DocumentWriter& writer,
+                                                   std::string suite_name = "test");
 
 }  // namespace runner

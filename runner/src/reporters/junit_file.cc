@@ -12,16 +12,19 @@ namespace {
 
 class JunitFileReporter final : public JunitCollector {
  public:
-  JunitFileReporter(const RunOptions& options, DocumentWriter& writer)
-      : JunitCollector(options.show_output), writer_(writer) {}
+  JunitFileReporter(const RunOptions& options, DocumentWriter& writer, std::string suite_name)
+      : JunitCollector(options.show_output, /*real_durations=*/true,
+                       JunitDetails{std::move(suite_name), /*failure_messages=*/true}),
+        writer_(writer) {}
 
   // A listing has no result file.
   void discovery_start() override {}
   void test_discovered(const TestRecord&, std::string_view) override {}
   void discovery_finish(const RunTally&) override {}
 
+  // Repeated rounds add up in one document: every round's cases.
   void run_start(std::size_t count, std::optional<std::uint64_t>) override {
-    total_ = count;
+    total_ += count;
     write(failed_, ignored_);
   }
 
@@ -32,7 +35,7 @@ class JunitFileReporter final : public JunitCollector {
   }
 
   bool run_finish(const RunTally& tally) override {
-    write(tally.failed, tally.ignored);
+    write(failed_, ignored_);
     return tally.failed == 0;
   }
 
@@ -52,8 +55,9 @@ class JunitFileReporter final : public JunitCollector {
 }  // namespace
 
 std::unique_ptr<Reporter> make_junit_file_reporter(const RunOptions& options,
-                                                   DocumentWriter& writer) {
-  return std::make_unique<JunitFileReporter>(options, writer);
+                                                   DocumentWriter& writer,
+                                                   std::string suite_name) {
+  return std::make_unique<JunitFileReporter>(options, writer, std::move(suite_name));
 }
 
 }  // namespace runner

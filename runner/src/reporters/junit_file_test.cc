@@ -37,13 +37,41 @@ TEST(JunitFileReporter, EveryWriteIsAWholeDocumentOfTheResultsSoFar) {
   EXPECT_EQ(count_of(file.documents[1], "<testcase "), 1u);
   EXPECT_NE(file.documents[2].find("failures=\"1\""), std::string::npos) << file.documents[2];
 
-  // The last document is the one the junit format writes.
+  test_support::expect_approved("junit_file_run.xml", file.documents.back());
+}
+
+// What CI dashboards show beyond pass and fail; the junit format on the
+// console keeps its own document (its name "test", times only with timing,
+// no message on a plain failure).
+TEST(JunitFileReporter, HoldsTheProgramsNameRealTimesAndAMessageOnEveryFailure) {
+  const std::string last = test_support::sample_run_documents().documents.back();
+  EXPECT_NE(last.find("<testsuite name=\"golden_vesk\" package=\"golden_vesk\""), std::string::npos);
+  EXPECT_NE(last.find("name=\"golden_broken\" time=\"2\"><failure message=\"assertion `left == "
+                      "right` failed: exit code of &lt;broken&gt; &amp; &quot;more&quot;\" "
+                      "type=\"assert\"/>"),
+            std::string::npos)
+      << last;
+  EXPECT_NE(last.find("name=\"golden_slow\" time=\"1.25\"><failure message=\"time limit "
+                      "exceeded\" type=\"timeout\"/>"),
+            std::string::npos)
+      << last;
+  // A failure whose message is unknown still says something.
+  KeptDocuments file;
+  const auto reporter = make_junit_file_reporter(RunOptions{}, file, "suite");
+  test_support::RunDriver run(*reporter, 1, 1);
+  run.run(test_record("golden_setup"), TestOutcome::failed(), "", std::chrono::milliseconds(5));
+  EXPECT_NE(file.documents.back().find("time=\"0.005\"><failure message=\"the test failed\""),
+            std::string::npos)
+      << file.documents.back();
+
   RunOptions options;
   options.show_output = true;
   CollectingConsole console;
   test_support::play_run(*make_junit_reporter(options, console.console),
                          test_support::sample_results(), test_support::sample_tally());
-  EXPECT_EQ(file.documents.back(), console.text);
+  EXPECT_NE(console.text.find("<testsuite name=\"test\" package=\"test\""), std::string::npos);
+  EXPECT_EQ(console.text.find("message=\"assertion"), std::string::npos) << console.text;
+  EXPECT_EQ(console.text.find("time=\"2\""), std::string::npos) << "no times without timing";
 }
 
 TEST(JunitFileReporter, AListingWritesNothing) {

@@ -13,7 +13,8 @@ namespace runner {
 namespace {
 
 TEST(JunitReporterSchema, ApprovedDocumentsAreValid) {
-  for (const char* name : {"junit_run.xml", "junit_passing.xml"}) {
+  for (const char* name :
+       {"junit_run.xml", "junit_passing.xml", "junit_retries.xml", "junit_file_run.xml"}) {
     const std::string document =
         test_support::read_file(std::string(RUNNER_TESTDATA_DIR) + "/" + name);
     ASSERT_FALSE(document.empty()) << name;

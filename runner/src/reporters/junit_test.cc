@@ -39,8 +39,10 @@ void expect_single_line(const std::string& document) {
 // That the approved copies are valid JUnit is junit_schema_test's.
 TEST(JunitReporter, SampleRunMatchesApprovedCopy) {
   bool succeeded = true;
+  RunOptions options;
+  options.timing = TimingOptions{};  // times shown
   const std::string document =
-      document_of(RunOptions{}, test_support::sample_results(), test_support::sample_tally(), &succeeded);
+      document_of(options, test_support::sample_results(), test_support::sample_tally(), &succeeded);
   EXPECT_FALSE(succeeded);
   test_support::expect_approved("junit_run.xml", document);
   expect_single_line(document);
@@ -66,6 +68,16 @@ TEST(JunitReporter, PassingRunWithoutTimingMatchesApprovedCopy) {
   expect_single_line(document);
   EXPECT_EQ(document.find("golden_later"), std::string::npos) << "ignored tests get no element";
   EXPECT_EQ(count_of(document, "time=\"0\""), 2u) << "without timing every time is 0";
+}
+
+// The failed attempts of retried tests: flakyFailure elements for those
+// that passed in the end, rerunFailure for those that did not.
+TEST(JunitReporter, RetriedTestsCarryTheirFailedAttempts) {
+  const std::string document = test_support::retried_run_text(&make_junit_reporter);
+  test_support::expect_approved("junit_retries.xml", document);
+  expect_single_line(document);
+  EXPECT_EQ(count_of(document, "<flakyFailure "), 3u);
+  EXPECT_EQ(count_of(document, "<rerunFailure "), 2u);
 }
 
 TEST(JunitReporter, WritesOnlyTheDeclarationUntilTheRunFinishes) {

@@ -50,7 +50,15 @@ class PrettyReporter final : public Reporter {
     append_outcome(line, record, outcome);
     if (options_.timing && duration) append_duration(line, record, *duration);
     line.text.push_back('\n');
+    line.text += retry_line(record, outcome);
     console_.write(line);
+  }
+
+  void round_start(std::size_t round, std::size_t rounds) override {
+    write_round_header(console_, round, rounds);
+  }
+  void rounds_finish(const RoundsSummary& summary) override {
+    write_rounds_summary(console_, summary);
   }
 
   bool run_finish(const RunTally& tally) override {

@@ -40,6 +40,25 @@ TEST(PrettyReporter, OneThreadKeepsTheLineOpenWhileTheTestRuns) {
   expect_approved("pretty_run_one_thread.txt", out.text);
 }
 
+// A line after the test line of each retried test; flaky tests counted
+// after the summary.
+TEST(PrettyReporter, RetriedTestsAreNamedAfterTheirLinesAndFlakyOnesCountedApart) {
+  expect_approved("pretty_retries.txt", retried_run_text(&make_pretty_reporter));
+}
+
+TEST(PrettyReporter, RoundsAreHeadedAndTheFailingOneNamed) {
+  CollectingConsole out;
+  auto reporter = make_pretty_reporter(RunOptions{}, out.console);
+  reporter->round_start(2, 10);
+  EXPECT_EQ(out.text, "\nround 2 of 10\n");
+  out.text.clear();
+  reporter->rounds_finish(RoundsSummary{10, 3, 3});
+  EXPECT_EQ(out.text, "rounds: round 3 of 10 failed, after 2 that passed\n\n");
+  out.text.clear();
+  reporter->rounds_finish(RoundsSummary{10, 10, std::nullopt});
+  EXPECT_EQ(out.text, "rounds: all 10 passed\n\n");
+}
+
 TEST(PrettyReporter, SuccessfulRunShowsOutputOfPassesOnlyWithShowOutput) {
   for (const bool show_output : {false, true}) {
     RunOptions options;

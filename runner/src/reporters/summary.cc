@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include <fmt/format.h>
+#include <fmt/ranges.h>
 
 #include "reporters/durations.h"
 #include "runner/text.h"
@@ -127,6 +128,42 @@ void write_run_summary(Console& console, const RunTally& tally, bool show_output
     const TestRecord& record = tally.ignores.front().record;
     console.write(fmt::format("test: {}, ignore_message: {}\n\n", record.name,
                               *record.ignore_message));
+  }
+  if (!tally.flaky.empty()) {
+    console.write(fmt::format("{} flaky {} (passed on a retry): {}\n\n", tally.flaky.size(),
+                              plural(tally.flaky.size(), "test", "tests"),
+                              fmt::join(tally.flaky, ", ")));
+  }
+}
+
+std::string retry_line(const TestRecord& record, const TestOutcome& outcome) {
+  if (outcome.failed_attempts.empty()) return {};
+  const std::size_t attempts = outcome.failed_attempts.size() + 1;
+  if (!outcome.flaky) {
+    return fmt::format("retried: {} failed all {} attempts\n", record.name, attempts);
+  }
+  std::string line = fmt::format("flaky: {} passed on attempt {} of {}", record.name, attempts,
+                                 outcome.attempts_allowed);
+  const FailedAttempt& first = outcome.failed_attempts.front();
+  if (first.timed_out) {
+    line += "; attempt 1 exceeded its time limit";
+  } else if (!first.failure_line.empty()) {
+    line += fmt::format("; attempt 1 failed: {}", utf8_lossy(first.failure_line));
+  }
+  line += '\n';
+  return line;
+}
+
+void write_round_header(Console& console, std::size_t round, std::size_t rounds) {
+  console.write(fmt::format("\nround {} of {}\n", round, rounds));
+}
+
+void write_rounds_summary(Console& console, const RoundsSummary& summary) {
+  if (summary.failed_round) {
+    console.write(fmt::format("rounds: round {} of {} failed, after {} that passed\n\n",
+                              *summary.failed_round, summary.rounds, *summary.failed_round - 1));
+  } else {
+    console.write(fmt::format("rounds: all {} passed\n\n", summary.run));
   }
 }
 

@@ -42,8 +42,20 @@ std::string format_bench_figures(const BenchFigures& figures);
 void write_results_block(Console& console, std::string_view title,
                          const std::vector<TestResultEntry>& entries);
 
+// With retries, the line that follows a retried test's line:
+// "flaky: NAME passed on attempt 2 of 3; attempt 1 failed: FIRST LINE\n", or
+// "retried: NAME failed all 3 attempts\n"; empty for a test that had one.
+std::string retry_line(const TestRecord& record, const TestOutcome& outcome);
+
+// With rounds: "\nround 2 of 10\n" before a round's report, and after the
+// last one "rounds: all 10 passed\n\n" or "rounds: round 3 of 10 failed,
+// after 2 that passed\n\n".
+void write_round_header(Console& console, std::size_t round, std::size_t rounds);
+void write_rounds_summary(Console& console, const RoundsSummary& summary);
+
 // Everything after the last result: the results blocks and the
-// "test result: ..." line.
+// "test result: ..." line, then, after a run with flaky tests,
+// "1 flaky test (passed on a retry): NAME\n\n".
 void write_run_summary(Console& console, const RunTally& tally, bool show_output,
                        ConsoleFormat format);
 

@@ -60,7 +60,7 @@ class TerseReporter final : public Reporter {
         ++reported_;
         console_.write(fmt::format("{} --- ", record.name));
         console_.write_coloured("FAILED", Colour::Red);
-        console_.write("\n");
+        console_.write("\n" + retry_line(record, outcome));
         return;
       case TestOutcome::Kind::bench:
         if (tally.concurrency > 1) console_.write(test_line_start(record));
@@ -73,6 +73,16 @@ class TerseReporter final : public Reporter {
   bool run_finish(const RunTally& tally) override {
     write_run_summary(console_, tally, show_output_, ConsoleFormat::terse);
     return tally.failed == 0;
+  }
+
+  // Each round's rows start afresh.
+  void round_start(std::size_t round, std::size_t rounds) override {
+    reported_ = 0;
+    column_ = 0;
+    write_round_header(console_, round, rounds);
+  }
+  void rounds_finish(const RoundsSummary& summary) override {
+    write_rounds_summary(console_, summary);
   }
 
  private:

@@ -18,6 +18,10 @@ TEST(TerseReporter, RunWithEveryOutcome) {
   expect_every_outcome_approved(&make_terse_reporter, "terse_run.txt");
 }
 
+TEST(TerseReporter, RetriedFailuresAreNamedAndFlakyTestsCountedApart) {
+  expect_approved("terse_retries.txt", retried_run_text(&make_terse_reporter));
+}
+
 TEST(TerseReporter, FailureAfterThreePassesEndsTheRow) {
   CollectingConsole out;
   auto reporter = make_terse_reporter(RunOptions{}, out.console);
