@@ -7,30 +7,39 @@
 #   - the suite's open descriptors and zombie children, sampled from /proc
 #     by an observer in front of the tool at every direct run, stay flat:
 #     with one thread every sample of every run sees the same count, and
-#     no sample with one thread finds a zombie;
+#     no sample with one thread finds a zombie (a sanitizer build opens
+#     descriptors of its own at any time: there the counts are reported,
+#     not checked);
 #   - the suite's peak memory (/usr/bin/time %M) stays flat: the median of
 #     the last quarter of the runs is within 25% of the first quarter's.
 # Then it interrupts runs at random moments (SIGINT, SIGTERM or SIGHUP to
 # the suite alone) and checks that each one either finished or died by that
-# signal, and that no home and no process of it is left.
+# signal, and that no home and no process of it is left. Last, the same
+# through `timeout -s SIG`, which signals the suite's pid and then its whole
+# process group, while the tool leaves a grandchild holding its streams
+# (list) and a member of its group that ignores SIGTERM (stop): every run
+# must die by the signal with the interrupt line, leaving nothing.
 #
-# usage: scripts/soak.sh [--runs N] [--interrupted N] [--build DIR]
-#   --runs N     number of runs (default 200)
-#   --interrupted N  number of interrupted runs (default 50)
-#   --build DIR  an existing build directory to use (default: configure
-#                build/soak, a Debug build)
+# usage: scripts/soak.sh [--runs N] [--interrupted N] [--grouped N] [--build DIR]
+#   --runs N         number of runs (default 200)
+#   --interrupted N  number of runs interrupted through the pid (default 50)
+#   --grouped N      number of runs ended by `timeout` (default 50)
+#   --build DIR      an existing build directory of any preset (default:
+#                    configure build/soak, a Debug build)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 runs=200
 interrupted=50
+grouped=50
 build=
 while [ $# -gt 0 ]; do
   case "$1" in
     --runs) runs="$2"; shift ;;
     --interrupted) interrupted="$2"; shift ;;
+    --grouped) grouped="$2"; shift ;;
     --build) build="$2"; shift ;;
-    *) echo "usage: scripts/soak.sh [--runs N] [--interrupted N] [--build DIR]" >&2; exit 2 ;;
+    *) echo "usage: scripts/soak.sh [--runs N] [--interrupted N] [--grouped N] [--build DIR]" >&2; exit 2 ;;
   esac
   shift
 done
@@ -44,11 +53,26 @@ if [ -z "$build" ]; then
   build=build/soak
   cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DGOLDEN_VESK_PLACE_TOOL=OFF >/dev/null
 fi
-cmake --build "$build" --target golden_vesk_bundled fault_vesk | grep -v "^\[" || true
-
-suite=$build/e2e/golden/golden_vesk_bundled
-tool=$(cd "$build/e2e/golden/bundled/target/debug" && pwd)/vesk
+cache=$build/CMakeCache.txt
+if [ ! -f "$cache" ]; then
+  echo "soak: $build is not a configured build directory" >&2
+  exit 1
+fi
+cache_value() { sed -n "s/^$1:[A-Z]*=//p" "$cache"; }
+# A tree that places the tool under the project root runs golden_vesk
+# itself; the others run the suite's copy against the bundled tree.
+if [ "$(cache_value GOLDEN_VESK_PLACE_TOOL)" = OFF ]; then
+  cmake --build "$build" --target golden_vesk_bundled fault_vesk | grep -v "^\[" || true
+  suite=$build/e2e/golden/golden_vesk_bundled
+  tool=$(cd "$build/e2e/golden/bundled/target/debug" && pwd)/vesk
+else
+  cmake --build "$build" --target golden_vesk vesk fault_vesk | grep -v "^\[" || true
+  suite=$build/tests/golden_vesk/golden_vesk
+  tool=$(cache_value CMAKE_HOME_DIRECTORY)/target/debug/vesk
+fi
 observer=$(cd "$build/e2e/faults" && pwd)/fault_vesk
+sanitized=
+case "$(cache_value CMAKE_CXX_FLAGS)" in *-fsanitize*) sanitized=yes ;; esac
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 mkdir "$work/tmp"
@@ -94,7 +118,11 @@ echo "$report"
 
 # One thread: one test's descriptors at a time, the same in every sample.
 read -r one_min one_max one_zombies < <(awk '$1 == 1 { if (!m || $3 < lo) lo = $3; if ($4 > hi) hi = $4; if ($5 > z) z = $5; m = 1 } END { print lo + 0, hi + 0, z + 0 }' "$work/summary")
-[ "$one_min" = "$one_max" ] || problem all "descriptors with one thread vary: $one_min..$one_max"
+if [ -n "$sanitized" ]; then
+  echo "descriptors with one thread: $one_min..$one_max (a sanitizer build: not checked)"
+else
+  [ "$one_min" = "$one_max" ] || problem all "descriptors with one thread vary: $one_min..$one_max"
+fi
 [ "$one_zombies" = 0 ] || problem all "a zombie child with one thread"
 
 quarter=$((runs / 4))
@@ -139,6 +167,46 @@ done
 [ "$interrupted" = 0 ] ||
   echo "interrupted runs: $interrupted, of which $cut_short died by the signal" \
     "($before_start of them during start-up; the others had finished)"
+
+# Runs ended by `timeout`, at a random moment of their first second: the
+# signal reaches the suite's pid and then its group (timeout leads a group
+# of its own). The tools take ten seconds, far beyond any delay of the
+# signal on a loaded machine, so every run is cut short.
+timed_out_before_start=0
+for ((run = 1; run <= grouped; run++)); do
+  threads=${thread_counts[$(((run - 1) % ${#thread_counts[@]}))]}
+  signal=${signals[$((RANDOM % ${#signals[@]}))]}
+  status=0
+  timeout --preserve-status -s "$signal" "0.$(printf '%03d' $((RANDOM % 1000)))" \
+    env TMPDIR="$work/tmp" VESK_BINARY="$observer" FAULT_VESK_LIST=linger \
+    FAULT_VESK_STOP=stubborn,hang FAULT_VESK_HANG_MS=10000 \
+    "$suite" --test-threads "$threads" >"$work/out" 2>"$work/err" || status=$?
+  number=$(kill -l "$signal")
+  if [ "$status" != $((128 + number)) ]; then
+    problem "grouped $run" "SIG$signal gave status $status: $(head -c 300 "$work/err")
+$(grep -A6 -E '^thread .* panicked|^failures:|^test result' "$work/out" | head -20)"
+  elif ! grep -q "^error: interrupted by SIG$signal; " "$work/err"; then
+    if [ -s "$work/err" ]; then
+      problem "grouped $run" "SIG$signal: $(head -c 300 "$work/err")"
+    else
+      timed_out_before_start=$((timed_out_before_start + 1))
+    fi
+  elif [ "$(wc -l <"$work/err")" != 1 ]; then
+    problem "grouped $run" "SIG$signal: more than the one line: $(head -c 300 "$work/err")"
+  fi
+  if [ -n "$(ls -A "$work/tmp")" ]; then
+    problem "grouped $run" "SIG$signal left behind in TMPDIR: $(ls -A "$work/tmp" | tr '\n' ' ')"
+    rm -rf "${work:?}/tmp/"* "${work:?}/tmp/".[!.]*
+  fi
+  leftover=$(grep -lzx "TMPDIR=$work/tmp" /proc/[0-9]*/environ 2>/dev/null | grep -v "^/proc/$$/" || true)
+  if [ -n "$leftover" ]; then
+    problem "grouped $run" "SIG$signal: processes still alive: $leftover"
+    for entry in $leftover; do kill -KILL "$(basename "$(dirname "$entry")")" 2>/dev/null || true; done
+  fi
+done
+[ "$grouped" = 0 ] ||
+  echo "runs ended by timeout: $grouped, of which $timed_out_before_start were signalled" \
+    "during start-up (no line: no test had begun)"
 
 if [ "$problems" -gt 0 ]; then
   echo "soak: $problems problem(s) in $runs runs" >&2

@@ -81,11 +81,19 @@ class EndingsTest : public ::testing::Test {
   Workspace workspace;
 };
 
+// How the suite is started as a process of its own.
+struct SuiteStart {
+  bool own_group = false;       // leads a process group, as under `timeout`
+  int stdout_fd = -1;           // else a file of the workspace
+  int ignored_signal = 0;       // ignored from the start, as under nohup
+};
+
 // The suite as a process of this test, to be signalled; its output goes to
 // files of the workspace.
 class SuiteProcess {
  public:
-  SuiteProcess(const Workspace& workspace, const platform::Command& command)
+  SuiteProcess(const Workspace& workspace, const platform::Command& command,
+               const SuiteStart& how = {})
       : out_(workspace.path() / "suite.out"), err_(workspace.path() / "suite.err") {
     std::vector<std::string> env_entries;
     for (char** entry = environ; *entry != nullptr; ++entry) env_entries.emplace_back(*entry);
@@ -102,9 +110,26 @@ class SuiteProcess {
     posix_spawn_file_actions_t actions;
     ::posix_spawn_file_actions_init(&actions);
     ::posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-    ::posix_spawn_file_actions_addopen(&actions, 1, out_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    if (how.stdout_fd >= 0) {
+      ::posix_spawn_file_actions_adddup2(&actions, how.stdout_fd, 1);
+    } else {
+      ::posix_spawn_file_actions_addopen(&actions, 1, out_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    }
     ::posix_spawn_file_actions_addopen(&actions, 2, err_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    if (::posix_spawn(&pid_, argv[0], &actions, nullptr, argv.data(), envp.data()) != 0) pid_ = -1;
+    posix_spawnattr_t attributes;
+    ::posix_spawnattr_init(&attributes);
+    if (how.own_group) {
+      ::posix_spawnattr_setpgroup(&attributes, 0);
+      ::posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP);
+    }
+    // An ignored signal stays ignored in the child: ignore it here for the
+    // spawn.
+    struct sigaction ignore = {}, before = {};
+    ignore.sa_handler = SIG_IGN;
+    if (how.ignored_signal != 0) ::sigaction(how.ignored_signal, &ignore, &before);
+    if (::posix_spawn(&pid_, argv[0], &actions, &attributes, argv.data(), envp.data()) != 0) pid_ = -1;
+    if (how.ignored_signal != 0) ::sigaction(how.ignored_signal, &before, nullptr);
+    ::posix_spawnattr_destroy(&attributes);
     ::posix_spawn_file_actions_destroy(&actions);
   }
   SuiteProcess(const SuiteProcess&) = delete;
@@ -117,9 +142,19 @@ class SuiteProcess {
   }
 
   pid_t pid() const { return pid_; }
+  // Its wait status; a suite that hangs fails the test and is killed.
   int wait() {
     int status = 0;
-    while (::waitpid(pid_, &status, 0) < 0 && errno == EINTR) {
+    const auto deadline = std::chrono::steady_clock::now() + kPromptly;
+    while (::waitpid(pid_, &status, WNOHANG) == 0) {
+      if (std::chrono::steady_clock::now() > deadline) {
+        ADD_FAILURE() << "the suite did not end within " << kPromptly.count() << " s";
+        ::kill(pid_, SIGKILL);
+        while (::waitpid(pid_, &status, 0) < 0 && errno == EINTR) {
+        }
+        break;
+      }
+      std::this_thread::sleep_for(5ms);
     }
     pid_ = -1;
     return status;
@@ -133,8 +168,10 @@ class SuiteProcess {
 };
 
 TEST_F(EndingsTest, FailFastEndsTheHungToolsOfTheOtherTests) {
+  // The hung tool's group holds a process that ignores SIGTERM: the group
+  // is killed after the grace period although its leader has exited.
   const Env env = with_pids({{"TEST_RUNNER_EXPERIMENTAL", "1"},
-                             {"FAULT_VESK_LIST", "pidfile,hang"},
+                             {"FAULT_VESK_LIST", "pidfile,stubborn,hang"},
                              {"FAULT_VESK_FOOBAR", "wrong_exit"}});
   const auto start = std::chrono::steady_clock::now();
   // The failing case waits for the hung tool to start, so that the hung
@@ -180,9 +217,116 @@ TEST_F(EndingsTest, AnInterruptEndsEveryToolRemovesEveryHomeAndEndsBySignal) {
   }
 }
 
+// As `timeout -s SIG` and CI cancellations do: the signal to the suite's
+// pid, then to its whole group a moment later, or a different signal
+// second. The tools run in groups of their own, one with a grandchild that
+// holds its streams, one with a group member that ignores SIGTERM.
+TEST_F(EndingsTest, SignalsToThePidAndThenTheGroupEndCleanlyByTheFirst) {
+  struct Row {
+    int first;
+    const char* first_name;
+    int second;
+  };
+  const Row rows[] = {{SIGINT, "SIGINT", SIGINT},
+                      {SIGTERM, "SIGTERM", SIGTERM},
+                      {SIGHUP, "SIGHUP", SIGHUP},
+                      {SIGINT, "SIGINT", SIGTERM}};
+  for (const Row& row : rows) {
+    SCOPED_TRACE(std::string(row.first_name) + " then " + std::to_string(row.second));
+    for (const pid_t pid : pids_in(pid_dir())) fs::remove(pid_dir() / std::to_string(pid));
+    SuiteProcess suite(workspace,
+                       workspace.suite_command(
+                           {"--test-threads", "2", "golden_list_empty", "golden_stop_all"},
+                           with_pids({{"FAULT_VESK_LIST", "pidfile,stubborn,hang"},
+                                      {"FAULT_VESK_STOP", "pidfile,linger,hang"}})),
+                       {.own_group = true});
+    ASSERT_GT(suite.pid(), 0);
+    ASSERT_TRUE(wait_for_tools(4));
+    const std::vector<pid_t> tools = pids_in(pid_dir());
+    ::kill(suite.pid(), row.first);
+    std::this_thread::sleep_for(3ms);
+    ::kill(-suite.pid(), row.second);
+    const int status = suite.wait();
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == row.first) << status;
+    EXPECT_EQ(suite.err(), std::string("error: interrupted by ") + row.first_name +
+                               "; tests still running: golden_list_empty, golden_stop_all\n");
+    EXPECT_TRUE(fs::is_empty(workspace.temp_dir())) << "a home was left behind";
+    expect_all_gone(tools);
+  }
+}
+
+// The reader of standard output has stopped reading: the runner's thread
+// is stuck in a report write, and the interrupt still ends every tool,
+// removes every home and ends the suite.
+TEST_F(EndingsTest, AnInterruptActsWhileAReportWriteIsBlocked) {
+  int pipe_fds[2];
+  ASSERT_EQ(::pipe2(pipe_fds, O_CLOEXEC), 0);
+  // One page, filled but for the run's first line: the first result's line
+  // blocks.
+  ASSERT_GT(::fcntl(pipe_fds[1], F_SETPIPE_SZ, 4096), 0);
+  const std::string filler(4096 - std::string("\nrunning 2 tests\n").size(), 'x');
+  ASSERT_EQ(::write(pipe_fds[1], filler.data(), filler.size()), static_cast<ssize_t>(filler.size()));
+  SuiteProcess suite(workspace,
+                     workspace.suite_command({"--test-threads", "2", "golden_list_empty",
+                                              "golden_unknown_cmd"},
+                                             with_pids({{"FAULT_VESK_LIST", "pidfile,hang"}})),
+                     {.stdout_fd = pipe_fds[1]});
+  ::close(pipe_fds[1]);
+  ASSERT_GT(suite.pid(), 0);
+  ASSERT_TRUE(wait_for_tools(1));
+  // Time for the other test's result to reach the full pipe.
+  std::this_thread::sleep_for(500ms);
+  ::kill(suite.pid(), SIGINT);
+  const int status = suite.wait();
+  ::close(pipe_fds[0]);
+  EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGINT) << status;
+  EXPECT_THAT(suite.err(), StartsWith("error: interrupted by SIGINT; tests still running: "));
+  EXPECT_THAT(suite.err(), HasSubstr("golden_list_empty"));
+  EXPECT_EQ(count_of(suite.err(), "\n"), 1u) << suite.err();
+  expect_nothing_left();
+}
+
+// Started under nohup, or as a shell's background job: the ignored signal
+// changes nothing, and the run ends as it would have.
+TEST_F(EndingsTest, ASignalIgnoredAtStartStaysIgnored) {
+  for (const int number : {SIGHUP, SIGINT}) {
+    SCOPED_TRACE(number);
+    for (const pid_t pid : pids_in(pid_dir())) fs::remove(pid_dir() / std::to_string(pid));
+    SuiteProcess suite(workspace,
+                       workspace.suite_command({"golden_list_empty"},
+                                               with_pids({{"FAULT_VESK_LIST", "pidfile,hang"},
+                                                          {"FAULT_VESK_HANG_MS", "1500"}})),
+                       {.ignored_signal = number});
+    ASSERT_GT(suite.pid(), 0);
+    ASSERT_TRUE(wait_for_tools(1));
+    ::kill(suite.pid(), number);
+    const int status = suite.wait();
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status << suite.err();
+    EXPECT_THAT(suite.out(), HasSubstr("test golden_list_empty ... ok\n"));
+    EXPECT_EQ(suite.err(), "");
+    expect_nothing_left();
+  }
+}
+
+// The delivery case's best-effort `stop recvr` at its end is bounded by the
+// time limit like every other run: a hung one costs the limit, not the
+// suite.
+TEST_F(EndingsTest, TheDeliverysCleanUpRunIsBoundedByTheTimeLimit) {
+  const auto start = std::chrono::steady_clock::now();
+  const SuiteRun run = run_command(workspace.suite_command(
+      {"--exact", "golden_deliver"},
+      with_pids({{"GOLDEN_VESK_RUN_TIMEOUT", "2"}, {"FAULT_VESK_STOP", "pidfile,hang"}})));
+  EXPECT_LT(std::chrono::steady_clock::now() - start, kPromptly);
+  EXPECT_EQ(run.exit_code, 0) << run.out << run.err;
+  EXPECT_THAT(run.out, HasSubstr("test golden_deliver ... ok\n"));
+  expect_nothing_left();
+}
+
 TEST_F(EndingsTest, TheTimeLimitEndsAHungToolOrOneWhoseChildHoldsTheStreams) {
-  const std::pair<const char*, const char*> faults[] = {{"hang", "pidfile,hang"},
-                                                        {"lingering child", "pidfile,linger"}};
+  const std::pair<const char*, const char*> faults[] = {
+      {"hang", "pidfile,hang"},
+      {"lingering child", "pidfile,linger"},
+      {"a member of its group that ignores SIGTERM", "pidfile,stubborn,hang"}};
   for (const auto& [label, fault] : faults) {
     SCOPED_TRACE(label);
     const auto start = std::chrono::steady_clock::now();

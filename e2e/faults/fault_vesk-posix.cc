@@ -11,6 +11,10 @@
 //   linger        leaves a process behind that holds both output streams
 //                 for FAULT_VESK_HANG_MS (default 65000), its pid written as
 //                 with pidfile
+//   stubborn      leaves a process behind in its process group that ignores
+//                 SIGTERM and holds none of its streams, for
+//                 FAULT_VESK_HANG_MS (default 65000), its pid written as
+//                 with pidfile
 //   close_stdin   closes standard input first and never reads it
 //   delete_home   removes its own HOME, with everything in it, first
 //   hang          sleeps FAULT_VESK_HANG_MS (default 65000) first
@@ -132,16 +136,25 @@ void write_pid_file(pid_t pid) {
   fs::rename(directory / (name + ".partial"), directory / name, ignored);
 }
 
-// A process that keeps the inherited output streams open and sleeps,
-// started through the shell, its pid written as write_pid_file does.
-void linger() {
+// A process left behind in the tool's process group, started through the
+// shell: it runs `prelude`, writes its pid as write_pid_file does, and
+// sleeps FAULT_VESK_HANG_MS with the streams `redirects` leave it.
+void leave_sleeper(const std::string& prelude, const std::string& redirects) {
   const double seconds = static_cast<double>(env_number("FAULT_VESK_HANG_MS", 65000)) / 1000;
   const std::string script =
-      "d=\"$FAULT_VESK_PID_DIR\"; [ -n \"$d\" ] && echo $$ >\"$d/$$.partial\" && "
+      prelude + "d=\"$FAULT_VESK_PID_DIR\"; [ -n \"$d\" ] && echo $$ >\"$d/$$.partial\" && "
       "mv \"$d/$$.partial\" \"$d/$$\"; exec sleep " + std::to_string(seconds);
   std::fflush(nullptr);
-  [[maybe_unused]] const int status = std::system(("sh -c " + single_quoted(script) + " &").c_str());
+  [[maybe_unused]] const int status =
+      std::system(("sh -c " + single_quoted(script) + redirects + " &").c_str());
 }
+
+// One that keeps the inherited output streams open.
+void linger() { leave_sleeper("", ""); }
+
+// One that ignores SIGTERM (an ignored signal stays ignored across exec),
+// with its streams on /dev/null.
+void leave_stubborn_process() { leave_sleeper("trap '' TERM; ", " </dev/null >/dev/null 2>&1"); }
 
 void flood() {
   const std::size_t total = static_cast<std::size_t>(env_number("FAULT_VESK_FLOOD_MB", 100)) << 20;
@@ -172,6 +185,7 @@ int main(int argc, char** argv) {
   }
   if (has("pidfile")) write_pid_file(::getpid());
   if (has("linger")) linger();
+  if (has("stubborn")) leave_stubborn_process();
   if (has("close_stdin")) {
     std::fclose(stdin);
   } else if (argc > 1 && args[1] == "deliver") {

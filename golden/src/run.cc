@@ -18,10 +18,26 @@ constexpr const char* kBashHint =
 
 }  // namespace
 
+namespace {
+
+// Every run from a case goes through here: the runner may end it
+// (fail-fast, an interrupt), and the time limit applies.
+platform::Result<platform::RunOutput> bounded_run(
+    const platform::Command& command, std::optional<std::chrono::nanoseconds> time_limit) {
+  return platform::run(command, {runner::current_run_stop(), time_limit});
+}
+
+}  // namespace
+
+void run_best_effort(const platform::Command& command,
+                     std::optional<std::chrono::nanoseconds> time_limit) {
+  static_cast<void>(bounded_run(command, time_limit));
+}
+
 platform::RunOutput run_tool(const platform::Command& command, std::string_view failure_message,
                              std::optional<std::chrono::nanoseconds> time_limit,
                              std::source_location where) {
-  auto result = platform::run(command, {runner::current_run_stop(), time_limit});
+  auto result = bounded_run(command, time_limit);
   if (!result) {
     const std::string message = failure_message.empty()
                                     ? "failed to run " + platform::command_line(command)

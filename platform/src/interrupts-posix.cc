@@ -6,10 +6,14 @@
 #include <unistd.h>
 
 #include <array>
+#include <atomic>
 #include <cerrno>
+#include <chrono>
 #include <cstdlib>
 #include <thread>
 #include <utility>
+
+#include "platform/thread.h"
 
 namespace platform {
 namespace {
@@ -17,25 +21,34 @@ namespace {
 constexpr std::array<std::pair<int, const char*>, 3> kWatched = {
     {{SIGINT, "SIGINT"}, {SIGTERM, "SIGTERM"}, {SIGHUP, "SIGHUP"}}};
 
-// The write end of the self-pipe: the one thing the handler touches. Set
-// before the handlers are installed, cleared after they are removed.
+// How long the watcher sleeps without a wake-up before it looks at the
+// counts anyway: a wake-up byte that could not be written loses no signal.
+constexpr std::chrono::milliseconds kBackstop{250};
+
+// What the handler records. The counts and the first signal are the truth;
+// the self-pipe only wakes the watcher. Lock-free atomics are safe in a
+// handler.
+std::array<std::atomic<unsigned>, kWatched.size()> received;
+std::atomic<int> first_received{0};
+static_assert(std::atomic<unsigned>::is_always_lock_free && std::atomic<int>::is_always_lock_free);
+
+// The write end of the self-pipe. Set before the handlers are installed,
+// cleared after they are removed.
 volatile sig_atomic_t signal_pipe_write = -1;
 
 extern "C" void on_signal(int number) {
   const int saved_errno = errno;
+  for (std::size_t i = 0; i < kWatched.size(); ++i) {
+    if (kWatched[i].first == number) received[i].fetch_add(1);
+  }
+  int none = 0;
+  first_received.compare_exchange_strong(none, number);
   const int fd = signal_pipe_write;
   if (fd >= 0) {
     const unsigned char byte = static_cast<unsigned char>(number);
     [[maybe_unused]] const ssize_t written = ::write(fd, &byte, 1);
   }
   errno = saved_errno;
-}
-
-std::string name_of(int number) {
-  for (const auto& [watched, name] : kWatched) {
-    if (watched == number) return name;
-  }
-  return "signal " + std::to_string(number);
 }
 
 void close_fd(int& fd) {
@@ -46,60 +59,89 @@ void close_fd(int& fd) {
 }  // namespace
 
 struct InterruptWatcher::State {
-  int signals[2] = {-1, -1};  // the self-pipe: the handler writes signal numbers
-  int quit[2] = {-1, -1};     // a byte here ends the watcher's thread
+  int signals[2] = {-1, -1};  // the self-pipe: the handler writes a byte per signal
+  int quit[2] = {-1, -1};     // closing the write end ends the watcher's thread
   struct sigaction previous[kWatched.size()] = {};
-  std::thread thread;
+  bool installed[kWatched.size()] = {};
+  std::function<void(const Interrupt&)> on_interrupt;
+  std::function<void()> while_interrupted;
+  Thread thread;
 
   ~State() {
-    if (thread.joinable()) {
-      const char byte = 0;
-      [[maybe_unused]] const ssize_t written = ::write(quit[1], &byte, 1);
-      thread.join();
-    }
+    // A close cannot fail to wake the thread the way a lost byte could.
+    close_fd(quit[1]);
+    if (thread.joinable()) thread.join();
     for (std::size_t i = 0; i < kWatched.size(); ++i) {
-      ::sigaction(kWatched[i].first, &previous[i], nullptr);
+      if (installed[i]) ::sigaction(kWatched[i].first, &previous[i], nullptr);
     }
     signal_pipe_write = -1;
-    for (int* fd : {&signals[0], &signals[1], &quit[0], &quit[1]}) close_fd(*fd);
+    for (int* fd : {&signals[0], &signals[1], &quit[0]}) close_fd(*fd);
   }
 
-  void watch(const std::function<void(const Interrupt&)>& on_interrupt) const {
+  void watch() {
+    std::array<unsigned, kWatched.size()> seen = {};
+    bool interrupted = false;
     for (;;) {
+      const auto wait = interrupted && while_interrupted ? kInterruptTick : kBackstop;
       pollfd polled[2] = {{signals[0], POLLIN, 0}, {quit[0], POLLIN, 0}};
-      if (::poll(polled, 2, -1) < 0) {
-        if (errno == EINTR) continue;
-        return;
+      const int ready = ::poll(polled, 2, static_cast<int>(wait.count()));
+      if (ready < 0 && errno != EINTR) std::this_thread::sleep_for(kInterruptTick);
+      if (ready > 0 && polled[1].revents != 0) return;
+      if (ready > 0 && polled[0].revents != 0) {
+        unsigned char bytes[64];
+        [[maybe_unused]] const ssize_t drained = ::read(signals[0], bytes, sizeof bytes);
       }
-      if (polled[1].revents != 0) return;
-      unsigned char number = 0;
-      if (::read(signals[0], &number, 1) == 1) on_interrupt(Interrupt{number, name_of(number)});
+      // The first signal is handed on first, whatever the order of the
+      // others.
+      const int first = first_received.load();
+      for (std::size_t i = 0; i < kWatched.size(); ++i) {
+        if (kWatched[i].first == first && seen[i] == 0 && received[i].load() > 0) {
+          seen[i] = 1;
+          interrupted = true;
+          on_interrupt(Interrupt{kWatched[i].first, kWatched[i].second});
+        }
+      }
+      for (std::size_t i = 0; i < kWatched.size(); ++i) {
+        while (seen[i] < received[i].load()) {
+          ++seen[i];
+          interrupted = true;
+          on_interrupt(Interrupt{kWatched[i].first, kWatched[i].second});
+        }
+      }
+      if (interrupted && while_interrupted) while_interrupted();
     }
   }
 };
 
 void InterruptWatcher::Release::operator()(State* state) const { delete state; }
 
-Result<InterruptWatcher> InterruptWatcher::start(
-    std::function<void(const Interrupt&)> on_interrupt) {
+Result<InterruptWatcher> InterruptWatcher::start(std::function<void(const Interrupt&)> on_interrupt,
+                                                 std::function<void()> while_interrupted) {
   std::unique_ptr<State, Release> state(new State);
+  state->on_interrupt = std::move(on_interrupt);
+  state->while_interrupted = std::move(while_interrupted);
+  // Both ends of the self-pipe are non-blocking: a handler never waits, and
+  // the watcher drains what is there.
   if (::pipe2(state->signals, O_CLOEXEC | O_NONBLOCK) != 0 ||
       ::pipe2(state->quit, O_CLOEXEC) != 0) {
     return Error::last_os_error();
   }
-  // Only the write end must not block (a handler never waits); the thread
-  // waits with poll.
-  ::fcntl(state->signals[0], F_SETFL, 0);
-  state->thread = std::thread([raw = state.get(), on_interrupt = std::move(on_interrupt)] {
-    raw->watch(on_interrupt);
-  });
+  for (auto& count : received) count.store(0);
+  first_received.store(0);
+  auto thread = start_thread("interrupts", [raw = state.get()] { raw->watch(); });
+  if (!thread) return thread.error();
+  state->thread = std::move(thread.value());
   signal_pipe_write = state->signals[1];
   struct sigaction action = {};
   action.sa_handler = &on_signal;
   ::sigemptyset(&action.sa_mask);
   action.sa_flags = SA_RESTART;
   for (std::size_t i = 0; i < kWatched.size(); ++i) {
-    ::sigaction(kWatched[i].first, &action, &state->previous[i]);
+    struct sigaction current = {};
+    if (::sigaction(kWatched[i].first, nullptr, &current) != 0) continue;
+    // Ignored by whoever started us: it stays so.
+    if (current.sa_handler == SIG_IGN) continue;
+    state->installed[i] = ::sigaction(kWatched[i].first, &action, &state->previous[i]) == 0;
   }
   return InterruptWatcher(std::move(state));
 }

@@ -13,6 +13,8 @@ namespace {
 // middle of another thread's work, so it may call the runner directly.
 std::mutex handler_mutex;
 std::function<void(const Interrupt&)>* current_handler = nullptr;
+std::function<void()>* current_while_interrupted = nullptr;
+bool interrupted = false;  // under handler_mutex
 
 BOOL WINAPI on_console_event(DWORD event) {
   Interrupt interrupt;
@@ -22,10 +24,21 @@ BOOL WINAPI on_console_event(DWORD event) {
     case CTRL_CLOSE_EVENT: interrupt = {static_cast<int>(event), "console close"}; break;
     default: return FALSE;
   }
+  bool first = false;
   {
     const std::lock_guard lock(handler_mutex);
     if (current_handler == nullptr) return FALSE;
     (*current_handler)(interrupt);
+    first = !interrupted;
+    interrupted = true;
+  }
+  // The first event's thread goes on calling the watcher's follow-up until
+  // the process ends or the watcher does.
+  while (first) {
+    Sleep(static_cast<DWORD>(kInterruptTick.count()));
+    const std::lock_guard lock(handler_mutex);
+    if (current_while_interrupted == nullptr) break;
+    if (*current_while_interrupted) (*current_while_interrupted)();
   }
   // After a console close the process ends when this handler returns:
   // waiting here gives the clean-up (which ends the process itself) its
@@ -38,23 +51,28 @@ BOOL WINAPI on_console_event(DWORD event) {
 
 struct InterruptWatcher::State {
   std::function<void(const Interrupt&)> on_interrupt;
+  std::function<void()> while_interrupted;
 
   ~State() {
     SetConsoleCtrlHandler(&on_console_event, FALSE);
     const std::lock_guard lock(handler_mutex);
     if (current_handler == &on_interrupt) current_handler = nullptr;
+    if (current_while_interrupted == &while_interrupted) current_while_interrupted = nullptr;
   }
 };
 
 void InterruptWatcher::Release::operator()(State* state) const { delete state; }
 
-Result<InterruptWatcher> InterruptWatcher::start(
-    std::function<void(const Interrupt&)> on_interrupt) {
+Result<InterruptWatcher> InterruptWatcher::start(std::function<void(const Interrupt&)> on_interrupt,
+                                                 std::function<void()> while_interrupted) {
   std::unique_ptr<State, Release> state(new State);
   state->on_interrupt = std::move(on_interrupt);
+  state->while_interrupted = std::move(while_interrupted);
   {
     const std::lock_guard lock(handler_mutex);
     current_handler = &state->on_interrupt;
+    current_while_interrupted = &state->while_interrupted;
+    interrupted = false;
   }
   if (!SetConsoleCtrlHandler(&on_console_event, TRUE)) return Error::last_os_error();
   return InterruptWatcher(std::move(state));

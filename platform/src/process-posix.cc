@@ -30,11 +30,13 @@ Result<RunOutput> run(const Command& command, const RunLimits& limits) {
   }
   // Declared after the wake-up pipe, so that it is gone before the pipe is
   // closed: once destroyed, a stop request no longer writes to it.
-  std::optional<std::stop_callback<WakeWriter>> wake_on_stop;
+  std::optional<std::stop_callback<WakeWriter>> wake_on_stop, wake_on_hurry;
   if (limits.stop) {
     if (auto failed = make_pipe(wake)) return *failed;
     ::fcntl(wake.write.get(), F_SETFL, O_NONBLOCK);
+    ::fcntl(wake.read.get(), F_SETFL, O_NONBLOCK);
     wake_on_stop.emplace(limits.stop->token(), WakeWriter{wake.write.get()});
+    wake_on_hurry.emplace(limits.stop->hurry_token(), WakeWriter{wake.write.get()});
   }
 
   const auto started = Clock::now();
@@ -53,7 +55,8 @@ Result<RunOutput> run(const Command& command, const RunLimits& limits) {
   // closed its streams but never exits must not hold the run.
   const bool endable = limits.stop || limits.time_limit;
   InputWriter input_writer(std::move(input.write), command.input);
-  RunWatch watch(stdout_reader, stderr_reader, input_writer, wake.read.get(),
+  RunWatch watch(stdout_reader, stderr_reader, input_writer,
+                 limits.stop ? &*limits.stop : nullptr, wake.read.get(),
                  endable ? exit_descriptor(pid) : Fd());
   std::optional<Clock::time_point> deadline;
   if (limits.time_limit) deadline = started + *limits.time_limit;
@@ -62,7 +65,7 @@ Result<RunOutput> run(const Command& command, const RunLimits& limits) {
   // kept pending while the run lasts, then taken back.
   std::optional<BrokenPipeBlock> broken_pipe_block;
   if (!command.input.empty()) broken_pipe_block.emplace();
-  const Ending ending = watch.wait(deadline, true);
+  const Ending ending = watch.wait(deadline, Until::stop);
   if (ending != Ending::done) end_process_group(pid, watch);
   // The streams ended: the child and whatever inherited them closed them
   // (or the run was ended and they were given up).

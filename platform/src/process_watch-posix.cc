@@ -14,6 +14,10 @@
 namespace platform::child_process {
 namespace {
 
+// How often a wait looks at its RunStop without a wake-up: a wake-up byte
+// that could not be written must not leave a run that nobody ends.
+constexpr std::chrono::milliseconds kStopCheck{100};
+
 // Milliseconds for poll until `deadline`, rounded up; -1 without one.
 int poll_timeout(std::optional<Clock::time_point> deadline) {
   if (!deadline) return -1;
@@ -23,8 +27,9 @@ int poll_timeout(std::optional<Clock::time_point> deadline) {
 
 }  // namespace
 
-Ending RunWatch::wait(std::optional<Clock::time_point> deadline, bool wakeable) {
+Ending RunWatch::wait(std::optional<Clock::time_point> deadline, Until until) {
   for (;;) {
+    if (wanted(until)) return Ending::stopped;
     pollfd polled[5];
     nfds_t count = 0;
     for (StreamReader* reader : readers_) {
@@ -40,15 +45,23 @@ Ending RunWatch::wait(std::optional<Clock::time_point> deadline, bool wakeable) 
     const nfds_t exit_slot = count;
     if (watching_exit) polled[count++] = pollfd{exit_fd_.get(), POLLIN, 0};
     const nfds_t wake_slot = count;
-    if (wakeable && wake_fd_ >= 0) polled[count++] = pollfd{wake_fd_, POLLIN, 0};
+    if (stop_ != nullptr && wake_fd_ >= 0) polled[count++] = pollfd{wake_fd_, POLLIN, 0};
 
-    const int ready = ::poll(polled, count, poll_timeout(deadline));
+    int timeout = poll_timeout(deadline);
+    if (stop_ != nullptr && (timeout < 0 || timeout > kStopCheck.count())) {
+      timeout = static_cast<int>(kStopCheck.count());
+    }
+    const int ready = ::poll(polled, count, timeout);
     if (ready < 0) {
       if (errno == EINTR) continue;
       return Ending::done;  // not expected with valid descriptors
     }
-    if (ready == 0) return Ending::timed_out;
-    if (wake_slot < count && polled[wake_slot].revents != 0) return Ending::stopped;
+    if (ready == 0) {
+      if (deadline && Clock::now() >= *deadline) return Ending::timed_out;
+      continue;
+    }
+    // What ends the wait is the RunStop's state; the bytes only wake.
+    if (wake_slot < count && polled[wake_slot].revents != 0) drain_wake_ups();
     if (watching_exit && polled[exit_slot].revents != 0) exited_ = true;
     if (input_slot < exit_slot && polled[input_slot].revents != 0) input_.write_some();
     for (StreamReader* reader : readers_) {
@@ -56,6 +69,17 @@ Ending RunWatch::wait(std::optional<Clock::time_point> deadline, bool wakeable) 
         if (polled[i].fd == reader->fd() && polled[i].revents != 0) reader->read_some();
       }
     }
+  }
+}
+
+bool RunWatch::wanted(Until until) const {
+  if (stop_ == nullptr) return false;
+  return until == Until::stop ? stop_->requested() : stop_->hurried();
+}
+
+void RunWatch::drain_wake_ups() const {
+  char bytes[16];
+  while (::read(wake_fd_, bytes, sizeof bytes) > 0) {
   }
 }
 
@@ -71,10 +95,12 @@ Fd exit_descriptor(pid_t pid) {
 void end_process_group(pid_t pid, RunWatch& watch) {
   constexpr std::chrono::milliseconds kLastWait{250};
   ::kill(-pid, SIGTERM);
-  if (watch.wait(Clock::now() + kStopGrace, false) == Ending::done && watch.sees_exit()) return;
+  const bool ended = watch.wait(Clock::now() + kStopGrace, Until::hurry) == Ending::done &&
+                     watch.sees_exit();
   ::kill(-pid, SIGKILL);
+  if (ended) return;
   ::kill(pid, SIGKILL);  // in case it moved to a group of its own
-  (void)watch.wait(Clock::now() + kLastWait, false);
+  (void)watch.wait(Clock::now() + kLastWait, Until::hurry);
   watch.give_up_streams();
 }
 

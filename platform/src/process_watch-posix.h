@@ -9,6 +9,7 @@
 #include <optional>
 
 #include "fd-posix.h"
+#include "platform/run_stop.h"
 #include "process_pipes-posix.h"
 
 namespace platform::child_process {
@@ -17,19 +18,30 @@ using Clock = std::chrono::steady_clock;
 
 enum class Ending { done, stopped, timed_out };
 
+// What ends a wait early besides the deadline: a stop request (the run is
+// to end) or a hurry (its grace period is cut short).
+enum class Until { stop, hurry };
+
 // Everything a run waits on, with one poll: both output streams (drained
 // together, so neither fills up while the other is read), the input still
 // to be written, the wake-up of a stop request and, where the system gives
 // one, the child's exit.
 class RunWatch {
  public:
-  RunWatch(StreamReader& out, StreamReader& err, InputWriter& input, int wake_fd, Fd exit_fd)
-      : readers_{&out, &err}, input_(input), wake_fd_(wake_fd), exit_fd_(std::move(exit_fd)) {}
+  // `stop` may be null (nothing ends the run but its deadline); `wake_fd`
+  // is the non-blocking read end of the pipe its stop callbacks write to.
+  RunWatch(StreamReader& out, StreamReader& err, InputWriter& input, const RunStop* stop,
+           int wake_fd, Fd exit_fd)
+      : readers_{&out, &err},
+        input_(input),
+        stop_(stop),
+        wake_fd_(wake_fd),
+        exit_fd_(std::move(exit_fd)) {}
 
   // Waits until both streams have ended and the child has exited (when
-  // that can be watched), or a stop is requested (when `wakeable`), or the
-  // deadline passes.
-  Ending wait(std::optional<Clock::time_point> deadline, bool wakeable);
+  // that can be watched), or the run's stop says `until`, or the deadline
+  // passes.
+  Ending wait(std::optional<Clock::time_point> deadline, Until until);
 
   // Whether done also means that the child exited.
   bool sees_exit() const { return exit_fd_.get() >= 0; }
@@ -40,8 +52,12 @@ class RunWatch {
   }
 
  private:
+  bool wanted(Until until) const;
+  void drain_wake_ups() const;
+
   StreamReader* readers_[2];
   InputWriter& input_;
+  const RunStop* stop_;
   int wake_fd_;
   Fd exit_fd_;
   bool exited_ = false;
@@ -51,10 +67,12 @@ class RunWatch {
 // kernel has no pidfd_open (the run then learns of the exit from waitpid).
 Fd exit_descriptor(pid_t pid);
 
-// Ends the child's process group: SIGTERM, kStopGrace to end, then
-// SIGKILL. The child is not reaped yet, so its pid still names the group.
-// A process that left the group keeps the streams open; after a short
-// last wait they are given up.
+// Ends the child's process group: SIGTERM, then kStopGrace for the child
+// to exit and its streams to close (cut short by a hurry), then SIGKILL to
+// the whole group in any case: a member that ignores SIGTERM outlives a
+// leader that obeyed it. The child is not reaped yet, so its pid still
+// names the group and no other. A process that left the group keeps the
+// streams open; after a short last wait they are given up.
 void end_process_group(pid_t pid, RunWatch& watch);
 
 // Where a stop request reaches a run: one byte on the run's wake-up pipe,

@@ -6,6 +6,8 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
+#include <thread>
 #include <cerrno>
 #include <cstdlib>
 #include <string>
@@ -91,6 +93,8 @@ struct Level {
 class TreeRemoval {
  public:
   explicit TreeRemoval(fs::path root) : root_(std::move(root)) {}
+  // The error number of the first error, 0 when there was none.
+  int first_code() const { return first_code_; }
   TreeRemoval(const TreeRemoval&) = delete;
   TreeRemoval& operator=(const TreeRemoval&) = delete;
   ~TreeRemoval() {
@@ -208,6 +212,7 @@ class TreeRemoval {
   // names of the first `depth` levels below the root, then `name`.
   void note(int code, std::size_t depth, const std::string& name) {
     if (first_error_) return;
+    first_code_ = code;
     fs::path path = root_;
     for (std::size_t i = 1; i < depth && i < levels_.size(); ++i) path /= levels_[i].name;
     if (!name.empty()) path /= name;
@@ -217,11 +222,26 @@ class TreeRemoval {
   fs::path root_;
   std::vector<Level> levels_;
   std::optional<Error> first_error_;
+  int first_code_ = 0;
 };
+
+bool is_passing(int code) {
+  return code == EMFILE || code == ENFILE || code == EAGAIN || code == ENOMEM || code == EINTR;
+}
 
 }  // namespace
 
-std::optional<Error> remove_tree(const fs::path& path) { return TreeRemoval(path).run(); }
+std::optional<Error> remove_tree(const fs::path& path) {
+  // Out of descriptors or memory for a moment (the other tests hold
+  // theirs): the removal starts again on what is left, a few times.
+  for (const int pause_ms : {1, 10, 50, 200}) {
+    TreeRemoval removal(path);
+    std::optional<Error> error = removal.run();
+    if (!error || !is_passing(removal.first_code())) return error;
+    std::this_thread::sleep_for(std::chrono::milliseconds(pause_ms));
+  }
+  return TreeRemoval(path).run();
+}
 
 std::optional<Error> make_private_directory(const fs::path& path) {
   if (::mkdir(path.c_str(), S_IRWXU) == 0) return std::nullopt;

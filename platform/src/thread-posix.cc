@@ -6,6 +6,8 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <chrono>
+#include <thread>
 #include <cerrno>
 #include <cstring>
 #include <string_view>
@@ -135,7 +137,15 @@ Result<Thread> start_thread(std::string name, std::function<void()> body) {
   // it, instead of inheriting the block.
   thread_local StartAttributes attributes;
   int code = attributes.prepare(broken_pipe::mask_before_block(), *stack);
-  if (code == 0) code = pthread_create(&state->handle, attributes.get(), &thread_start, state);
+  // A refusal may be passing (another process at the user's limit for a
+  // moment): a few short retries before it counts.
+  if (code == 0) {
+    for (const int pause_ms : {0, 1, 5, 25}) {
+      if (pause_ms > 0) std::this_thread::sleep_for(std::chrono::milliseconds(pause_ms));
+      code = pthread_create(&state->handle, attributes.get(), &thread_start, state);
+      if (code != EAGAIN) break;
+    }
+  }
   if (code != 0) {
     thread_stacks::give_back(*stack);
     delete state;

@@ -28,19 +28,35 @@ RunStopScope::RunStopScope(platform::RunStop stop)
 
 RunStopScope::~RunStopScope() { current_stop = previous_; }
 
-platform::RunStop LiveRuns::add(std::size_t position, std::string name) {
+std::optional<platform::RunStop> LiveRuns::add(std::size_t position, std::string name) {
   const std::lock_guard lock(mutex_);
-  running_.emplace_back(position, std::move(name));
+  // Under the same lock as interrupt(): a test either counts among the
+  // running ones that the interrupt waits for, or never starts.
+  if (interruption_) return std::nullopt;
+  running_.push_back(Running{position, std::move(name)});
   return stop_;
+}
+
+void LiveRuns::settle(std::size_t position) {
+  const std::lock_guard lock(mutex_);
+  for (Running& test : running_) {
+    if (test.position == position) test.settled = true;
+  }
 }
 
 void LiveRuns::remove(std::size_t position) {
   const std::lock_guard lock(mutex_);
   const auto found = std::find_if(running_.begin(), running_.end(),
-                                  [&](const auto& test) { return test.first == position; });
+                                  [&](const Running& test) { return test.position == position; });
   if (found == running_.end()) return;
   *found = std::move(running_.back());
   running_.pop_back();
+}
+
+bool LiveRuns::settled() const {
+  const std::lock_guard lock(mutex_);
+  return std::all_of(running_.begin(), running_.end(),
+                     [](const Running& test) { return test.settled; });
 }
 
 void LiveRuns::end_all(const std::string& reason) {
@@ -57,11 +73,15 @@ bool LiveRuns::interrupt(int signal_number, std::string signal_name) {
   std::function<void()> waker;
   {
     const std::lock_guard lock(mutex_);
-    if (interruption_) return false;
+    if (interruption_) {
+      stop_.hurry(*ended_);
+      return false;
+    }
     Interruption interruption{signal_number, std::move(signal_name), {}};
     auto running = running_;
-    std::sort(running.begin(), running.end());
-    for (auto& test : running) interruption.running.push_back(std::move(test.second));
+    std::sort(running.begin(), running.end(),
+              [](const Running& a, const Running& b) { return a.position < b.position; });
+    for (auto& test : running) interruption.running.push_back(std::move(test.name));
     end_all_locked("interrupted by " + interruption.signal_name);
     interruption_ = std::move(interruption);
     waker = waker_;

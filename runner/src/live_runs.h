@@ -27,16 +27,22 @@ struct Interruption {
 class LiveRuns {
  public:
   // A test starts: gives its RunStop (already requested once the run is
-  // ending).
-  platform::RunStop add(std::size_t position, std::string name);
-  // Its result has been handled.
+  // ending); nothing once interrupted, and then the test must not start.
+  std::optional<platform::RunStop> add(std::size_t position, std::string name);
+  // Its body has ended on its thread (its home is removed); its result may
+  // still be on the way.
+  void settle(std::size_t position);
+  // Its result has been handled (or it never ran).
   void remove(std::size_t position);
+  // Whether no test's body is still going.
+  bool settled() const;
 
   // Ends the runs of every test still running, and of any added later.
   void end_all(const std::string& reason);
 
   // The first interrupt: records it, ends every run and calls the waker
-  // (which wakes the runner's thread). Gives false for a later one.
+  // (which wakes the runner's thread). Gives false for a later one, which
+  // ends the runs still being ended at once, without their grace period.
   bool interrupt(int signal_number, std::string signal_name);
   std::optional<Interruption> interruption() const;
   bool interrupted() const;
@@ -46,9 +52,13 @@ class LiveRuns {
   void end_all_locked(const std::string& reason);
 
   mutable std::mutex mutex_;
-  // Position (start order) and name of each running test, in no order:
-  // about as many as run at once.
-  std::vector<std::pair<std::size_t, std::string>> running_;
+  struct Running {
+    std::size_t position;  // start order
+    std::string name;
+    bool settled = false;
+  };
+  // Each running test, in no order: about as many as run at once.
+  std::vector<Running> running_;
   // One for the whole run: ending it ends every run from then on, so a
   // test needs no stop of its own (nor an allocation for one).
   platform::RunStop stop_;

@@ -10,21 +10,21 @@ namespace {
 
 TEST(LiveRuns, EndingStopsTheRunningTestsAndEveryLaterOne) {
   LiveRuns live;
-  const platform::RunStop first = live.add(0, "first");
+  const platform::RunStop first = *live.add(0, "first");
   EXPECT_FALSE(first.requested());
   live.end_all("the run is ending early");
   live.end_all("a later reason");
   EXPECT_EQ(first.reason(), "the run is ending early");
-  EXPECT_EQ(live.add(2, "late").reason(), "the run is ending early");
+  EXPECT_EQ(live.add(2, "late")->reason(), "the run is ending early");
 }
 
 TEST(LiveRuns, TheFirstInterruptNamesTheRunningTestsInStartOrderAndWakes) {
   LiveRuns live;
   int wakes = 0;
   live.set_waker([&] { ++wakes; });
-  const platform::RunStop b = live.add(1, "b");
+  const platform::RunStop b = *live.add(1, "b");
   live.add(2, "finished");
-  const platform::RunStop a = live.add(0, "a");
+  const platform::RunStop a = *live.add(0, "a");
   live.remove(2);
   EXPECT_TRUE(live.interrupt(2, "SIGINT"));
   EXPECT_FALSE(live.interrupt(15, "SIGTERM"));

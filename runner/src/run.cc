@@ -235,22 +235,32 @@ class Run {
   // that failed, which the reporter is not told of.
   RunResult<void> start(std::size_t position, bool again = false) {
     const TestRecord& record = tests_[position];
+    const bool runs = (options_.run_tests || settings_.measure_benchmarks) && !record.ignore;
+    std::optional<platform::RunStop> stop;
+    if (runs) {
+      // An interrupt that came since the loop looked: the test never starts
+      // (nor its report line).
+      stop = live_->add(position, record.name);
+      if (!stop) return {};
+    }
     if (!again) {
       targets_.reporter.test_start(record, tally_);
-      if (auto error = report_error()) return *error;
+      if (auto error = report_error()) {
+        live_->remove(position);
+        return *error;
+      }
     }
     if (retrying()) ++attempts_[position];
 
     RunningTest& test = running_.add(position);
-    const bool runs = options_.run_tests || settings_.measure_benchmarks;
-    if (!runs || record.ignore) {
+    if (!runs) {
       test.finished = FinishedTest{position, {}, TestOutcome::ignored(), std::nullopt, {}};
       queue_->push(position);
       return {};
     }
 
     if (settings_.capture) test.sink = std::make_shared<capture::Sink>();
-    test.stop = live_->add(position, record.name);
+    test.stop = std::move(stop);
     // Two pointers: small enough for std::function to hold without
     // allocating. The run and the slot outlive the thread (finish() and
     // ~RunningTests join it first).
@@ -262,6 +272,8 @@ class Run {
             slot->finished = std::move(finished);
             queue_->push(slot->position);
           });
+      // Its home is gone: an interrupt need not wait for it any more.
+      live_->settle(slot->position);
     };
     auto thread = seams_.start_thread(record.name, body);
     if (thread) {
@@ -274,6 +286,7 @@ class Run {
       // A thread limit is reached: run the test here instead.
       body();
     } else {
+      live_->remove(position);
       return RunError(
           RunStopped{fmt::format("failed to spawn thread to run test: {}", thread.error().text())});
     }

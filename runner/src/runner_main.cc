@@ -1,4 +1,5 @@
 #include <cstdlib>
+#include <mutex>
 #include <variant>
 
 #include <fmt/format.h>
@@ -68,10 +69,15 @@ bool no_color_requested(const EnvLookup& env) {
   return value && !value->empty();
 }
 
-// After an interrupt: the tests' tool runs have been ended and their threads
-// joined (their homes are removed). One line says so; then the process ends
-// by the same signal, so that a calling shell sees the interrupt.
+// After an interrupt: the tests' tool runs have been ended and their bodies
+// have returned (their homes are removed). One line says so; then the
+// process ends by the same signal, so that a calling shell sees the
+// interrupt. Both the runner's thread and the interrupt watcher's may get
+// here (the runner's may be stuck in a report write); the first one ends
+// the process, the other waits for that.
 [[noreturn]] void exit_interrupted(const Interruption& interruption) {
+  static std::mutex once;
+  once.lock();
   std::string line = "error: interrupted by " + interruption.signal_name;
   if (interruption.running.empty()) {
     line += "; no test was running\n";
@@ -82,18 +88,28 @@ bool no_color_requested(const EnvLookup& env) {
   platform::end_by_interrupt({interruption.signal_number, interruption.signal_name});
 }
 
-// Runs the tests; a first interrupt ends the run cleanly, a second one ends
-// the process at once.
+// Runs the tests. The first interrupt ends the run cleanly; a later one
+// only cuts short the grace period of the tools being ended.
 RunResult<bool> run_watching_interrupts(const RunOptions& options, std::vector<TestRecord> tests,
                                         const ReportTargets& targets, RunSeams seams) {
   auto live = std::make_shared<LiveRuns>();
   seams.live_runs = live;
   // Without a watcher (it could not start) an interrupt ends the process
   // as it always would.
-  auto watcher = platform::InterruptWatcher::start([live](const platform::Interrupt& interrupt) {
-    if (!live->interrupt(interrupt.number, interrupt.name)) platform::end_by_interrupt(interrupt);
-  });
+  std::optional<platform::InterruptWatcher> watcher;
+  if (auto started = platform::InterruptWatcher::start(
+          [live](const platform::Interrupt& interrupt) {
+            live->interrupt(interrupt.number, interrupt.name);
+          },
+          [live] {
+            if (live->settled()) exit_interrupted(*live->interruption());
+          })) {
+    watcher.emplace(std::move(started.value()));
+  }
   auto succeeded = run_tests(options, std::move(tests), targets, seams);
+  if (auto interruption = live->interruption()) exit_interrupted(*interruption);
+  // An interrupt that comes while the watcher stops is still honoured.
+  watcher.reset();
   if (auto interruption = live->interruption()) exit_interrupted(*interruption);
   return succeeded;
 }

@@ -96,7 +96,7 @@ RUNNER_TEST(golden_deliver, runner::integration) {
   golden::check_stderr_contains(stderr_text, "SENT:recvr", "deliver");
 
   // Best-effort clean-up: its outcome, even a failure to start, changes nothing.
-  static_cast<void>(platform::run(vesk_cmd_with(home.path(), {"stop", "recvr"})));
+  run_tool_best_effort(vesk_cmd_with(home.path(), {"stop", "recvr"}));
 }
 
 RUNNER_TEST(golden_deliver_no_target, runner::integration) {

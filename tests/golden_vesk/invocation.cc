@@ -61,6 +61,10 @@ platform::Command delivery_cmd(const fs::path& home, std::string_view script_tem
   return command;
 }
 
+void run_tool_best_effort(const platform::Command& command) {
+  golden::run_best_effort(command, run_time_limit());
+}
+
 platform::RunOutput run_tool(const platform::Command& command, std::string_view failure_message,
                              std::source_location where) {
   // The runner may end the run (fail-fast, an interrupt); the time limit is

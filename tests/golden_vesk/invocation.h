@@ -31,4 +31,8 @@ platform::Command delivery_cmd(const std::filesystem::path& home,
 platform::RunOutput run_tool(const platform::Command& command, std::string_view failure_message,
                              std::source_location where = std::source_location::current());
 
+// Runs the command bounded as run_tool does, and ignores how it went, even
+// a failure to start (a clean-up whose outcome changes nothing).
+void run_tool_best_effort(const platform::Command& command);
+
 }  // namespace golden_vesk

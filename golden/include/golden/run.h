@@ -24,4 +24,10 @@ platform::RunOutput run_tool(const platform::Command& command,
                              std::optional<std::chrono::nanoseconds> time_limit = std::nullopt,
                              std::source_location where = std::source_location::current());
 
+// Runs the command bounded as run_tool does (the runner's stop and
+// `time_limit`), and ignores how it went, even a failure to start: for a
+// clean-up whose outcome changes nothing.
+void run_best_effort(const platform::Command& command,
+                     std::optional<std::chrono::nanoseconds> time_limit = std::nullopt);
+
 }  // namespace golden

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <string>
@@ -15,13 +16,22 @@ struct Interrupt {
   std::string name;  // "SIGINT"
 };
 
+// How often `while_interrupted` is called once an interrupt has come.
+inline constexpr std::chrono::milliseconds kInterruptTick{20};
+
 // While it lives, interrupts no longer end the process: each one calls
 // `on_interrupt` on the watcher's own thread (nothing else happens in a
-// signal handler). Move-only; ending it stops watching and puts the
-// previous handling back. One at a time per process.
+// signal handler), in the order they came. Once one has come,
+// `while_interrupted` (when given) is called there too, about every
+// kInterruptTick, until the process ends or the watcher does: the caller's
+// own clean-up may be stuck, and this thread can finish for it.
+// A signal that was ignored when the watcher started (nohup, a shell's
+// background job) stays ignored. Move-only; ending it stops watching and
+// puts the previous handling back. One at a time per process.
 class InterruptWatcher {
  public:
-  static Result<InterruptWatcher> start(std::function<void(const Interrupt&)> on_interrupt);
+  static Result<InterruptWatcher> start(std::function<void(const Interrupt&)> on_interrupt,
+                                        std::function<void()> while_interrupted = {});
 
   InterruptWatcher(InterruptWatcher&& other) noexcept;
   InterruptWatcher& operator=(InterruptWatcher&& other) noexcept;

@@ -28,6 +28,14 @@ class RunStop {
 
   bool requested() const { return state_->source.stop_requested(); }
 
+  // Any thread: the runs that are being ended skip what is left of their
+  // grace period (a second interrupt). Implies request().
+  void hurry(std::string reason) const {
+    request(std::move(reason));
+    state_->hurry.request_stop();
+  }
+  bool hurried() const { return state_->hurry.stop_requested(); }
+
   // Why it was stopped; empty before request().
   std::optional<std::string> reason() const {
     const std::lock_guard lock(state_->mutex);
@@ -37,10 +45,12 @@ class RunStop {
   // For the platform's run: a std::stop_callback on this token runs on the
   // requesting thread (or at once, when the stop came first).
   std::stop_token token() const { return state_->source.get_token(); }
+  std::stop_token hurry_token() const { return state_->hurry.get_token(); }
 
  private:
   struct State {
     std::stop_source source;
+    std::stop_source hurry;
     mutable std::mutex mutex;
     std::optional<std::string> reason;
   };
