@@ -49,11 +49,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     start = end + 1;
   }
-  const runner::EnvLookup env = [&](const std::string& name) -> std::optional<std::string> {
-    const auto found = environment.find(name);
-    if (found == environment.end()) return std::nullopt;
-    return found->second;
-  };
+  const runner::Settings env(runner::Settings::Values(environment.begin(), environment.end()));
 
   const runner::ParsedOptions parsed = runner::parse_run_options(args, env);
   if (const auto* options = std::get_if<runner::RunOptions>(&parsed)) check_options(*options);

@@ -85,7 +85,8 @@ void bless_golden_file(const GoldenFiles& files, std::string_view file_name,
                        std::string_view content, std::source_location where) {
   const std::filesystem::path path = files.path(file_name);
   if (auto replaced = platform::replace_file_atomically(path, content); !replaced) {
-    runner::fail(fmt::format("Failed to bless {}: {}", runner::utf8_lossy(platform::path_text(path)),
+    runner::fail(fmt::format("Failed to bless {}: {}",
+                             runner::utf8_lossy(platform::path_text(path)),
                              replaced.error().text()),
                  where);
   }

@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "platform/utf8.h"
+#include "runner/number_reader.h"
 
 namespace golden {
 namespace {
@@ -45,25 +46,23 @@ std::string_view trim_white_space(std::string_view text) {
 
 std::variant<std::int32_t, ParseIntErrorKind> parse_i32(std::string_view text) {
   if (text.empty()) return ParseIntErrorKind::Empty;
-  bool negative = false;
-  if (text.front() == '+' || text.front() == '-') {
-    negative = text.front() == '-';
-    text.remove_prefix(1);
-    if (text.empty()) return ParseIntErrorKind::InvalidDigit;
-  }
+  const bool negative = text.front() == '-';
+  if (negative || text.front() == '+') text.remove_prefix(1);
+  // A sign alone is a digit that is missing; a second sign, one that is wrong.
+  if (text.empty() || text.front() == '+') return ParseIntErrorKind::InvalidDigit;
   // Digits are taken from left to right: the first problem met decides the
   // error, so "99999999999x" overflows and "1x99999999999" has a bad digit.
   constexpr std::int64_t kMax = std::numeric_limits<std::int32_t>::max();
-  constexpr std::int64_t kMin = std::numeric_limits<std::int32_t>::min();
-  std::int64_t value = 0;
-  for (const char c : text) {
-    if (c < '0' || c > '9') return ParseIntErrorKind::InvalidDigit;
-    const int digit = c - '0';
-    value = negative ? value * 10 - digit : value * 10 + digit;
-    if (value > kMax) return ParseIntErrorKind::PosOverflow;
-    if (value < kMin) return ParseIntErrorKind::NegOverflow;
+  const auto magnitude =
+      runner::read_unsigned(text, static_cast<std::uint64_t>(negative ? kMax + 1 : kMax));
+  if (const auto* error = std::get_if<runner::NumberError>(&magnitude)) {
+    if (error->fault != runner::NumberError::Fault::too_large) {
+      return ParseIntErrorKind::InvalidDigit;
+    }
+    return negative ? ParseIntErrorKind::NegOverflow : ParseIntErrorKind::PosOverflow;
   }
-  return static_cast<std::int32_t>(value);
+  const auto value = static_cast<std::int64_t>(std::get<std::uint64_t>(magnitude));
+  return static_cast<std::int32_t>(negative ? -value : value);
 }
 
 std::variant<std::int32_t, ParseIntErrorKind> parse_exit_code(std::string_view text) {

@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 
 #include "platform/path_text.h"
+#include "platform/utf8.h"
 #include "runner/text.h"
 #include "runner/visible_text.h"
 
@@ -11,14 +12,13 @@ namespace {
 
 constexpr std::size_t kGoldenFileHeadBytes = 64;
 
-bool is_continuation(char byte) { return (static_cast<unsigned char>(byte) & 0xC0) == 0x80; }
-
 // The last kContextTailBytes of `bytes`, starting on a character where the
 // cut would fall inside one.
 std::string_view tail_of(std::string_view bytes) {
   if (bytes.size() <= kContextTailBytes) return bytes;
   std::size_t begin = bytes.size() - kContextTailBytes;
-  for (int skipped = 0; skipped < 3 && begin < bytes.size() && is_continuation(bytes[begin]);
+  for (int skipped = 0;
+       skipped < 3 && begin < bytes.size() && platform::utf8::is_continuation(bytes[begin]);
        ++skipped) {
     ++begin;
   }

@@ -14,6 +14,7 @@
 #include <utility>
 
 #include "broken_pipe_state-posix.h"
+#include "platform/utf8.h"
 #include "thread_stacks-posix.h"
 #include "thread_system.h"
 
@@ -35,8 +36,8 @@ void os_name(std::string_view name, char (&shown)[kOsNameBytes + 1]) {
   std::size_t cut = name.size();
   if (cut > kOsNameBytes) {
     cut = kOsNameBytes;
-    // Back off over continuation bytes (10xxxxxx) to the start of a sequence.
-    while (cut > 0 && (static_cast<unsigned char>(name[cut]) & 0xC0) == 0x80) --cut;
+    // Back off to the start of a sequence.
+    while (cut > 0 && utf8::is_continuation(name[cut])) --cut;
   }
   name.copy(shown, cut);
   shown[cut] = '\0';

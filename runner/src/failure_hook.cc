@@ -1,12 +1,9 @@
 #include "failure_hook.h"
 
-#include <cstdlib>
-
 #include <fmt/format.h>
 
 #include "capture.h"
 #include "platform/backtrace.h"
-#include "platform/environment.h"
 #include "platform/thread.h"
 #include "runner/settings.h"
 #include "standard_streams.h"
@@ -54,7 +51,7 @@ std::string module_offset(const platform::StackFrame& frame) {
 FailureText& process_hook() {
   // The setting is read once per process.
   static FailureText hook([] {
-    return backtrace_style(platform::environment_variable(settings::kBacktrace));
+    return backtrace_style(process_settings().value(settings::kBacktrace));
   }());
   return hook;
 }

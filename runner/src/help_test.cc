@@ -65,9 +65,7 @@ TEST(HelpEntry, FillsRowsAndBreaksAfterLongNames) {
 }
 
 TEST(HelpRequest, UsesTheProgramPathAsInvoked) {
-  const auto parsed = parse_run_options({"./bin/suite", "--help"}, [](const std::string&) {
-    return std::optional<std::string>();
-  });
+  const auto parsed = parse_run_options({"./bin/suite", "--help"}, Settings());
   ASSERT_TRUE(std::holds_alternative<HelpRequested>(parsed));
   EXPECT_EQ(std::get<HelpRequested>(parsed).text, help_text("./bin/suite"));
 }

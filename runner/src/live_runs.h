@@ -1,8 +1,8 @@
 #pragma once
 
-// The tests that are running, each with the RunStop of its child-process
-// runs: what fail-fast, the I/O-error exit and an interrupt use to end them,
-// without knowing how a process is ended.
+// The tests that are running and the one RunStop that their child-process
+// runs share: what fail-fast, the I/O-error exit and an interrupt use to end
+// them, without knowing how a process is ended.
 
 #include <cstddef>
 #include <functional>
@@ -26,8 +26,9 @@ struct Interruption {
 // watcher's thread.
 class LiveRuns {
  public:
-  // A test starts: gives its RunStop (already requested once the run is
-  // ending); nothing once interrupted, and then the test must not start.
+  // A test starts: gives the run's RunStop for its tool runs (already
+  // requested once the run is ending); nothing once interrupted, and then
+  // the test must not start.
   std::optional<platform::RunStop> add(std::size_t position, std::string name);
   // Its body has ended on its thread (its home is removed); its result may
   // still be on the way.

@@ -7,8 +7,9 @@
 #include <utility>
 #include <variant>
 
-#include "number_reader.h"
+#include "runner/number_reader.h"
 #include "option_table.h"
+#include "platform/utf8.h"
 #include "runner/settings.h"
 
 namespace runner {
@@ -59,9 +60,7 @@ OptionError argument_missing(std::string_view name) {
 // Bytes of the character that starts `text`, so that a group of short
 // options is read letter by letter even beyond ASCII.
 std::size_t character_length(std::string_view text) {
-  const auto lead = static_cast<unsigned char>(text.front());
-  const std::size_t length = lead < 0xC0 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
-  return std::min(length, text.size());
+  return std::min(platform::utf8::claimed_length(text.front()), text.size());
 }
 
 // The cursor of the argument reader: the arguments and the one being read.
@@ -149,11 +148,6 @@ ReadResult read_arguments(const std::vector<std::string>& args) {
   return read;
 }
 
-bool setting_is_on(const EnvLookup& env, const char* name) {
-  const auto value = env(name);
-  return value.has_value() && *value != "0";
-}
-
 std::string experimental_refusal(const OptionSpec& definition) {
   return fmt::format(
       "The \"{}\" {} is only accepted on the experimental channel of the runner: pass "
@@ -163,9 +157,9 @@ std::string experimental_refusal(const OptionSpec& definition) {
 
 // Reads one "warn,critical" threshold setting into `limits`; a message when
 // the setting is malformed.
-std::optional<std::string> read_threshold(const EnvLookup& env, const char* name,
+std::optional<std::string> read_threshold(const Settings& env, const char* name,
                                           TimeThreshold& limits) {
-  const auto value = env(name);
+  const auto value = env.value(name);
   if (!value) return std::nullopt;
   const std::size_t comma = value->find(',');
   if (comma == std::string::npos) {
@@ -201,15 +195,15 @@ using Step = std::optional<Refusal>;
 // What every step of interpretation reads.
 struct Given {
   const ReadArguments& read;
-  const EnvLookup& env;
+  const Settings& env;
   bool experimental;  // -Z unstable-options was accepted
 };
 
 // -Z: whether experimental options are allowed, or why -Z is refused.
-std::variant<bool, OptionError> read_unstable(const ReadArguments& read, const EnvLookup& env) {
+std::variant<bool, OptionError> read_unstable(const ReadArguments& read, const Settings& env) {
   const std::string* z = read.value(OptionId::unstable);
   if (z == nullptr) return false;
-  if (!env(settings::kExperimental)) {
+  if (!env.value(settings::kExperimental)) {
     return OptionError{fmt::format(
         "the option `Z` is only accepted when {} is set (a development build of the runner)",
         settings::kExperimental)};
@@ -258,7 +252,7 @@ Step read_timing(const Given& given, RunOptions& options) {
 Step read_shuffle(const Given& given, RunOptions& options) {
   using enum OptionId;
   options.shuffle = given.read.given(shuffle) ||
-                    (given.experimental && setting_is_on(given.env, settings::kShuffle));
+                    (given.experimental && given.env.is_on(settings::kShuffle));
   if (const std::string* seed = given.read.value(shuffle_seed)) {
     const auto number = read_unsigned(*seed);
     if (const auto* error = std::get_if<NumberError>(&number)) {
@@ -267,7 +261,7 @@ Step read_shuffle(const Given& given, RunOptions& options) {
     }
     options.shuffle_seed = std::get<0>(number);
   } else if (given.experimental) {
-    if (const auto value = given.env(settings::kShuffleSeed)) {
+    if (const auto value = given.env.value(settings::kShuffleSeed)) {
       const auto number = read_unsigned(*value);
       if (std::holds_alternative<NumberError>(number)) {
         return SettingFailure{
@@ -300,7 +294,7 @@ Step read_selection(const Given& given, RunOptions& options) {
 Step read_capture(const Given& given, RunOptions& options) {
   options.no_capture = given.read.given(OptionId::no_capture) ||
                        given.read.given(OptionId::nocapture) ||
-                       setting_is_on(given.env, settings::kNoCapture);
+                       given.env.is_on(settings::kNoCapture);
   return std::nullopt;
 }
 
@@ -360,7 +354,7 @@ constexpr Step (*kSteps[])(const Given&, RunOptions&) = {
 };
 
 // The meaning of what was read, step by step; the first problem ends it.
-ParsedOptions interpret(const ReadArguments& read, std::string_view program, const EnvLookup& env) {
+ParsedOptions interpret(const ReadArguments& read, std::string_view program, const Settings& env) {
   if (read.given(OptionId::help)) return HelpRequested{help_text(program)};
   const auto unstable = read_unstable(read, env);
   if (const auto* error = std::get_if<OptionError>(&unstable)) return *error;
@@ -377,7 +371,7 @@ ParsedOptions interpret(const ReadArguments& read, std::string_view program, con
 
 }  // namespace
 
-ParsedOptions parse_run_options(const std::vector<std::string>& args, const EnvLookup& env) {
+ParsedOptions parse_run_options(const std::vector<std::string>& args, const Settings& env) {
   ReadResult read = read_arguments(args);
   if (auto* error = std::get_if<OptionError>(&read)) return std::move(*error);
   const std::string_view program = args.empty() ? std::string_view("...") : args.front();

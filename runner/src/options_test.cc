@@ -16,13 +16,7 @@ using Args = std::vector<std::string>;
 
 const Env kExperimental{{settings::kExperimental, "1"}};
 
-EnvLookup lookup(Env env) {
-  return [env = std::move(env)](const std::string& name) -> std::optional<std::string> {
-    const auto found = env.find(name);
-    if (found == env.end()) return std::nullopt;
-    return found->second;
-  };
-}
+Settings lookup(const Env& env) { return Settings(Settings::Values(env.begin(), env.end())); }
 
 ParsedOptions parse(Args args, const Env& env = {}) {
   args.insert(args.begin(), "suite");

@@ -4,9 +4,8 @@
 
 #include <fmt/format.h>
 
-#include "number_reader.h"
+#include "runner/number_reader.h"
 #include "runner/settings.h"
-#include "test_protocol.h"
 
 namespace runner {
 namespace {
@@ -29,8 +28,8 @@ std::optional<Repeat> parse_repeat(std::string_view text) {
 
 }  // namespace
 
-std::optional<OptionError> read_repeat_settings(const EnvLookup& env, RunOptions& options) {
-  if (const auto text = non_empty_setting(env, settings::kRepeat)) {
+std::optional<OptionError> read_repeat_settings(const Settings& env, RunOptions& options) {
+  if (const auto text = env.non_empty(settings::kRepeat)) {
     options.repeat = parse_repeat(*text);
     if (!options.repeat) {
       return OptionError{fmt::format(
@@ -38,13 +37,13 @@ std::optional<OptionError> read_repeat_settings(const EnvLookup& env, RunOptions
           settings::kRepeat, *text)};
     }
   }
-  if (const auto text = non_empty_setting(env, settings::kFlaky)) {
+  if (const auto text = env.non_empty(settings::kFlaky)) {
     if (*text != "fail" && *text != "pass") {
       return OptionError{fmt::format("{} is `{}`, should be fail or pass", settings::kFlaky, *text)};
     }
     options.flaky_fails = *text == "fail";
   }
-  const auto fail_if_empty = non_empty_setting(env, settings::kFailIfEmpty);
+  const auto fail_if_empty = env.non_empty(settings::kFailIfEmpty);
   options.fail_if_empty = fail_if_empty && *fail_if_empty != "0";
   return std::nullopt;
 }

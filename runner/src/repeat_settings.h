@@ -12,6 +12,6 @@ namespace runner {
 // Reads TEST_RUNNER_REPEAT, TEST_RUNNER_FLAKY and TEST_RUNNER_FAIL_IF_EMPTY
 // into `options`. A bad value gives the message of the error line ("error:
 // {}\n", status 101) that names the setting.
-std::optional<OptionError> read_repeat_settings(const EnvLookup& env, RunOptions& options);
+std::optional<OptionError> read_repeat_settings(const Settings& env, RunOptions& options);
 
 }  // namespace runner

@@ -8,12 +8,8 @@
 namespace runner {
 namespace {
 
-EnvLookup environment(std::map<std::string, std::string> values) {
-  return [values = std::move(values)](const std::string& name) -> std::optional<std::string> {
-    const auto found = values.find(name);
-    if (found == values.end()) return std::nullopt;
-    return found->second;
-  };
+Settings environment(const std::map<std::string, std::string>& values) {
+  return Settings(Settings::Values(values.begin(), values.end()));
 }
 
 TEST(RepeatSettings, ReadsCtestsFormsOfRepeatAndTheFlakyAndEmptySwitches) {

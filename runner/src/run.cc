@@ -11,7 +11,7 @@
 #include "capture.h"
 #include "finished_queue.h"
 #include "live_runs.h"
-#include "number_reader.h"
+#include "runner/number_reader.h"
 #include "runner/text.h"
 #include "runner/settings.h"
 #include "selection.h"
@@ -254,7 +254,7 @@ class Run {
 
     RunningTest& test = running_.add(position);
     if (!runs) {
-      test.finished = FinishedTest{position, {}, TestOutcome::ignored(), std::nullopt, {}};
+      test.finished = FinishedTest{position, TestOutcome::ignored(), std::nullopt, {}};
       queue_->push(position);
       return {};
     }
@@ -372,15 +372,13 @@ class Run {
 platform::Result<std::size_t, RunStopped> resolve_concurrency(const RunOptions& options,
                                                               const RunSeams& seams) {
   if (options.test_threads) return *options.test_threads;
-  if (seams.env) {
-    if (const auto value = seams.env(settings::kThreads)) {
-      const auto count = read_unsigned(*value, SIZE_MAX);
-      if (std::holds_alternative<NumberError>(count) || std::get<0>(count) == 0) {
-        return RunStopped{
-            fmt::format("{} is `{}`, should be a positive integer.", settings::kThreads, *value)};
-      }
-      return static_cast<std::size_t>(std::get<0>(count));
+  if (const auto value = seams.env.value(settings::kThreads)) {
+    const auto count = read_unsigned(*value, SIZE_MAX);
+    if (std::holds_alternative<NumberError>(count) || std::get<0>(count) == 0) {
+      return RunStopped{
+          fmt::format("{} is `{}`, should be a positive integer.", settings::kThreads, *value)};
     }
+    return static_cast<std::size_t>(std::get<0>(count));
   }
   if (seams.available_parallelism) {
     if (const auto count = seams.available_parallelism(); count && *count > 0) return *count;

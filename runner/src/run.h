@@ -69,8 +69,8 @@ struct RunSeams {
   // How long a test may run before its timeout_warning.
   std::chrono::nanoseconds warning_interval = std::chrono::seconds(60);
   ThreadStarter start_thread = &platform::start_thread;
-  // Reads the thread-count setting; empty means it is not set.
-  EnvLookup env;
+  // The runner's settings (the thread count).
+  Settings env;
   std::function<std::optional<std::size_t>()> available_parallelism =
       &platform::available_parallelism;
   // The tests that are running and their tool runs; shared with whoever

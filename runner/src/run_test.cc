@@ -518,9 +518,7 @@ TEST(ResolveConcurrency, FallsBackFromOptionToSettingToMachineToOne) {
     RunOptions options;
     options.test_threads = c.test_threads;
     RunSeams seams;
-    seams.env = [&](const std::string& name) {
-      return name == settings::kThreads ? c.setting : std::nullopt;
-    };
+    if (c.setting) seams.env = Settings(Settings::Values{{settings::kThreads, *c.setting}});
     seams.available_parallelism = [&] { return c.available; };
     const auto resolved = resolve_concurrency(options, seams);
     ASSERT_TRUE(resolved.ok()) << resolved.error().message;
@@ -663,7 +661,7 @@ TEST_F(RunTest, DurationsAreMeasuredForAResultFileButLoggedOnlyWithTiming) {
 TEST(ResolveConcurrency, ASettingThatIsNotAPositiveIntegerStopsTheRun) {
   for (const char* value : {"0", "-1", "abc", " 2", "2 ", "", "+", "99999999999999999999999"}) {
     RunSeams seams;
-    seams.env = [&](const std::string&) { return std::optional<std::string>(value); };
+    seams.env = Settings(Settings::Values{{settings::kThreads, value}});
     const auto resolved = resolve_concurrency(RunOptions{}, seams);
     ASSERT_FALSE(resolved.ok()) << "accepted `" << value << "`";
     EXPECT_EQ(resolved.error().message,

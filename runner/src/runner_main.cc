@@ -1,11 +1,14 @@
 #include <cstdlib>
+#include <functional>
 #include <mutex>
+#include <source_location>
 #include <variant>
 
 #include <fmt/format.h>
 #include <fmt/ranges.h>
 
 #include "log_file.h"
+#include "failure_hook.h"
 #include "live_runs.h"
 #include "platform/file.h"
 #include "platform/broken_pipe.h"
@@ -43,30 +46,17 @@ int error_line(std::string_view message) {
   return kFailureStatus;
 }
 
-// Raises the failure on this thread, so that the failure hook reports it
-// (to standard error: the runner's thread does not capture).
-int report_failure(const std::string& message) {
-  try {
-    fail(message);
-  } catch (const Failure&) {
-  }
+// Runs the failure hook for the message on this thread, as a raised
+// failure would (to standard error: the runner's thread does not capture).
+int report_failure(const std::string& message,
+                   std::source_location where = std::source_location::current()) {
+  run_failure_hook(message, position_of(where));
   return kFailureStatus;
 }
 
 [[noreturn]] void exit_with_failure(const std::string& message) {
   report_failure(message);
   exit_failed();
-}
-
-// Any value but "0", like the runner's other switches.
-bool switched_on(const EnvLookup& env, const char* name) {
-  const auto value = env(name);
-  return value && *value != "0";
-}
-
-bool no_color_requested(const EnvLookup& env) {
-  const auto value = env(settings::kNoColor);
-  return value && !value->empty();
 }
 
 // After an interrupt: the tests' tool runs have been ended and their bodies
@@ -126,38 +116,66 @@ std::string suite_name_of(const std::vector<std::string>& args) {
   return name.empty() ? "test" : std::string(name);
 }
 
-// Lists or runs; gives the process's exit status.
-int list_or_run(const RunOptions& options, const TestProtocol& protocol,
-                std::vector<TestRecord> tests, const EnvLookup& env,
-                const std::string& suite_name) {
-  // The report is written piece by piece from this thread: blocking SIGPIPE
-  // once here spares two signal-mask calls around every piece.
-  const platform::BrokenPipeBlock broken_pipe_block;
-  std::optional<platform::TerminalColours> colours;
-  if (colour_wanted(options.color, options.no_capture, platform::stdout_is_terminal(),
-                    no_color_requested(env))) {
-    colours = platform::TerminalColours::from_environment();
+// The colours of the report, when it is coloured.
+std::optional<platform::TerminalColours> report_colours(const RunOptions& options,
+                                                        const Settings& env) {
+  if (!colour_wanted(options.color, options.no_capture, platform::stdout_is_terminal(),
+                     env.non_empty(settings::kNoColor).has_value())) {
+    return std::nullopt;
   }
-  Console console(standard_output(), std::move(colours));
-  if (options.log_file) console.write(kLogfileDeprecationWarning);
-  if (const auto& error = console.error()) return io_error(*error);
+  return platform::TerminalColours::from_environment();
+}
 
-  std::optional<LogFile> log;
-  if (options.log_file) {
-    auto created = LogFile::create(*options.log_file);
-    if (!created) return io_error(created.error());
-    log.emplace(std::move(created.value()));
-  }
+// The log file of --logfile, if any.
+platform::Result<std::optional<LogFile>> open_log(const RunOptions& options) {
+  if (!options.log_file) return std::optional<LogFile>();
+  auto created = LogFile::create(*options.log_file);
+  if (!created) return created.error();
+  return std::optional<LogFile>(std::move(created.value()));
+}
+
+// The log file's lines, when there is one.
+void write_log_through(ReportTargets& targets, std::optional<LogFile>& log) {
+  if (!log) return;
+  targets.log_result = [&log](const TestRecord& record, const TestOutcome& outcome,
+                              std::optional<Duration> duration) {
+    return log->write_result(record, outcome, duration);
+  };
+  targets.log_listed = [&log](std::string_view type_word, const TestRecord& record) {
+    return log->write_listed(type_word, record);
+  };
+}
+
+// The result file of the test protocol: for a run whose protocol names one.
+std::optional<ResultFile> open_result_file(const RunOptions& options,
+                                           const TestProtocol& protocol) {
+  if (options.list || !protocol.xml_output_file) return std::nullopt;
+  return std::optional<ResultFile>(std::in_place,
+                                   platform::path_from_text(*protocol.xml_output_file));
+}
+
+// The console's reporter, fanned out to the listing's detail lines or to
+// the result file when either is wanted.
+std::unique_ptr<Reporter> fanned_out_reporter(const RunOptions& options, const Settings& env,
+                                              Console& console,
+                                              std::optional<ResultFile>& result_file,
+                                              const std::string& suite_name) {
   std::unique_ptr<Reporter> reporter = make_reporter(options, console);
-  std::optional<ResultFile> result_file;
-  if (options.list && switched_on(env, settings::kListDetails)) {
-    reporter = make_fan_out_reporter(std::move(reporter), make_listing_details_reporter(console));
-  } else if (!options.list && protocol.xml_output_file) {
-    result_file.emplace(platform::path_from_text(*protocol.xml_output_file));
-    reporter = make_fan_out_reporter(std::move(reporter),
-                                     make_junit_file_reporter(options, *result_file, suite_name));
+  if (options.list && env.is_on(settings::kListDetails)) {
+    return make_fan_out_reporter(std::move(reporter), make_listing_details_reporter(console));
   }
-  const auto report_error = [&]() -> std::optional<platform::Error> {
+  if (result_file) {
+    return make_fan_out_reporter(std::move(reporter),
+                                 make_junit_file_reporter(options, *result_file, suite_name));
+  }
+  return reporter;
+}
+
+// The first write error of the console or the result file.
+std::function<std::optional<platform::Error>()> first_report_error(
+    const Console& console, const std::optional<ResultFile>& result_file,
+    const TestProtocol& protocol) {
+  return [&console, &result_file, &protocol]() -> std::optional<platform::Error> {
     if (console.error()) return console.error();
     if (result_file && result_file->error()) {
       return platform::Error::with_message(
@@ -167,17 +185,27 @@ int list_or_run(const RunOptions& options, const TestProtocol& protocol,
     }
     return std::nullopt;
   };
-  ReportTargets targets{*reporter, report_error, {}, {}};
+}
+
+// Lists or runs; gives the process's exit status.
+int list_or_run(const RunOptions& options, const TestProtocol& protocol,
+                std::vector<TestRecord> tests, const Settings& env,
+                const std::string& suite_name) {
+  // The report is written piece by piece from this thread: blocking SIGPIPE
+  // once here spares two signal-mask calls around every piece.
+  const platform::BrokenPipeBlock broken_pipe_block;
+  Console console(standard_output(), report_colours(options, env));
+  if (options.log_file) console.write(kLogfileDeprecationWarning);
+  if (const auto& error = console.error()) return io_error(*error);
+  auto opened_log = open_log(options);
+  if (!opened_log) return io_error(opened_log.error());
+  std::optional<LogFile> log = std::move(opened_log).value();
+  std::optional<ResultFile> result_file = open_result_file(options, protocol);
+  const std::unique_ptr<Reporter> reporter =
+      fanned_out_reporter(options, env, console, result_file, suite_name);
+  ReportTargets targets{*reporter, first_report_error(console, result_file, protocol), {}, {}};
   targets.wants_durations = result_file.has_value();
-  if (log) {
-    targets.log_result = [&log](const TestRecord& record, const TestOutcome& outcome,
-                                std::optional<Duration> duration) {
-      return log->write_result(record, outcome, duration);
-    };
-    targets.log_listed = [&log](std::string_view type_word, const TestRecord& record) {
-      return log->write_listed(type_word, record);
-    };
-  }
+  write_log_through(targets, log);
 
   if (options.list) {
     if (auto listed = list_tests(options, std::move(tests), targets); !listed) {
@@ -204,7 +232,7 @@ int list_or_run(const RunOptions& options, const TestProtocol& protocol,
 // lists or runs. The marker goes when this returns, so only an ending that
 // bypasses the runner leaves it behind.
 int run_under_protocol(const RunOptions& options, const TestProtocol& protocol,
-                       std::vector<TestRecord> tests, const EnvLookup& env,
+                       std::vector<TestRecord> tests, const Settings& env,
                        const std::string& suite_name) {
   if (protocol.shard_status_file) {
     if (auto touched = platform::touch_file(platform::path_from_text(*protocol.shard_status_file));
@@ -230,7 +258,7 @@ int run_under_protocol(const RunOptions& options, const TestProtocol& protocol,
 
 void runner_main(const std::vector<std::string>& args, std::vector<TestRecord> registry) {
   std::vector<TestRecord> tests = std::move(registry);
-  const EnvLookup env = process_environment();
+  const Settings& env = process_settings();
   ParsedOptions parsed = parse_run_options(args, env);
 
   if (const auto* help = std::get_if<HelpRequested>(&parsed)) {

@@ -40,8 +40,8 @@ TestOutcome outcome_for(const ExpectsFailure& expects, const EntryEnding& ending
 
 // Captures the test's output into `sink` (made by the caller, so that the
 // test's thread allocates nothing of its own; null: no capture), calls the
-// entry, determines the outcome and hands the FinishedTest (without its
-// record, which the runner holds) to `deliver`; then runs the after-result
+// entry, determines the outcome and hands the FinishedTest (its position;
+// the runner holds the record) to `deliver`; then runs the after-result
 // handlers the test registered. Returns whether one of those raised a
 // failure.
 bool execute_test(std::size_t position, const TestRecord& record,

@@ -2,26 +2,20 @@
 
 #include <fmt/format.h>
 
-#include "number_reader.h"
+#include "runner/number_reader.h"
 #include "runner/settings.h"
 
 namespace runner {
 
-std::optional<std::string> non_empty_setting(const EnvLookup& env, const char* name) {
-  auto value = env(name);
-  if (value && value->empty()) return std::nullopt;
-  return value;
-}
-
-std::variant<TestProtocol, OptionError> read_test_protocol(const EnvLookup& env) {
+std::variant<TestProtocol, OptionError> read_test_protocol(const Settings& env) {
   TestProtocol protocol;
-  protocol.shard_status_file = non_empty_setting(env, settings::kShardStatusFile);
-  protocol.xml_output_file = non_empty_setting(env, settings::kXmlOutputFile);
-  protocol.premature_exit_file = non_empty_setting(env, settings::kPrematureExitFile);
-  protocol.test_only = non_empty_setting(env, settings::kTestOnly);
+  protocol.shard_status_file = env.non_empty(settings::kShardStatusFile);
+  protocol.xml_output_file = env.non_empty(settings::kXmlOutputFile);
+  protocol.premature_exit_file = env.non_empty(settings::kPrematureExitFile);
+  protocol.test_only = env.non_empty(settings::kTestOnly);
 
-  const auto total_text = env(settings::kTotalShards);
-  const auto index_text = env(settings::kShardIndex);
+  const auto total_text = env.value(settings::kTotalShards);
+  const auto index_text = env.value(settings::kShardIndex);
   if (!total_text && !index_text) return protocol;
   if (!total_text || !index_text) {
     const char* set = total_text ? settings::kTotalShards : settings::kShardIndex;

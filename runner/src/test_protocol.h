@@ -27,11 +27,7 @@ struct TestProtocol {
 // The settings, or the message of an invalid combination (written as
 // "error: {}\n", status 101): a shard index or total that is not a decimal
 // number, a total of 0, an index not below the total, or only one of the two.
-std::variant<TestProtocol, OptionError> read_test_protocol(const EnvLookup& env);
-
-// A setting's value when it is set and not empty: CI systems leave an unused
-// setting empty at times.
-std::optional<std::string> non_empty_setting(const EnvLookup& env, const char* name);
+std::variant<TestProtocol, OptionError> read_test_protocol(const Settings& env);
 
 // Applies the settings that shape the run's options: the filter and the shard.
 void apply_test_protocol(const TestProtocol& protocol, RunOptions& options);

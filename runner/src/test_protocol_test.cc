@@ -9,13 +9,7 @@ namespace {
 
 using Env = std::map<std::string, std::string>;
 
-EnvLookup lookup(Env env) {
-  return [env = std::move(env)](const std::string& name) -> std::optional<std::string> {
-    const auto found = env.find(name);
-    if (found == env.end()) return std::nullopt;
-    return found->second;
-  };
-}
+Settings lookup(const Env& env) { return Settings(Settings::Values(env.begin(), env.end())); }
 
 TEST(ReadTestProtocol, UnsetChangesNothing) {
   const auto read = read_test_protocol(lookup({}));

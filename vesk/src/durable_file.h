@@ -7,8 +7,9 @@
 namespace vesk {
 
 // A new file open for writing, closed when the handle ends. Move-only.
-// This and sync_directory are the tool's only contact with the operating
-// system beyond the standard library (durable_file-posix.cc).
+// It and the functions below are the tool's only contact with the operating
+// system beyond the standard library (durable_file-posix.cc,
+// durable_file-win32.cc).
 class DurableFile {
  public:
   // Creates `path` with mode 0600; fails with errc::file_exists when
@@ -21,7 +22,6 @@ class DurableFile {
   DurableFile& operator=(const DurableFile&) = delete;
   ~DurableFile();
 
-  bool is_open() const { return fd_ >= 0; }
   std::error_code write_all(std::string_view bytes);
   // Flushes the contents to the storage device.
   std::error_code sync();

@@ -22,6 +22,19 @@ struct Sequence {
   char32_t code_point = 0;  // when valid
 };
 
+// Whether `byte` continues a sequence (10xxxxxx) rather than starting one:
+// a cut before it would split a character.
+inline constexpr bool is_continuation(char byte) {
+  return (static_cast<std::uint8_t>(byte) & 0xC0u) == 0x80u;
+}
+
+// The bytes that a sequence starting with `lead` claims by its form alone
+// (1 for ASCII and for a byte that starts nothing), without checking them.
+inline constexpr std::size_t claimed_length(char lead) {
+  const auto byte = static_cast<std::uint8_t>(lead);
+  return byte < 0xC0 ? 1 : byte < 0xE0 ? 2 : byte < 0xF0 ? 3 : 4;
+}
+
 // The sequence that starts at `at`, which must be inside `bytes`.
 inline Sequence decode(std::string_view bytes, std::size_t at) {
   const auto byte = [&](std::size_t k) { return static_cast<std::uint8_t>(bytes[k]); };

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "runner/test.h"
+#include "runner/settings.h"
 
 namespace runner {
 
@@ -81,11 +82,6 @@ struct RunOptions {
   bool fail_if_empty = false;  // a run that selects no test fails
 };
 
-// Reads one environment variable; nothing when it is unset or not valid text.
-using EnvLookup = std::function<std::optional<std::string>(const std::string& name)>;
-// The process environment.
-EnvLookup process_environment();
-
 // The outcomes of parsing, besides RunOptions.
 struct HelpRequested {
   std::string text;  // the whole help text, to print to standard output as it stands
@@ -102,7 +98,7 @@ struct SettingFailure {
 using ParsedOptions = std::variant<RunOptions, HelpRequested, OptionError, SettingFailure>;
 
 // `args[0]` is the program path as invoked and is not read.
-ParsedOptions parse_run_options(const std::vector<std::string>& args, const EnvLookup& env);
+ParsedOptions parse_run_options(const std::vector<std::string>& args, const Settings& env);
 
 // Written to standard output, without a line break, before anything else of a
 // run or listing whose options carry a `log_file`.

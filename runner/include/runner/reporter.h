@@ -80,7 +80,6 @@ struct TestOutcome {
 
 struct FinishedTest {
   std::size_t position = 0;  // in the run's list of tests
-  TestRecord record;
   TestOutcome outcome;
   std::optional<Duration> duration;  // only with timing
   std::string output;                // captured bytes

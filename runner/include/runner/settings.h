@@ -1,9 +1,17 @@
 #pragma once
 
-// Names of the runner's environment settings.
+// The runner's environment settings: their names, and the one value into
+// which they are all read when the runner starts.
+
+#include <functional>
+#include <map>
+#include <optional>
+#include <string>
+#include <string_view>
 
 namespace runner::settings {
 
+// A new name goes into kAll below as well: Settings reads only those.
 inline constexpr const char* kNoCapture = "TEST_RUNNER_NOCAPTURE";
 inline constexpr const char* kThreads = "TEST_RUNNER_THREADS";
 inline constexpr const char* kExperimental = "TEST_RUNNER_EXPERIMENTAL";
@@ -37,4 +45,46 @@ inline constexpr const char* kXmlOutputFile = "XML_OUTPUT_FILE";
 inline constexpr const char* kPrematureExitFile = "TEST_PREMATURE_EXIT_FILE";
 inline constexpr const char* kTestOnly = "TESTBRIDGE_TEST_ONLY";
 
+// Every name above: what Settings::read reads.
+inline constexpr const char* kAll[] = {
+    kNoCapture,     kThreads,      kExperimental,      kShuffle,       kShuffleSeed,
+    kTimeUnit,      kTimeIntegration, kTimeDoc,        kBacktrace,     kListDetails,
+    kRepeat,        kFlaky,        kFailIfEmpty,       kNoColor,       kTotalShards,
+    kShardIndex,    kShardStatusFile, kXmlOutputFile,  kPrematureExitFile, kTestOnly};
+
 }  // namespace runner::settings
+
+namespace runner {
+
+// Reads one environment variable; nothing when it is unset or not valid text.
+using EnvLookup = std::function<std::optional<std::string>(const std::string& name)>;
+// The process environment.
+EnvLookup process_environment();
+
+// Every setting the runner reads, read once, in one place: options, the test
+// protocol, the run and the failure hook all receive this value.
+class Settings {
+ public:
+  using Values = std::map<std::string, std::string, std::less<>>;
+
+  // No setting set.
+  Settings() = default;
+  // Exactly these (for tests).
+  explicit Settings(Values values) : values_(std::move(values)) {}
+  // Every name of settings::kAll, through `lookup`.
+  static Settings read(const EnvLookup& lookup);
+
+  std::optional<std::string> value(std::string_view name) const;
+  // Set to anything but "0": the runner's switches.
+  bool is_on(std::string_view name) const;
+  // Set and not empty (CI systems leave an unused setting empty at times).
+  std::optional<std::string> non_empty(std::string_view name) const;
+
+ private:
+  Values values_;
+};
+
+// The process's settings, read from its environment on first use.
+const Settings& process_settings();
+
+}  // namespace runner

@@ -2,12 +2,11 @@
 
 #include <cstdint>
 
+#include "platform/utf8.h"
 #include "runner/text.h"
 
 namespace runner {
 namespace {
-
-constexpr std::string_view replacement = "\xEF\xBF\xBD";
 
 // U+FFFE and U+FFFF in UTF-8.
 bool is_noncharacter_at(std::string_view text, std::size_t i) {
@@ -44,7 +43,7 @@ void append_attribute(std::string& out, std::string_view text) {
       default: break;
     }
     if (is_forbidden_control(c)) {
-      out += replacement;
+      out += platform::utf8::kReplacement;
     } else if (c == '\x7F') {
       append_reference(out, 0x7F);
     } else if (c == '\xC2' && i + 1 < text.size() &&
@@ -53,7 +52,7 @@ void append_attribute(std::string& out, std::string_view text) {
       append_reference(out, static_cast<unsigned char>(text[i + 1]));
       ++i;
     } else if (is_noncharacter_at(text, i)) {
-      out += replacement;
+      out += platform::utf8::kReplacement;
       i += 2;
     } else {
       out += c;
@@ -75,9 +74,9 @@ void append_cdata_body(std::string& out, std::string_view text) {
     } else if (text[i] == '\r') {
       out += "]]>&#xD;<![CDATA[";
     } else if (is_forbidden_control(text[i])) {
-      out += replacement;
+      out += platform::utf8::kReplacement;
     } else if (is_noncharacter_at(text, i)) {
-      out += replacement;
+      out += platform::utf8::kReplacement;
       i += 2;
     } else {
       out += text[i];

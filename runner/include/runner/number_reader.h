@@ -2,7 +2,8 @@
 
 // Unsigned decimal numbers, as the command line and the runner's settings
 // write them, with the reasons that the option messages quote. Every number
-// the runner reads goes through here.
+// the runner reads goes through here, and so do the digits of the suite's
+// golden exit codes.
 
 #include <cstdint>
 #include <limits>
@@ -12,6 +13,8 @@
 namespace runner {
 
 struct NumberError {
+  enum class Fault { empty, invalid_digit, too_large };
+  Fault fault;
   std::string_view reason;  // e.g. "invalid digit found in string"
 };
 

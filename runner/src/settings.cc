@@ -1,0 +1,46 @@
+#include "runner/settings.h"
+
+#include "platform/environment.h"
+#include "runner/text.h"
+
+namespace runner {
+
+EnvLookup process_environment() {
+  return [](const std::string& name) -> std::optional<std::string> {
+    std::optional<std::string> value = platform::environment_variable(name);
+    if (!value || !is_valid_utf8(*value)) return std::nullopt;
+    return value;
+  };
+}
+
+Settings Settings::read(const EnvLookup& lookup) {
+  Values values;
+  for (const char* name : settings::kAll) {
+    if (auto value = lookup(name)) values.emplace(name, std::move(*value));
+  }
+  return Settings(std::move(values));
+}
+
+std::optional<std::string> Settings::value(std::string_view name) const {
+  const auto found = values_.find(name);
+  if (found == values_.end()) return std::nullopt;
+  return found->second;
+}
+
+bool Settings::is_on(std::string_view name) const {
+  const auto found = values_.find(name);
+  return found != values_.end() && found->second != "0";
+}
+
+std::optional<std::string> Settings::non_empty(std::string_view name) const {
+  auto found = value(name);
+  if (found && found->empty()) return std::nullopt;
+  return found;
+}
+
+const Settings& process_settings() {
+  static const Settings settings = Settings::read(process_environment());
+  return settings;
+}
+
+}  // namespace runner
