@@ -216,6 +216,47 @@ measure_peak golden_vesk_failure_report 101 env VESK_BINARY="$bin/bench_fake_too
   --test-threads 1
 report_kb=$(calc "$(stat -c %s "$work/golden_vesk_failure_report.out") / 1024")
 
+# The same failing case in each console format with the XML result file,
+# and in the two machine-readable formats without it: peak memory against
+# the test's report (the largest of what it wrote: the console report or
+# the result file), and, where strace can trace the suite, the bytes
+# written to the result file and its temporary files over the run against
+# the file's final size.
+declare -A report_size_kb xml_written xml_size
+xml_file="$work/result.xml"
+tracing=0
+if strace -qq -e trace=none true 2>/dev/null; then tracing=1; fi
+experimental=(env TEST_RUNNER_EXPERIMENTAL=1)
+# failing_case KEY XML(yes|no) FORMAT
+failing_case() {
+  local key=$1 xml=$2 format=$3 command=()
+  rm -f "$xml_file"
+  if [ "$xml" = yes ] && [ "$tracing" -eq 1 ]; then
+    command=(strace -f -qq --seccomp-bpf -e trace=write,writev,pwrite64 -e signal=none -y -s 0
+      -o "$work/$key.trace")
+  fi
+  command+=("${experimental[@]}" VESK_BINARY="$bin/bench_fake_tool"
+    VESK_FAKE_MEGABYTES="$flood_megabytes")
+  if [ "$xml" = yes ]; then command+=(XML_OUTPUT_FILE="$xml_file"); fi
+  command+=("$bin/bench_golden_vesk" --exact golden_list_empty --test-threads 1
+    -Z unstable-options --format "$format")
+  measure_peak "$key" 101 "${command[@]}"
+  local report_bytes
+  report_bytes=$(stat -c %s "$work/$key.out")
+  if [ "$xml" = yes ]; then
+    xml_size[$key]=$(stat -c %s "$xml_file")
+    if [ "${xml_size[$key]}" -gt "$report_bytes" ]; then report_bytes=${xml_size[$key]}; fi
+    if [ "$tracing" -eq 1 ]; then
+      xml_written[$key]=$(awk '/(write|writev|pwrite64)\([0-9]+<[^>]*result\.xml[^>]*>/ &&
+        $NF ~ /^[0-9]+$/ { sum += $NF } END { printf "%d", sum }' "$work/$key.trace")
+    fi
+  fi
+  report_size_kb[$key]=$(calc "$report_bytes / 1024")
+}
+xml_formats=(pretty terse json junit)
+for format in "${xml_formats[@]}"; do failing_case "failure_report_xml_$format" yes "$format"; done
+for format in json junit; do failing_case "failure_report_$format" no "$format"; done
+
 # ---- Tool start-up ------------------------------------------------------------
 # `vesk list` in an empty home beside a trivial program, for each way of
 # linking; the budget takes the way the tool is built. The settings reach
@@ -290,6 +331,19 @@ for key in memory_trivial_t2_n0 memory_trivial_t2_n$mid memory_trivial_t2_n$big 
   printf '  %-34s %8s\n' "$key" "$(calc "${peak[$key]} / 1024")"
 done
 printf '  %-34s %8s\n' "failure report size" "$(calc "$report_kb / 1024")"
+for key in "${!report_size_kb[@]}"; do
+  printf '  %-34s %8s  (report %s MB)\n' "$key" "$(calc "${peak[$key]} / 1024")" \
+    "$(calc "${report_size_kb[$key]} / 1024")"
+done
+if [ "$tracing" -eq 1 ]; then
+  echo "result file: bytes written over the run / final size"
+  for format in "${xml_formats[@]}"; do
+    key="failure_report_xml_$format"
+    printf '  %-34s %s / %s\n' "$format" "${xml_written[$key]}" "${xml_size[$key]}"
+  done
+else
+  echo "result file write volume: not measured (strace cannot trace here)"
+fi
 
 budget_failed=0
 budget_noisy=0
@@ -334,6 +388,15 @@ budget e2e_vs_sequential_script "${ratio[e2e_vs_sequential]}" 0.3 "${spread[e2e_
 budget e2e_vs_two_job_script "${ratio[e2e_vs_two_jobs]}" 0.3 "${spread[e2e_vs_two_jobs]}"
 budget peak_kb_with_100mb_output "${peak[golden_vesk_100mb]}" "$(calc "(1.5 * 100 + 20) * 1024")"
 budget peak_kb_failure_report "${peak[golden_vesk_failure_report]}" "$(calc "1.2 * $report_kb + 20 * 1024")"
+for key in failure_report_json failure_report_junit "${xml_formats[@]/#/failure_report_xml_}"; do
+  budget "peak_kb_$key" "${peak[$key]}" "$(calc "1.2 * ${report_size_kb[$key]} + 20 * 1024")"
+done
+if [ "$tracing" -eq 1 ]; then
+  for format in "${xml_formats[@]}"; do
+    key="failure_report_xml_$format"
+    budget "xml_written_vs_final_size_$format" "$(calc "${xml_written[$key]} / ${xml_size[$key]}")" 3
+  done
+fi
 budget vesk_list_vs_trivial_startup "${ratio[startup_$vesk_link]}" 1.2 "${spread[startup_$vesk_link]}"
 
 if [ "$budget_noisy" -ne 0 ]; then

@@ -14,7 +14,7 @@ packages=(
 for extra in "$@"; do
   case "$extra" in
     fuzz) packages+=(clang-16 libclang-rt-16-dev) ;;
-    bench) packages+=(hyperfine time libbenchmark-dev) ;;
+    bench) packages+=(hyperfine time libbenchmark-dev strace) ;;
     # The cross build for 64-bit Windows and Wine to run its tests; the
     # header-only libraries and GoogleTest's sources come from Debian too.
     windows) packages+=(g++-mingw-w64-x86-64-posix wine64 googletest libfmt-dev

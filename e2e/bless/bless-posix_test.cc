@@ -11,6 +11,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <map>
 #include <thread>
@@ -46,6 +47,20 @@ std::map<std::string, FileState> golden_files() {
                                                entry.last_write_time()};
   }
   return files;
+}
+
+// The lines of `text`, sorted: cases running at once name their files in
+// any order.
+std::vector<std::string> sorted_lines(const std::string& text) {
+  std::vector<std::string> lines;
+  std::size_t start = 0;
+  for (auto end = text.find('\n'); end != std::string::npos; end = text.find('\n', start)) {
+    lines.push_back(text.substr(start, end + 1 - start));
+    start = end + 1;
+  }
+  if (start < text.size()) lines.push_back(text.substr(start));
+  std::sort(lines.begin(), lines.end());
+  return lines;
 }
 
 // An hour in the past, so that a rewrite shows in the time even within the
@@ -96,7 +111,7 @@ TEST_F(BlessSandboxTest, RewritesExactlyTheDifferingGoldenFiles) {
 
     const SuiteRun run = run_suite(c.args, with_bless(c.tool));
     EXPECT_EQ(run.exit_code, 0) << run.out << run.err;
-    EXPECT_EQ(run.err, blessed_lines);
+    EXPECT_EQ(sorted_lines(run.err), sorted_lines(blessed_lines));
     auto after = golden_files();
     for (auto& [name, state] : after) {
       SCOPED_TRACE(name);
@@ -145,6 +160,7 @@ TEST_F(BlessSandboxTest, AReadOnlyGoldenDirectoryFailsClearlyAndKeepsTheFiles) {
                   fs::perm_options::remove);
   const SuiteRun run =
       run_suite({"golden_stop_all"}, with_bless({{"FAKE_VESK_STOP_EXIT", "3"}}), As::nobody);
+  if (run.exit_code == kOutOfReach) GTEST_SKIP() << run.err;
   EXPECT_EQ(run.exit_code, 101) << run.err;
   EXPECT_THAT(run.out,
               HasSubstr(":\nFailed to bless " + (kGoldenDir / "stop_all.exitcode").string() +
@@ -153,8 +169,51 @@ TEST_F(BlessSandboxTest, AReadOnlyGoldenDirectoryFailsClearlyAndKeepsTheFiles) {
   EXPECT_EQ(golden_files(), before);
 }
 
+TEST_F(BlessSandboxTest, ARunWithoutAnExitCodeIsNeverBlessed) {
+  // The tool dies by a signal: -1 is no exit code it gave.
+  const SuiteRun run = run_suite(
+      {"golden_list_empty"},
+      with_bless({{"FAKE_VESK_LIST_ACTION", "signal"}, {"FAKE_VESK_LIST_STDOUT", "partial"}}));
+  EXPECT_EQ(run.exit_code, 101);
+  EXPECT_THAT(run.out, HasSubstr("test golden_list_empty ... FAILED\n"));
+  EXPECT_THAT(run.out, HasSubstr(":\nNot blessing tests/golden/vesk/list_empty.exitcode: the tool "
+                                 "ended without an exit code (killed by a signal or crashed); "
+                                 "the golden file is kept\n"));
+  EXPECT_EQ(run.err, "");
+  EXPECT_EQ(golden("list_empty.exitcode"), "0\n");
+  EXPECT_EQ(golden("list_empty.stdout"), "");
+}
+
+TEST_F(BlessSandboxTest, AbandonedTemporaryFilesAreSweptOnceAMinuteOld) {
+  const auto now = fs::file_time_type::clock::now();
+  const struct {
+    const char* name;
+    std::chrono::seconds age;
+    bool swept;
+  } files[] = {
+      {".list_empty.stdout.new-Ab3xZ9", std::chrono::seconds(120), true},
+      {".stop_all.exitcode.new-000000", std::chrono::seconds(61), true},
+      {".list_empty.stdout.new-Qq1234", std::chrono::seconds(5), false},  // a live writer's
+      {".notes.new-abc", std::chrono::seconds(120), false},  // not of bless's naming
+      {"keep.new-Ab3xZ9", std::chrono::seconds(120), false},
+  };
+  for (const auto& file : files) {
+    golden(file.name, "partial");
+    fs::last_write_time(kGoldenDir / file.name, now - file.age);
+  }
+  // Off, nothing is touched.
+  EXPECT_EQ(run_suite({"--list"}).exit_code, 0);
+  for (const auto& file : files) EXPECT_TRUE(fs::exists(kGoldenDir / file.name)) << file.name;
+
+  const SuiteRun run = run_suite({"--list"}, kBless);
+  EXPECT_EQ(run.exit_code, 0) << run.err;
+  for (const auto& file : files) {
+    EXPECT_EQ(fs::exists(kGoldenDir / file.name), !file.swept) << file.name;
+  }
+}
+
 TEST_F(BlessSandboxTest, AnInvalidSettingIsAnErrorAtStart) {
-  for (const char* value : {"yes", "", "2", "1 "}) {
+  for (const char* value : {"yes", "2", "1 "}) {
     SCOPED_TRACE(value);
     const SuiteRun run = run_suite({"--list"}, {{"GOLDEN_VESK_BLESS", value}});
     EXPECT_EQ(run.exit_code, 101);
@@ -162,19 +221,24 @@ TEST_F(BlessSandboxTest, AnInvalidSettingIsAnErrorAtStart) {
     EXPECT_EQ(run.err,
               std::string("error: GOLDEN_VESK_BLESS is `") + value + "`, should be 1 or 0\n");
   }
-  // 0 is off: a difference fails as usual and nothing is rewritten.
-  const SuiteRun off =
-      run_suite({"golden_stop_all"}, {{"GOLDEN_VESK_BLESS", "0"}, {"FAKE_VESK_STOP_EXIT", "3"}});
-  EXPECT_EQ(off.exit_code, 101);
-  EXPECT_EQ(off.err, "");
-  EXPECT_EQ(golden("stop_all.exitcode"), "0\n");
+  // 0 and an empty value are off, like every other setting's empty value:
+  // a difference fails as usual and nothing is rewritten.
+  for (const char* value : {"0", ""}) {
+    SCOPED_TRACE(value);
+    const SuiteRun off =
+        run_suite({"golden_stop_all"}, {{"GOLDEN_VESK_BLESS", value}, {"FAKE_VESK_STOP_EXIT", "3"}});
+    EXPECT_EQ(off.exit_code, 101);
+    EXPECT_EQ(off.err, "");
+    EXPECT_EQ(golden("stop_all.exitcode"), "0\n");
+  }
 }
 
 // ---- An interrupted bless run -----------------------------------------------
 
 // Starts the suite in a process group of its own, so that the suite and its
 // tool can be killed at once, as an interrupt from a terminal would.
-pid_t start_suite_group(const Env& env) {
+pid_t start_suite_group(const Env& env, std::vector<std::string> filters = {"golden_list_empty"},
+                        const std::string& stderr_file = "/dev/null") {
   std::vector<std::string> environment;
   for (char** entry = environ; *entry != nullptr; ++entry) environment.emplace_back(*entry);
   for (const auto& [key, value] : env) environment.push_back(key + "=" + value);
@@ -182,8 +246,9 @@ pid_t start_suite_group(const Env& env) {
   for (auto& entry : environment) envp.push_back(entry.data());
   envp.push_back(nullptr);
   std::string program = BLESS_SUITE;
-  std::string filter = "golden_list_empty";
-  char* argv[] = {program.data(), filter.data(), nullptr};
+  std::vector<char*> argv{program.data()};
+  for (auto& filter : filters) argv.push_back(filter.data());
+  argv.push_back(nullptr);
 
   posix_spawnattr_t attributes;
   posix_spawnattr_init(&attributes);
@@ -192,9 +257,11 @@ pid_t start_suite_group(const Env& env) {
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-  posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, 2, stderr_file.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                   0600);
   pid_t pid = -1;
-  const int started = posix_spawn(&pid, program.c_str(), &actions, &attributes, argv, envp.data());
+  const int started =
+      posix_spawn(&pid, program.c_str(), &actions, &attributes, argv.data(), envp.data());
   posix_spawn_file_actions_destroy(&actions);
   posix_spawnattr_destroy(&attributes);
   return started == 0 ? pid : -1;
@@ -237,6 +304,29 @@ TEST_F(BlessSandboxTest, AnInterruptedRunLeavesEveryGoldenFileWhole) {
     fs::remove_all(temp_dir());  // homes of a killed run
     fs::create_directory(temp_dir());
   }
+}
+
+TEST_F(BlessSandboxTest, AnInterruptedRunNamesTheFilesItBlessed) {
+  const fs::path err = work_->path() / "stderr";
+  const pid_t pid = start_suite_group(
+      with_bless({{"FAKE_VESK_LIST_STDOUT", "new"},
+                  {"FAKE_VESK_STOP_ACTION", "hang"},
+                  {"TMPDIR", temp_dir().string()}}),
+      {"golden_list_empty", "golden_stop_all"}, err.string());
+  ASSERT_GT(pid, 0);
+  // Interrupted once list_empty is blessed, while stop_all still runs.
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  while (golden("list_empty.stdout") != "new" && std::chrono::steady_clock::now() < deadline) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  kill(pid, SIGINT);
+  int status = 0;
+  ASSERT_EQ(waitpid(pid, &status, 0), pid);
+  EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGINT) << status;
+  const std::string named = e2e::read_file(err);
+  EXPECT_THAT(named, HasSubstr("blessed tests/golden/vesk/list_empty.stdout\n"));
+  EXPECT_THAT(named, HasSubstr("tests still running: golden_stop_all"));
 }
 
 }  // namespace

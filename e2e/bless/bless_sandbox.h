@@ -27,6 +27,8 @@ inline const fs::path kSandbox = BLESS_ROOT;
 inline const fs::path kGoldenDir = kSandbox / "tests/golden/vesk";
 
 enum class As { self, nobody };
+// as_nobody's status when the suite is out of the user nobody's reach.
+inline constexpr int kOutOfReach = 77;
 
 class BlessSandboxTest : public ::testing::Test {
  protected:

@@ -138,6 +138,32 @@ TEST_F(ProtocolTest, KilledRunLeavesAResultFileOfTheFinishedTestsAndTheMarker) {
   std::set<std::string> finished = kAllTests;
   finished.erase("golden_list_empty");
   EXPECT_EQ(junit_tests(e2e::read_file(xml)), finished);
+  // Its counts are those of the elements it holds, not of the whole run.
+  EXPECT_TRUE(e2e::contains(e2e::read_file(xml), "failures=\"0\" tests=\"8\" skipped=\"0\""))
+      << e2e::read_file(xml);
+}
+
+TEST_F(ProtocolTest, ASettingThatIsNotTextStopsTheSuiteAtStartNamingIt) {
+  // Every setting the runner and the suite read; the value is shown
+  // escaped, never raw (a terminal would take the escape byte).
+  const char* const names[] = {
+      "TEST_RUNNER_NOCAPTURE",  "TEST_RUNNER_THREADS",         "TEST_RUNNER_EXPERIMENTAL",
+      "TEST_RUNNER_SHUFFLE",    "TEST_RUNNER_SHUFFLE_SEED",    "TEST_RUNNER_TIME_UNIT",
+      "TEST_RUNNER_TIME_INTEGRATION", "TEST_RUNNER_TIME_DOC",  "TEST_RUNNER_BACKTRACE",
+      "TEST_RUNNER_LIST_DETAILS", "NO_COLOR",                  "TEST_TOTAL_SHARDS",
+      "TEST_SHARD_INDEX",       "TEST_SHARD_STATUS_FILE",      "XML_OUTPUT_FILE",
+      "TEST_PREMATURE_EXIT_FILE", "TESTBRIDGE_TEST_ONLY",      "GOLDEN_VESK_BLESS",
+      "GOLDEN_VESK_RUN_TIMEOUT", "VESK_BINARY",                "TEST_TMPDIR",
+  };
+  for (const char* name : names) {
+    SCOPED_TRACE(name);
+    const SuiteRun run = run_suite({}, {{name, "ok\xff\x1b"}});
+    EXPECT_EQ(run.exit_code, 101);
+    EXPECT_EQ(run.err, std::string("error: ") + name +
+                           " is not valid UTF-8 text: \"ok\\xFF\\u{1b}\"\n");
+    EXPECT_EQ(run.out, "");
+  }
+  EXPECT_TRUE(fs::is_empty(system_tmp()));
 }
 
 // Runs one passing case with standard output on a pseudo-terminal and

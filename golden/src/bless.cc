@@ -1,11 +1,9 @@
 #include "golden/bless.h"
 
-#include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <mutex>
 #include <string>
-#include <vector>
 
 #include <fmt/format.h>
 
@@ -20,16 +18,9 @@ namespace {
 
 constexpr int kFailureStatus = 101;
 
-struct BlessedFiles {
-  std::mutex mutex;
-  std::vector<std::string> names;  // relative to the project root
-};
-
-// Never destroyed: a test still running when the process exits may add to it.
-BlessedFiles& blessed_files() {
-  static auto* const files = new BlessedFiles;
-  return *files;
-}
+// A killed bless leaves its half-written temporary files; a live one's are
+// younger than this.
+constexpr auto kAbandonedAfter = std::chrono::minutes(1);
 
 void write_to_stderr(const std::string& text) {
   std::fwrite(text.data(), 1, text.size(), stderr);
@@ -42,21 +33,12 @@ std::optional<std::string> bless_setting_value(const GoldenFiles& files) {
   return platform::environment_variable(files.bless_setting);
 }
 
-void report_blessed_files() {
-  BlessedFiles& files = blessed_files();
-  const std::lock_guard lock(files.mutex);
-  std::sort(files.names.begin(), files.names.end());
-  std::string lines;
-  for (const std::string& name : files.names) lines += "blessed " + name + "\n";
-  write_to_stderr(lines);
-}
-
 }  // namespace
 
 std::optional<bool> parse_bless_setting(const char* value) {
   if (value == nullptr) return false;
   const std::string_view text(value);
-  if (text == "0") return false;
+  if (text.empty() || text == "0") return false;
   if (text == "1") return true;
   return std::nullopt;
 }
@@ -69,11 +51,7 @@ void start_bless_mode(const GoldenFiles& files) {
         fmt::format("error: {} is `{}`, should be 1 or 0\n", files.bless_setting, *value));
     std::exit(kFailureStatus);
   }
-  if (*on) {
-    // Once, however many directories a project blesses.
-    static const bool registered = (std::atexit(report_blessed_files), true);
-    static_cast<void>(registered);
-  }
+  if (*on) platform::sweep_abandoned_replacements(files.dir, kAbandonedAfter);
 }
 
 bool blessing(const GoldenFiles& files) {
@@ -90,9 +68,9 @@ void bless_golden_file(const GoldenFiles& files, std::string_view file_name,
                              replaced.error().text()),
                  where);
   }
-  BlessedFiles& blessed = blessed_files();
-  const std::lock_guard lock(blessed.mutex);
-  blessed.names.push_back(files.display(file_name));
+  // Named at once, in one write: a run that is interrupted or killed later
+  // still says what it rewrote.
+  write_to_stderr("blessed " + files.display(file_name) + "\n");
 }
 
 }  // namespace golden

@@ -36,22 +36,36 @@ bool golden_code_is(std::string_view content, std::int32_t code) {
   return std::holds_alternative<std::int32_t>(parsed) && std::get<std::int32_t>(parsed) == code;
 }
 
+// A run that ended without an exit code (killed by a signal, crashed) says
+// nothing the tool meant: its output is never blessed.
+void refuse_blessing_a_crash(const GoldenFiles& files, const platform::RunOutput& output,
+                             std::string_view file_name, std::source_location where) {
+  if (output.exit_code != -1) return;
+  runner::fail(fmt::format("Not blessing {}: the tool ended without an exit code (killed by a "
+                           "signal or crashed); the golden file is kept\n{}",
+                           files.display(file_name), run_output_context(output)),
+               where);
+}
+
 // The golden file is rewritten only where the comparison would fail: a
 // file that reads as the same code keeps its bytes, blanks and all.
 void bless_exit_code(const GoldenFiles& files, const platform::RunOutput& output,
                      std::string_view case_name, std::source_location where) {
   const std::string file_name = fmt::format("{}.exitcode", case_name);
+  refuse_blessing_a_crash(files, output, file_name, where);
   const auto golden = golden_bytes_if_readable(files, file_name);
   if (golden && golden_code_is(*golden, output.exit_code)) return;
   bless_golden_file(files, file_name, fmt::format("{}\n", output.exit_code), where);
 }
 
 // One output stream against its golden file, byte for byte.
-void check_stream(const GoldenFiles& files, std::string_view produced, std::string_view case_name,
+void check_stream(const GoldenFiles& files, const platform::RunOutput& output,
+                  std::string_view produced, std::string_view case_name,
                   std::string_view extension, std::string_view stream_name,
                   std::source_location where) {
   const std::string file_name = fmt::format("{}.{}", case_name, extension);
   if (blessing(files)) {
+    refuse_blessing_a_crash(files, output, file_name, where);
     const auto golden = golden_bytes_if_readable(files, file_name);
     if (!golden || *golden != produced) bless_golden_file(files, file_name, produced, where);
     return;
@@ -90,12 +104,12 @@ void check_exit_code(const GoldenFiles& files, const platform::RunOutput& output
 
 void check_stdout(const GoldenFiles& files, const platform::RunOutput& output,
                   std::string_view case_name, std::source_location where) {
-  check_stream(files, output.stdout_bytes, case_name, "stdout", "standard output", where);
+  check_stream(files, output, output.stdout_bytes, case_name, "stdout", "standard output", where);
 }
 
 void check_stderr(const GoldenFiles& files, const platform::RunOutput& output,
                   std::string_view case_name, std::source_location where) {
-  check_stream(files, output.stderr_bytes, case_name, "stderr", "standard error", where);
+  check_stream(files, output, output.stderr_bytes, case_name, "stderr", "standard error", where);
 }
 
 std::string decoded_stderr(const platform::RunOutput& output) {

@@ -10,7 +10,8 @@ namespace platform::new_file {
 
 namespace fs = std::filesystem;
 
-Result<void> write(const fs::path& path, std::string_view content, std::optional<fs::perms> mode) {
+Result<void> write(const fs::path& path, const ContentPieces& content,
+                   std::optional<fs::perms> mode) {
   // O_EXCL: never a file that someone else made, nor one a link points to.
   Fd fd(::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
   if (!fd) return Error::last_os_error();
@@ -18,7 +19,13 @@ Result<void> write(const fs::path& path, std::string_view content, std::optional
   if (mode && ::fchmod(fd.get(), static_cast<mode_t>(*mode) & 07777) != 0) {
     return Error::last_os_error();
   }
-  if (auto written = platform::write_all(fd.get(), content); !written) return written;
+  const int descriptor = fd.get();
+  if (auto written = content([descriptor](std::string_view piece) {
+        return platform::write_all(descriptor, piece);
+      });
+      !written) {
+    return written;
+  }
   if (::fsync(fd.get()) != 0) return Error::last_os_error();
   if (::close(fd.release()) != 0) return Error::last_os_error();
   removed.keep();

@@ -11,15 +11,25 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// Takes the file, so that it is closed before a failed file is removed.
-Result<void> write_and_close(Handle file, std::string_view content) {
+Result<void> write_all(HANDLE file, std::string_view content) {
   while (!content.empty()) {
     const DWORD piece = static_cast<DWORD>(std::min<std::size_t>(content.size(), 1 << 20));
     DWORD written = 0;
-    if (!WriteFile(file.get(), content.data(), piece, &written, nullptr)) {
+    if (!WriteFile(file, content.data(), piece, &written, nullptr)) {
       return Error::last_os_error();
     }
     content.remove_prefix(written);
+  }
+  return {};
+}
+
+// Takes the file, so that it is closed before a failed file is removed.
+Result<void> write_and_close(Handle file, const ContentPieces& content) {
+  const HANDLE handle = file.get();
+  if (auto written =
+          content([handle](std::string_view piece) { return write_all(handle, piece); });
+      !written) {
+    return written;
   }
   if (!FlushFileBuffers(file.get())) return Error::last_os_error();
   if (!CloseHandle(file.release())) return Error::last_os_error();
@@ -29,7 +39,8 @@ Result<void> write_and_close(Handle file, std::string_view content) {
 }  // namespace
 
 // Windows has no permission bits to keep: `mode` is not used.
-Result<void> write(const fs::path& path, std::string_view content, std::optional<fs::perms>) {
+Result<void> write(const fs::path& path, const ContentPieces& content,
+                   std::optional<fs::perms>) {
   // CREATE_NEW fails when anything is there; a link is never followed into
   // a file that exists.
   const HANDLE created = CreateFileW(long_path::for_system(path).c_str(), GENERIC_WRITE, 0,

@@ -8,15 +8,17 @@
 #include <string_view>
 #include <system_error>
 
+#include "platform/file.h"
 #include "platform/result.h"
 
 namespace platform::new_file {
 
 // Creates `path`, which must not exist yet (AlreadyExists when anything is
 // there, a link included), with the permission bits `mode` where the system
-// has them, writes `content`, flushes it to the storage device and closes
-// it. A file it made is removed again when a later step fails.
-Result<void> write(const std::filesystem::path& path, std::string_view content,
+// has them, writes the pieces of `content`, flushes it to the storage
+// device and closes it. A file it made is removed again when a later step
+// fails.
+Result<void> write(const std::filesystem::path& path, const ContentPieces& content,
                    std::optional<std::filesystem::perms> mode);
 
 // Makes a rename into `directory` survive a crash of the machine, where the

@@ -6,6 +6,7 @@
 
 #include "platform/file.h"
 #include "platform/path_text.h"
+#include "platform/write_target.h"
 #include "reporters/durations.h"
 #include "reporters/summary.h"
 
@@ -28,8 +29,16 @@ std::string outcome_text(const TestRecord& record, const TestOutcome& outcome) {
 
 }  // namespace
 
-platform::Result<LogFile> LogFile::create(const std::string& path) {
-  auto file = platform::open_c_file(platform::path_from_text(path), "wb");
+platform::Result<LogFile> LogFile::create(const std::string& text) {
+  const std::filesystem::path path = platform::path_from_text(text);
+  // A regular file is emptied, a device or a FIFO written through; opening
+  // a block device for writing would overwrite a disk.
+  auto target = platform::resolve_write_target(path);
+  if (!target) return target.error();
+  if (target.value().kind == platform::TargetKind::forbidden) {
+    return platform::not_a_regular_file(target.value());
+  }
+  auto file = platform::open_c_file(path, "wb");
   if (!file) return file.error();
   return LogFile(std::move(file).value());
 }

@@ -14,7 +14,9 @@ namespace runner {
 
 class LogFile {
  public:
-  // Creates the file at the UTF-8 `path`, emptying an existing one.
+  // Creates the file at the UTF-8 `path`, emptying an existing one (where a
+  // link leads, the link kept); writes through a device or a FIFO; refuses
+  // a directory, a block device or a socket.
   static platform::Result<LogFile> create(const std::string& path);
 
   // "ok NAME", "failed NAME", "failed: MSG NAME", "ignored NAME",

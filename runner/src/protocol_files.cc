@@ -1,20 +1,92 @@
 #include "protocol_files.h"
 
+#include <cerrno>
+#include <cstdio>
 #include <system_error>
 #include <utility>
 
 #include "platform/file.h"
+#include "platform/write_target.h"
 
 namespace runner {
+namespace {
 
-void ResultFile::replace(std::string_view document) {
-  if (error_) return;
-  if (auto written = platform::replace_file_atomically(path_, document); !written) {
-    error_ = written.error();
-  }
+namespace fs = std::filesystem;
+
+platform::Error last_c_error() {
+  return errno != 0 ? platform::Error::from_errno(errno)
+                    : platform::Error::of_kind(platform::ErrorKind::WriteZero);
 }
 
-platform::Result<PrematureExitMarker> PrematureExitMarker::create(std::filesystem::path path) {
+}  // namespace
+
+platform::Result<ResultFile> ResultFile::open(const fs::path& path) {
+  auto target = platform::resolve_write_target(path);
+  if (!target) return target.error();
+  switch (target.value().kind) {
+    case platform::TargetKind::missing:
+    case platform::TargetKind::regular: return ResultFile(target.value().path, nullptr);
+    case platform::TargetKind::stream: {
+      // Append mode neither creates nor empties anything here.
+      auto opened = platform::open_c_file(target.value().path, "ab");
+      if (!opened) return opened.error();
+      return ResultFile(target.value().path, std::move(opened).value());
+    }
+    case platform::TargetKind::forbidden: break;
+  }
+  return platform::not_a_regular_file(target.value());
+}
+
+void ResultFile::replace(const Content& content) {
+  if (error_) return;
+  if (stream_) {
+    errno = 0;
+    bool written = true;
+    content([&](std::string_view piece) {
+      written = written &&
+                std::fwrite(piece.data(), 1, piece.size(), stream_.get()) == piece.size();
+    });
+    if (!written || std::fflush(stream_.get()) != 0) fail(last_c_error());
+    return;
+  }
+  auto replaced = platform::replace_file_atomically(
+      path_, [&content](const platform::PieceWriter& write) -> platform::Result<void> {
+        std::optional<platform::Error> first;
+        content([&](std::string_view piece) {
+          if (first) return;
+          if (auto written = write(piece); !written) first = written.error();
+        });
+        if (first) return *first;
+        return {};
+      });
+  if (!replaced) fail(replaced.error());
+}
+
+void ResultFile::fail(platform::Error error) {
+  if (!error_) error_ = std::move(error);
+}
+
+platform::Result<void> touch_shard_status_file(const fs::path& path) {
+  auto target = platform::resolve_write_target(path);
+  if (!target) return target.error();
+  switch (target.value().kind) {
+    case platform::TargetKind::missing:
+    case platform::TargetKind::regular: return platform::touch_file(path);
+    case platform::TargetKind::stream: return {};  // there already; opening a FIFO would wait
+    case platform::TargetKind::forbidden: break;
+  }
+  return platform::not_a_regular_file(target.value());
+}
+
+platform::Result<PrematureExitMarker> PrematureExitMarker::create(fs::path path) {
+  // A link is not followed: the marker is removed at the end, and a link's
+  // target is not the runner's to remove.
+  auto target = platform::resolve_write_target(path, platform::Links::refuse);
+  if (!target) return target.error();
+  const platform::TargetKind kind = target.value().kind;
+  if (kind != platform::TargetKind::missing && kind != platform::TargetKind::regular) {
+    return platform::not_a_regular_file(target.value());
+  }
   if (auto touched = platform::touch_file(path); !touched) return touched.error();
   return PrematureExitMarker(std::move(path));
 }
@@ -35,7 +107,10 @@ PrematureExitMarker::~PrematureExitMarker() { remove(); }
 void PrematureExitMarker::remove() noexcept {
   if (path_.empty()) return;
   std::error_code ignored;
-  std::filesystem::remove(path_, ignored);
+  // Whatever took the marker's place meanwhile is left alone.
+  if (fs::symlink_status(path_, ignored).type() == fs::file_type::regular) {
+    fs::remove(path_, ignored);
+  }
   path_.clear();
 }
 

@@ -147,11 +147,14 @@ void write_log_through(ReportTargets& targets, std::optional<LogFile>& log) {
 }
 
 // The result file of the test protocol: for a run whose protocol names one.
-std::optional<ResultFile> open_result_file(const RunOptions& options,
-                                           const TestProtocol& protocol) {
-  if (options.list || !protocol.xml_output_file) return std::nullopt;
-  return std::optional<ResultFile>(std::in_place,
-                                   platform::path_from_text(*protocol.xml_output_file));
+// What may not be written (a directory, a block device, ...) is refused here,
+// at start.
+platform::Result<std::optional<ResultFile>> open_result_file(const RunOptions& options,
+                                                             const TestProtocol& protocol) {
+  if (options.list || !protocol.xml_output_file) return std::optional<ResultFile>();
+  auto opened = ResultFile::open(platform::path_from_text(*protocol.xml_output_file));
+  if (!opened) return opened.error();
+  return std::optional<ResultFile>(std::move(opened).value());
 }
 
 // The console's reporter, fanned out to the listing's detail lines or to
@@ -189,8 +192,8 @@ std::function<std::optional<platform::Error>()> first_report_error(
 
 // Lists or runs; gives the process's exit status.
 int list_or_run(const RunOptions& options, const TestProtocol& protocol,
-                std::vector<TestRecord> tests, const Settings& env,
-                const std::string& suite_name) {
+                std::optional<ResultFile>& result_file, std::vector<TestRecord> tests,
+                const Settings& env, const std::string& suite_name) {
   // The report is written piece by piece from this thread: blocking SIGPIPE
   // once here spares two signal-mask calls around every piece.
   const platform::BrokenPipeBlock broken_pipe_block;
@@ -200,7 +203,6 @@ int list_or_run(const RunOptions& options, const TestProtocol& protocol,
   auto opened_log = open_log(options);
   if (!opened_log) return io_error(opened_log.error());
   std::optional<LogFile> log = std::move(opened_log).value();
-  std::optional<ResultFile> result_file = open_result_file(options, protocol);
   const std::unique_ptr<Reporter> reporter =
       fanned_out_reporter(options, env, console, result_file, suite_name);
   ReportTargets targets{*reporter, first_report_error(console, result_file, protocol), {}, {}};
@@ -235,8 +237,8 @@ int run_under_protocol(const RunOptions& options, const TestProtocol& protocol,
                        std::vector<TestRecord> tests, const Settings& env,
                        const std::string& suite_name) {
   if (protocol.shard_status_file) {
-    if (auto touched = platform::touch_file(platform::path_from_text(*protocol.shard_status_file));
-        !touched) {
+    const auto status_file = platform::path_from_text(*protocol.shard_status_file);
+    if (auto touched = touch_shard_status_file(status_file); !touched) {
       return error_line(fmt::format("cannot create {} `{}`: {}", settings::kShardStatusFile,
                                     *protocol.shard_status_file, touched.error().text()));
     }
@@ -251,13 +253,24 @@ int run_under_protocol(const RunOptions& options, const TestProtocol& protocol,
     }
     marker.emplace(std::move(created.value()));
   }
-  return list_or_run(options, protocol, std::move(tests), env, suite_name);
+  auto result_file = open_result_file(options, protocol);
+  if (!result_file) {
+    return error_line(fmt::format("cannot write {} `{}`: {}", settings::kXmlOutputFile,
+                                  *protocol.xml_output_file, result_file.error().text()));
+  }
+  return list_or_run(options, protocol, result_file.value(), std::move(tests), env, suite_name);
 }
 
 }  // namespace
 
 void runner_main(const std::vector<std::string>& args, std::vector<TestRecord> registry) {
   std::vector<TestRecord> tests = std::move(registry);
+  // A value that is not text is never taken for unset: a filter or a
+  // result file would silently go missing.
+  if (const auto error = setting_not_text(settings::kAll)) {
+    error_line(*error);
+    exit_failed();
+  }
   const Settings& env = process_settings();
   ParsedOptions parsed = parse_run_options(args, env);
 

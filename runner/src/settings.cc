@@ -1,4 +1,6 @@
 #include "runner/settings.h"
+#include "runner/runner.h"
+#include "platform/environment.h"
 
 #include "platform/environment.h"
 #include "runner/text.h"
@@ -41,6 +43,15 @@ std::optional<std::string> Settings::non_empty(std::string_view name) const {
 const Settings& process_settings() {
   static const Settings settings = Settings::read(process_environment());
   return settings;
+}
+
+std::optional<std::string> setting_not_text(std::span<const char* const> names) {
+  for (const char* name : names) {
+    if (auto quoted = platform::environment_value_not_text(name)) {
+      return std::string(name) + " is not valid UTF-8 text: " + *quoted;
+    }
+  }
+  return std::nullopt;
 }
 
 }  // namespace runner

@@ -22,14 +22,7 @@ std::string utf8_lossy(std::string_view bytes) {
   return text;
 }
 
-bool is_valid_utf8(std::string_view bytes) {
-  for (std::size_t at = 0; at < bytes.size();) {
-    const platform::utf8::Sequence sequence = platform::utf8::decode(bytes, at);
-    if (!sequence.valid) return false;
-    at += sequence.length;
-  }
-  return true;
-}
+bool is_valid_utf8(std::string_view bytes) { return platform::utf8::is_valid(bytes); }
 
 std::string first_line(std::string_view message, std::size_t limit) {
   std::size_t start = 0;

@@ -13,8 +13,16 @@
 namespace runner::test_support {
 
 struct KeptDocuments final : DocumentWriter {
-  void replace(std::string_view document) override { documents.emplace_back(document); }
+  void replace(const Content& content) override {
+    std::string document;
+    content([&document](std::string_view piece) { document += piece; });
+    documents.push_back(std::move(document));
+  }
+  bool keeps_each_document() const override { return true; }
+  void fail(platform::Error) override { failed = true; }
+
   std::vector<std::string> documents;
+  bool failed = false;
 };
 
 // The documents of the sample run (output shown; the program is named

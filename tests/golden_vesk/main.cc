@@ -11,6 +11,14 @@
 #include "runner/test.h"
 
 int main(int argc, char** argv) {
+  // The suite's own settings; the runner checks its own the same way.
+  const std::string bless_setting = golden_vesk::golden_files().bless_setting;
+  const char* const suite_settings[] = {bless_setting.c_str(), golden_vesk::kRunTimeoutSetting,
+                                        "VESK_BINARY", "TEST_TMPDIR"};
+  if (const auto error = runner::setting_not_text(suite_settings)) {
+    std::fprintf(stderr, "error: %s\n", error->c_str());
+    return 101;
+  }
   // Read once, before any test runs: a bad value must not surface as nine
   // failed tests.
   if (const auto* error = std::get_if<std::string>(&golden_vesk::run_time_limit_setting())) {

@@ -12,13 +12,13 @@
 
 namespace golden {
 
-// "1": on; "0" or absent: off; anything else: not a valid value.
+// "1": on; "0", empty or absent: off; anything else: not a valid value.
 std::optional<bool> parse_bless_setting(const char* value);
 
 // Checks the files' bless setting before anything runs: an invalid value
 // ends the process with "error: <SETTING> is `<value>`, should be 1 or 0"
-// on standard error and status 101. When it is on, the rewritten files are
-// named on standard error as the process ends ("blessed <display path>").
+// on standard error and status 101. When it is on, the temporary files that
+// a killed bless left in the directory are removed once a minute old.
 // Call it from main, before runner_main.
 void start_bless_mode(const GoldenFiles& files);
 
@@ -26,7 +26,8 @@ void start_bless_mode(const GoldenFiles& files);
 bool blessing(const GoldenFiles& files);
 
 // Makes the golden file `file_name` hold `content`, through a temporary
-// file and a rename, and names it among the rewritten files. The checks
+// file and a rename, and names it on standard error at once ("blessed
+// <display path>"), so that an interrupted run still says what it wrote. The checks
 // call it only where the comparison differs, so a file that matches keeps
 // its bytes and times. Fails the calling test at `where` with
 // "Failed to bless <path>: <the system's error>" when it cannot be written.

@@ -19,4 +19,10 @@ std::vector<std::string> process_arguments(int argc, char** argv);
 // the bytes are given as they are (the caller checks them).
 std::optional<std::string> environment_variable(const std::string& name);
 
+// For a variable that is set to something that is not text (bytes that are
+// not UTF-8 on POSIX systems, an unpaired surrogate on Windows): its value
+// quoted for a message, never raw, with what is not text escaped ("\xFF",
+// "\u{d800}"). Nothing when the variable is unset or is text.
+std::optional<std::string> environment_value_not_text(const std::string& name);
+
 }  // namespace platform

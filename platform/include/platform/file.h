@@ -6,12 +6,15 @@
 // that very file whatever the code page; on POSIX systems the path's bytes
 // are.
 
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
 #include <system_error>
+#include <vector>
 
 #include "platform/os_error.h"
 #include "platform/result.h"
@@ -55,8 +58,28 @@ Error error_from(const std::error_code& code);
 // alone), flushes it to the storage device and renames it over `path`. An
 // existing file's permission bits are kept (where the system has them); a
 // new one gets the usual ones. On any error the temporary file is removed
-// and `path` is left as it was.
+// and `path` is left as it was. A symbolic link is followed: the file it
+// leads to is replaced and the link kept. A path that names anything but a
+// regular file (a device, a FIFO, a directory) is refused (InvalidInput;
+// IsADirectory for a directory) and left alone.
 Result<void> replace_file_atomically(const std::filesystem::path& path, std::string_view content);
+
+// Where content made in pieces goes; gives the first write error.
+using PieceWriter = std::function<Result<void>(std::string_view)>;
+// Content too large to hold whole: hands its pieces, in order, to the
+// writer it is given, and gives back the first error.
+using ContentPieces = std::function<Result<void>(const PieceWriter&)>;
+
+// The same, with the content written piece by piece.
+Result<void> replace_file_atomically(const std::filesystem::path& path,
+                                     const ContentPieces& content);
+
+// Removes from `directory` the temporary files of replace_file_atomically's
+// naming that a writer killed mid-way left, once nothing has changed them
+// for `age` (a live writer's file is younger). Only regular files are
+// removed; errors are ignored. Gives the names of the removed files.
+std::vector<std::filesystem::path> sweep_abandoned_replacements(
+    const std::filesystem::path& directory, std::chrono::seconds age);
 
 // Creates `path` empty when it does not exist; leaves an existing file as it is.
 Result<void> touch_file(const std::filesystem::path& path);

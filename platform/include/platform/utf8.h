@@ -65,4 +65,14 @@ inline Sequence decode(std::string_view bytes, std::size_t at) {
   return {continuation_bytes + 1, true, value};
 }
 
+// Whether all of `bytes` is valid UTF-8.
+inline bool is_valid(std::string_view bytes) {
+  for (std::size_t at = 0; at < bytes.size();) {
+    const Sequence sequence = decode(bytes, at);
+    if (!sequence.valid) return false;
+    at += sequence.length;
+  }
+  return true;
+}
+
 }  // namespace platform::utf8

@@ -2,6 +2,8 @@
 
 // JSON text values, for the json report and for any JSON a suite writes.
 
+#include <cstddef>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -13,5 +15,11 @@ namespace runner {
 // other character is kept. Bytes that are not valid UTF-8 become U+FFFD, so
 // the result is always a valid JSON string.
 std::string json_string(std::string_view text);
+
+// The same, written to `sink` in pieces of about `piece_size` bytes of
+// `text` each (a mebibyte by default): for texts too large to hold escaped
+// beside the original.
+void write_json_string(std::string_view text, const std::function<void(std::string_view)>& sink,
+                       std::size_t piece_size = std::size_t{1} << 20);
 
 }  // namespace runner

@@ -1,6 +1,7 @@
 // The json format: one line per event, "{ " members joined by ", " " }".
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -27,8 +28,27 @@ class JsonLine {
     return member(key, seconds_text(value));
   }
 
-  // The finished line, line break included.
-  std::string finish() const { return line_ + " }\n"; }
+  // A text member escaped straight into the console when the line is
+  // written (a test's whole output: never held escaped). At most one per
+  // line; `value` must outlive the line.
+  JsonLine& streamed_text(std::string_view key, std::string_view value) {
+    member(key, "");
+    streamed_at_ = line_.size();
+    streamed_ = value;
+    return *this;
+  }
+
+  // Writes the line, line break included.
+  void write_to(Console& console) const {
+    if (!streamed_at_) {
+      console.write(line_ + " }\n");
+      return;
+    }
+    const std::string_view line(line_);
+    console.write(line.substr(0, *streamed_at_));
+    write_json_string(streamed_, [&console](std::string_view piece) { console.write(piece); });
+    console.write(std::string(line.substr(*streamed_at_)) + " }\n");
+  }
 
  private:
   JsonLine& member(std::string_view key, std::string_view value) {
@@ -41,6 +61,8 @@ class JsonLine {
   }
 
   std::string line_ = "{";
+  std::optional<std::size_t> streamed_at_;
+  std::string_view streamed_;
 };
 
 std::string_view event_word(TestOutcome::Kind kind) {
@@ -117,7 +139,7 @@ class JsonReporter final : public Reporter {
     // Measured for a result file too; shown with timing only.
     if (timing_ && duration) line.seconds("exec_time", *duration);
     if (!output.empty() && (show_output_ || outcome.kind != TestOutcome::Kind::ok)) {
-      line.text("stdout", utf8_lossy(output));
+      line.streamed_text("stdout", output);
     }
     if (outcome.kind == TestOutcome::Kind::failed_with_message) {
       line.text("message", outcome.message);
@@ -183,7 +205,7 @@ class JsonReporter final : public Reporter {
     write(line);
   }
 
-  void write(const JsonLine& line) { console_.write(line.finish()); }
+  void write(const JsonLine& line) { line.write_to(console_); }
 
   bool show_output_;
   bool timing_;

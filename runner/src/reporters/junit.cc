@@ -30,8 +30,10 @@ class JunitReporter final : public JunitCollector {
     console_.write(kXmlDeclaration);
   }
   bool run_finish(const RunTally& tally) override {
-    console_.write(document_.body(tally.failed, tally.total, tally.ignored));
-    return tally.failed == 0;
+    document_.write_body(tally.failed, tally.total, tally.ignored,
+                         [this](std::string_view piece) { console_.write(piece); });
+    // A document that lost results (its scratch file failed) is no success.
+    return tally.failed == 0 && !document_.error();
   }
 
  private:

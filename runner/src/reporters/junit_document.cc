@@ -4,10 +4,13 @@
 
 #include "reporters/durations.h"
 #include "runner/text.h"
+#include "writers/text_sink.h"
 #include "writers/xml.h"
 
 namespace runner {
 namespace {
+
+constexpr std::string_view kSuiteEnd = "<system-out/><system-err/></testsuite></testsuites>\n";
 
 // Class name for a unit test that sits at the top level.
 constexpr std::string_view top_level_class = "tests";
@@ -17,31 +20,6 @@ std::string_view trimmed(std::string_view text) {
   const auto first = text.find_first_not_of(space);
   if (first == std::string_view::npos) return {};
   return text.substr(first, text.find_last_not_of(space) - first + 1);
-}
-
-// The failed attempts of a retried test: flakyFailure elements when it
-// passed in the end, rerunFailure elements when it did not (the elements
-// that the JUnit schema and its readers know for retried tests).
-std::string retry_elements(const TestOutcome& outcome) {
-  std::string elements;
-  const std::string_view element = outcome.flaky ? "flakyFailure" : "rerunFailure";
-  for (const FailedAttempt& attempt : outcome.failed_attempts) {
-    std::string_view message = attempt.failure_line;
-    if (attempt.timed_out) {
-      message = "time limit exceeded";
-    } else if (message.empty()) {
-      message = "the test failed";
-    }
-    elements += "<" + std::string(element) + " message=\"" + xml_attribute(message) +
-                "\" type=\"" + (attempt.timed_out ? "timeout" : "assert") + "\"";
-    if (attempt.output.empty()) {
-      elements += "/>";
-    } else {
-      elements += "><system-out>" + xml_cdata(attempt.output) + "</system-out></" +
-                  std::string(element) + ">";
-    }
-  }
-  return elements;
 }
 
 }  // namespace
@@ -69,48 +47,97 @@ JunitDocument::CaseNames JunitDocument::case_names(const TestRecord& record) {
 
 void JunitDocument::add(const TestRecord& record, const TestOutcome& outcome, Duration duration,
                         std::string_view output) {
-  results_.push_back({case_names(record), outcome, duration, std::string(output)});
+  ++results_;
+  if (outcome.is_failure()) ++failures_;
+  if (outcome.kind == TestOutcome::Kind::ignored) ++ignored_;
+  append_case(case_names(record), outcome, duration, output);
 }
 
-std::string JunitDocument::body(std::size_t failed, std::size_t total,
-                                std::size_t ignored) const {
-  std::string document = "<testsuites>";
+std::string JunitDocument::suite_start(std::size_t failed, std::size_t total,
+                                       std::size_t ignored) const {
   const std::string suite_name = xml_attribute(details_.suite_name);
-  document += "<testsuite name=\"" + suite_name + "\" package=\"" + suite_name +
-              "\" id=\"0\" errors=\"0\" failures=\"" +
-              std::to_string(failed) + "\" tests=\"" + std::to_string(total) + "\" skipped=\"" +
-              std::to_string(ignored) + "\" >";
-  for (const KeptResult& result : results_) append_case(document, result);
-  document += "<system-out/><system-err/></testsuite></testsuites>\n";
+  return "<testsuites><testsuite name=\"" + suite_name + "\" package=\"" + suite_name +
+         "\" id=\"0\" errors=\"0\" failures=\"" + std::to_string(failed) + "\" tests=\"" +
+         std::to_string(total) + "\" skipped=\"" + std::to_string(ignored) + "\" >";
+}
+
+void JunitDocument::write_body(std::size_t failed, std::size_t total, std::size_t ignored,
+                               const TextSink& sink) {
+  sink(suite_start(failed, total, ignored));
+  cases_.read_back(sink);
+  sink(kSuiteEnd);
+}
+
+std::uint64_t JunitDocument::body_size(std::size_t failed, std::size_t total,
+                                       std::size_t ignored) const {
+  return suite_start(failed, total, ignored).size() + cases_.size() + kSuiteEnd.size();
+}
+
+std::string JunitDocument::body(std::size_t failed, std::size_t total, std::size_t ignored) {
+  std::string document;
+  write_body(failed, total, ignored, [&document](std::string_view piece) { document += piece; });
   return document;
 }
 
-void JunitDocument::append_case(std::string& out, const KeptResult& result) const {
-  const std::string class_name = xml_attribute(result.names.class_name);
-  const std::string test_name = xml_attribute(result.names.test_name);
-  const std::string time = seconds_text(result.duration);
+// Output as CDATA, escaped into the spool piece by piece: never held whole
+// twice.
+void JunitDocument::append_cdata(std::string_view output) {
+  write_xml_cdata(output, [this](std::string_view piece) { cases_.append(piece); });
+}
+
+// The failed attempts of a retried test: flakyFailure elements when it
+// passed in the end, rerunFailure elements when it did not (the elements
+// that the JUnit schema and its readers know for retried tests).
+void JunitDocument::append_retries(const TestOutcome& outcome) {
+  const std::string element = outcome.flaky ? "flakyFailure" : "rerunFailure";
+  for (const FailedAttempt& attempt : outcome.failed_attempts) {
+    std::string_view message = attempt.failure_line;
+    if (attempt.timed_out) {
+      message = "time limit exceeded";
+    } else if (message.empty()) {
+      message = "the test failed";
+    }
+    cases_.append("<" + element + " message=\"" + xml_attribute(message) + "\" type=\"" +
+                  (attempt.timed_out ? "timeout" : "assert") + "\"");
+    if (attempt.output.empty()) {
+      cases_.append("/>");
+    } else {
+      cases_.append("><system-out>");
+      append_cdata(attempt.output);
+      cases_.append("</system-out></" + element + ">");
+    }
+  }
+}
+
+void JunitDocument::append_case(const CaseNames& names, const TestOutcome& outcome,
+                                Duration duration, std::string_view output) {
+  const std::string class_name = xml_attribute(names.class_name);
+  const std::string test_name = xml_attribute(names.test_name);
+  const std::string time = seconds_text(duration);
   const auto open_case = [&](std::string_view closing) {
-    out += "<testcase classname=\"" + class_name + "\" name=\"" + test_name + "\" time=\"" +
-           time + "\"";
-    out += closing;
+    cases_.append("<testcase classname=\"" + class_name + "\" name=\"" + test_name +
+                  "\" time=\"" + time + "\"");
+    cases_.append(closing);
   };
   const auto append_output = [&] {
-    out += retry_elements(result.outcome);
-    if (result.output.empty()) return;
-    out += "<system-out>" + xml_cdata(result.output) + "</system-out>";
+    append_retries(outcome);
+    if (output.empty()) return;
+    cases_.append("<system-out>");
+    append_cdata(output);
+    cases_.append("</system-out>");
   };
 
-  switch (result.outcome.kind) {
+  switch (outcome.kind) {
     case TestOutcome::Kind::ignored: return;
     case TestOutcome::Kind::ok:
-      if (show_output_ && !result.output.empty()) {
+      if (show_output_ && !output.empty()) {
         open_case(">");
         append_output();
-        out += "</testcase>";
-      } else if (!result.outcome.failed_attempts.empty()) {
+        cases_.append("</testcase>");
+      } else if (!outcome.failed_attempts.empty()) {
         open_case(">");
-        out += retry_elements(result.outcome);
-        out += "</testcase>";
+        append_retries(outcome);
+        cases_.append("</testcase>");
       } else {
         open_case("/>");
       }
@@ -118,35 +145,37 @@ void JunitDocument::append_case(std::string& out, const KeptResult& result) cons
     case TestOutcome::Kind::failed:
       open_case(">");
       if (details_.failure_messages) {
-        const std::string_view line = result.outcome.failure_line;
-        out += "<failure message=\"" + xml_attribute(line.empty() ? "the test failed" : line) +
-               "\" type=\"assert\"/>";
+        const std::string_view line = outcome.failure_line;
+        cases_.append("<failure message=\"" +
+                      xml_attribute(line.empty() ? "the test failed" : line) +
+                      "\" type=\"assert\"/>");
       } else {
-        out += "<failure type=\"assert\"/>";
+        cases_.append("<failure type=\"assert\"/>");
       }
       append_output();
-      out += "</testcase>";
+      cases_.append("</testcase>");
       return;
     case TestOutcome::Kind::failed_with_message:
       open_case(">");
       // The result file carries one line, as for every other failure.
-      out += "<failure message=\"" +
-             xml_attribute(details_.failure_messages ? first_line(result.outcome.message)
-                                                     : result.outcome.message) +
-             "\" type=\"assert\"/>";
+      cases_.append("<failure message=\"" +
+                    xml_attribute(details_.failure_messages ? first_line(outcome.message)
+                                                            : outcome.message) +
+                    "\" type=\"assert\"/>");
       append_output();
-      out += "</testcase>";
+      cases_.append("</testcase>");
       return;
     case TestOutcome::Kind::time_limit_failed:
       open_case(">");
-      out += details_.failure_messages
-                 ? "<failure message=\"time limit exceeded\" type=\"timeout\"/>"
-                 : "<failure type=\"timeout\"/>";
-      out += retry_elements(result.outcome) + "</testcase>";
+      cases_.append(details_.failure_messages
+                        ? "<failure message=\"time limit exceeded\" type=\"timeout\"/>"
+                        : "<failure type=\"timeout\"/>");
+      append_retries(outcome);
+      cases_.append("</testcase>");
       return;
     case TestOutcome::Kind::bench:
-      out += "<testcase classname=\"benchmark::" + class_name + "\" name=\"" + test_name +
-             "\" time=\"" + time + "\" />";
+      cases_.append("<testcase classname=\"benchmark::" + class_name + "\" name=\"" +
+                    test_name + "\" time=\"" + time + "\" />");
       return;
   }
 }

@@ -5,13 +5,18 @@
 // every result.
 
 #include <cstddef>
+#include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "platform/result.h"
+#include "reporters/result_spool.h"
 #include "runner/reporter.h"
+#include "writers/text_sink.h"
 
 namespace runner {
 
@@ -30,31 +35,48 @@ class JunitDocument {
   explicit JunitDocument(bool show_output, JunitDetails details = {})
       : show_output_(show_output), details_(std::move(details)) {}
 
+  // Renders the result's element (none for an ignored test) into the
+  // document's spool.
   void add(const TestRecord& record, const TestOutcome& outcome, Duration duration,
            std::string_view output);
 
-  // Everything after the declaration, with the suite's counts, ending in
-  // the document's only line break.
-  std::string body(std::size_t failed, std::size_t total, std::size_t ignored) const;
+  // Writes everything after the declaration, with the suite's counts,
+  // ending in the document's only line break, to `sink` in pieces.
+  void write_body(std::size_t failed, std::size_t total, std::size_t ignored,
+                  const TextSink& sink);
+  // The same as one text (for small documents and tests).
+  std::string body(std::size_t failed, std::size_t total, std::size_t ignored);
+  // How many bytes write_body would write.
+  std::uint64_t body_size(std::size_t failed, std::size_t total, std::size_t ignored) const;
+
+  // Counts of the results added so far: the counts that match the
+  // elements the document holds at this moment.
+  std::size_t results() const { return results_; }
+  std::size_t failures() const { return failures_; }
+  std::size_t ignored() const { return ignored_; }
+
+  // The first error of the spool: the document would be incomplete.
+  const std::optional<platform::Error>& error() const { return cases_.error(); }
 
  private:
   struct CaseNames {
     std::string class_name;
     std::string test_name;
   };
-  struct KeptResult {
-    CaseNames names;
-    TestOutcome outcome;
-    Duration duration;
-    std::string output;
-  };
 
   static CaseNames case_names(const TestRecord& record);
-  void append_case(std::string& out, const KeptResult& result) const;
+  std::string suite_start(std::size_t failed, std::size_t total, std::size_t ignored) const;
+  void append_case(const CaseNames& names, const TestOutcome& outcome, Duration duration,
+                   std::string_view output);
+  void append_retries(const TestOutcome& outcome);
+  void append_cdata(std::string_view output);
 
   bool show_output_;
   JunitDetails details_;
-  std::vector<KeptResult> results_;
+  ResultSpool cases_;  // the testcase elements so far
+  std::size_t results_ = 0;
+  std::size_t failures_ = 0;
+  std::size_t ignored_ = 0;
 };
 
 // What both junit reporters share: every result goes into the document;
@@ -88,16 +110,33 @@ class JunitCollector : public Reporter {
 // A whole document that is replaced at every write (the result file).
 class DocumentWriter {
  public:
+  // The document, handed to its argument in pieces.
+  using Content = std::function<void(const TextSink&)>;
+
   virtual ~DocumentWriter() = default;
-  virtual void replace(std::string_view document) = 0;
+  virtual void replace(const Content& content) = 0;
+  // Whether each document written stays readable until the next one: not
+  // so for a stream (a device, a FIFO), which takes one document, the last.
+  virtual bool keeps_each_document() const = 0;
+  // Keeps an error met while making a document: the file is not complete.
+  virtual void fail(platform::Error error) = 0;
 };
 
+// How much a result file may be rewritten beyond three times its final
+// size: small documents are rewritten after every result.
+inline constexpr std::uint64_t kRewriteAllowance = std::uint64_t{1} << 20;
+
 // The junit document of a run, written whole through `writer` when the run
-// starts and after every result, so that it is complete at any moment. It
-// holds every test's real duration, a message on each failure, and the
-// suite named `suite_name` (the program's name).
-std::unique_ptr<Reporter> make_junit_file_reporter(const RunOptions& options,
-                                                   DocumentWriter& writer,
-                                                   std::string suite_name = "test");
+// starts, after results and at the end, so that it is complete and its
+// counts match its elements at any moment. A result is written at once
+// while the bytes written so far are at most the document's size plus
+// kRewriteAllowance; otherwise it waits for later results: the bytes
+// written over a run stay within three times the final size plus the
+// allowance, and a killed run's file holds at least half of the document
+// it would have had. It holds every test's real duration, a message on each
+// failure, and the suite named `suite_name` (the program's name).
+std::unique_ptr<Reporter> make_junit_file_reporter(
+    const RunOptions& options, DocumentWriter& writer, std::string suite_name = "test",
+    std::uint64_t rewrite_allowance = kRewriteAllowance);
 
 }  // namespace runner

@@ -19,6 +19,14 @@ std::size_t count_of(const std::string& text, std::string_view piece) {
   return count;
 }
 
+// The number in the suite element's attribute `name`.
+std::size_t suite_count(const std::string& document, const std::string& name) {
+  const std::string key = " " + name + "=\"";
+  const auto at = document.find(key, document.find("<testsuite "));
+  if (at == std::string::npos) return static_cast<std::size_t>(-1);
+  return std::stoul(document.substr(at + key.size()));
+}
+
 // That each of them is a valid document is junit_file_schema_test's.
 TEST(JunitFileReporter, EveryWriteIsAWholeDocumentOfTheResultsSoFar) {
   bool succeeded = true;
@@ -30,8 +38,15 @@ TEST(JunitFileReporter, EveryWriteIsAWholeDocumentOfTheResultsSoFar) {
   for (const std::string& document : file.documents) {
     EXPECT_TRUE(document.starts_with("<?xml ")) << document;
     EXPECT_TRUE(document.ends_with("</testsuites>\n")) << document;
+    // Whenever the run is killed, the counts are those of the elements the
+    // file holds (an ignored test is counted and has none).
+    EXPECT_EQ(suite_count(document, "tests") - suite_count(document, "skipped"),
+              count_of(document, "<testcase "))
+        << document;
+    EXPECT_EQ(suite_count(document, "failures"), count_of(document, "<failure "))
+        << document;
   }
-  EXPECT_NE(file.documents[0].find("failures=\"0\" tests=\"9\" skipped=\"0\" ><system-out/>"),
+  EXPECT_NE(file.documents[0].find("failures=\"0\" tests=\"0\" skipped=\"0\" ><system-out/>"),
             std::string::npos)
       << file.documents[0];
   EXPECT_EQ(count_of(file.documents[1], "<testcase "), 1u);
@@ -72,6 +87,42 @@ TEST(JunitFileReporter, HoldsTheProgramsNameRealTimesAndAMessageOnEveryFailure) 
   EXPECT_NE(console.text.find("<testsuite name=\"test\" package=\"test\""), std::string::npos);
   EXPECT_EQ(console.text.find("message=\"assertion"), std::string::npos) << console.text;
   EXPECT_EQ(console.text.find("time=\"2\""), std::string::npos) << "no times without timing";
+}
+
+TEST(JunitFileReporter, LargeOutputsAreRewrittenWithinThreeTimesTheFinalSize) {
+  KeptDocuments file;
+  // Without the allowance for small documents, so that small outputs show
+  // the batching.
+  auto reporter = make_junit_file_reporter(RunOptions{}, file, "test", 0);
+  constexpr std::size_t kResults = 12;
+  reporter->run_start(kResults, std::nullopt);
+  RunTally tally;
+  for (std::size_t i = 0; i < kResults; ++i) {
+    // Growing outputs: every write counts.
+    const std::string output((i + 1) * 1000, 'o');
+    tally.total = i + 1;
+    tally.failed = i + 1;
+    reporter->test_result(test_record("test_" + std::to_string(i)), TestOutcome::failed(),
+                          std::nullopt, output, tally);
+  }
+  reporter->run_finish(tally);
+
+  std::size_t written = 0;
+  for (const std::string& document : file.documents) {
+    written += document.size();
+    EXPECT_EQ(suite_count(document, "tests"), count_of(document, "<testcase "));
+  }
+  const std::size_t final_size = file.documents.back().size();
+  EXPECT_EQ(count_of(file.documents.back(), "<testcase "), kResults);
+  EXPECT_LE(written, 3 * final_size);
+  // Batched, yet never far behind: until the result that brings the next
+  // write, the document would hold less than twice what the file holds.
+  EXPECT_LT(file.documents.size(), kResults + 2);
+  constexpr std::size_t kLargestResult = kResults * 1000 + 200;
+  for (std::size_t i = 1; i < file.documents.size(); ++i) {
+    EXPECT_LE(file.documents[i].size(), 2 * file.documents[i - 1].size() + kLargestResult);
+  }
+  EXPECT_FALSE(file.failed);
 }
 
 TEST(JunitFileReporter, AListingWritesNothing) {

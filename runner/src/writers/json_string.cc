@@ -1,6 +1,6 @@
 #include "runner/json_string.h"
 
-#include "runner/text.h"
+#include "writers/text_sink.h"
 
 namespace runner {
 namespace {
@@ -30,19 +30,23 @@ void append_escaped(std::string& out, std::string_view text) {
   }
 }
 
+// Every character is escaped on its own.
+bool keeps_nothing(char) { return false; }
+
 }  // namespace
 
 std::string json_string(std::string_view text) {
   std::string out;
   out.reserve(text.size() + 2);
-  out += '"';
-  if (is_valid_utf8(text)) {
-    append_escaped(out, text);
-  } else {
-    append_escaped(out, utf8_lossy(text));
-  }
-  out += '"';
+  write_json_string(text, [&out](std::string_view piece) { out += piece; });
   return out;
+}
+
+void write_json_string(std::string_view text, const std::function<void(std::string_view)>& sink,
+                       std::size_t piece_size) {
+  sink("\"");
+  write_escaped(text, keeps_nothing, append_escaped, sink, piece_size);
+  sink("\"");
 }
 
 }  // namespace runner

@@ -84,6 +84,9 @@ void append_cdata_body(std::string& out, std::string_view text) {
   }
 }
 
+// "]]>" and "<?" are escaped as a whole: a piece never ends inside them.
+bool starts_cdata_escape(char c) { return c == ']' || c == '<'; }
+
 }  // namespace
 
 std::string xml_attribute(std::string_view text) {
@@ -98,15 +101,16 @@ std::string xml_attribute(std::string_view text) {
 }
 
 std::string xml_cdata(std::string_view output) {
-  std::string out = "<![CDATA[";
+  std::string out;
   out.reserve(output.size() + 12);
-  if (is_valid_utf8(output)) {
-    append_cdata_body(out, output);
-  } else {
-    append_cdata_body(out, utf8_lossy(output));
-  }
-  out += "]]>";
+  write_xml_cdata(output, [&out](std::string_view piece) { out += piece; });
   return out;
+}
+
+void write_xml_cdata(std::string_view output, const TextSink& sink, std::size_t piece_size) {
+  sink("<![CDATA[");
+  write_escaped(output, starts_cdata_escape, append_cdata_body, sink, piece_size);
+  sink("]]>");
 }
 
 }  // namespace runner

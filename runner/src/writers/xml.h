@@ -5,6 +5,8 @@
 #include <string>
 #include <string_view>
 
+#include "writers/text_sink.h"
+
 namespace runner {
 
 // `text` for a double-quoted attribute value: & < > " ' as entities; tab,
@@ -23,5 +25,9 @@ std::string xml_attribute(std::string_view text);
 // feed otherwise), and characters that XML 1.0 does not allow become
 // U+FFFD. The result never holds a line break.
 std::string xml_cdata(std::string_view output);
+// The same, written to `sink` in pieces of about `piece_size` bytes of
+// `output` each.
+void write_xml_cdata(std::string_view output, const TextSink& sink,
+                     std::size_t piece_size = kTextPieceSize);
 
 }  // namespace runner

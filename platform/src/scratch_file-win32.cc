@@ -1,0 +1,39 @@
+#include <fcntl.h>
+#include <io.h>
+#include <windows.h>
+
+#include <string>
+
+#include "handle-win32.h"
+#include "platform/scratch_file.h"
+#include "platform/temp_dir.h"
+
+namespace platform {
+
+Result<CFile> open_scratch_file() {
+  const std::wstring directory = system_temp_dir().wstring();
+  wchar_t name[MAX_PATH + 1];
+  // Makes the file under a unique name; it is opened again below to be
+  // deleted when its last handle closes, the process's end included.
+  if (GetTempFileNameW(directory.c_str(), L"gvs", 0, name) == 0) return Error::last_os_error();
+  Handle file(CreateFileW(name, GENERIC_READ | GENERIC_WRITE, FILE_SHARE_DELETE, nullptr,
+                          TRUNCATE_EXISTING, FILE_ATTRIBUTE_TEMPORARY | FILE_FLAG_DELETE_ON_CLOSE,
+                          nullptr));
+  if (file.get() == INVALID_HANDLE_VALUE) {
+    const Error error = Error::last_os_error();
+    DeleteFileW(name);
+    return error;
+  }
+  const int descriptor =
+      _open_osfhandle(reinterpret_cast<intptr_t>(file.get()), _O_RDWR | _O_BINARY);
+  if (descriptor < 0) return Error::of_kind(ErrorKind::Other);
+  file.release();
+  CFile stream(_fdopen(descriptor, "w+b"));
+  if (!stream) {
+    _close(descriptor);
+    return Error::of_kind(ErrorKind::Other);
+  }
+  return Result<CFile>(std::move(stream));
+}
+
+}  // namespace platform
