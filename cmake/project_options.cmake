@@ -15,6 +15,22 @@ if(WIN32)
   add_link_options(-static)
 endif()
 
+# The programs a Windows user starts (the suite and the tool) carry an
+# application manifest: UTF-8 as their ANSI code page, long paths allowed.
+if(WIN32)
+  enable_language(RC)
+  set(GOLDEN_VESK_MANIFEST ${PROJECT_SOURCE_DIR}/cmake/windows/utf8_long_paths.manifest)
+  configure_file(${PROJECT_SOURCE_DIR}/cmake/windows/manifest.rc.in
+                 ${PROJECT_BINARY_DIR}/utf8_long_paths_manifest.rc @ONLY)
+endif()
+function(golden_vesk_windows_manifest target)
+  if(WIN32)
+    target_sources(${target} PRIVATE ${PROJECT_BINARY_DIR}/utf8_long_paths_manifest.rc)
+    set_property(SOURCE ${PROJECT_BINARY_DIR}/utf8_long_paths_manifest.rc APPEND PROPERTY
+                 OBJECT_DEPENDS ${GOLDEN_VESK_MANIFEST})
+  endif()
+endfunction()
+
 # The path under which the built programs see `path` of the build machine:
 # a Windows build run under Wine finds the host's file system on drive Z:.
 function(golden_vesk_target_path variable path)
@@ -56,38 +72,55 @@ function(golden_vesk_warnings target)
 endfunction()
 
 # One GoogleTest executable per *_test.cc file, linked with the given
-# libraries; tests are discovered when ctest runs, not at build time. A
-# variable <name>_EMULATED_FILTER limits what runs under an emulator.
+# libraries; tests are discovered when ctest runs, not at build time. The
+# variables <name>_EMULATED_FILTER and <name>_EMULATED_APART are handed on
+# as golden_vesk_gtests' options of those names.
 function(golden_vesk_unit_tests)
   cmake_parse_arguments(ARG "" "" "SOURCES;LIBRARIES" ${ARGN})
   foreach(source IN LISTS ARG_SOURCES)
     get_filename_component(name ${source} NAME_WE)
     add_executable(${name} ${source})
     golden_vesk_warnings(${name})
-    target_link_libraries(${name} PRIVATE ${ARG_LIBRARIES} GTest::gmock GTest::gtest_main)
+    target_link_libraries(${name} PRIVATE ${ARG_LIBRARIES} GTest::gmock golden_vesk_gtest_main)
     golden_vesk_gtests(${name} EMULATED_FILTER "${${name}_EMULATED_FILTER}"
+      EMULATED_APART ${${name}_EMULATED_APART}
       PROPERTIES ENVIRONMENT "TEST_RUNNER_SOURCE_DIR=${PROJECT_SOURCE_DIR}")
   endforeach()
 endfunction()
 
 # golden_vesk_gtests(<target> [EMULATED_FILTER <gtest filter>]
+#                    [EMULATED_APART <test name>...]
 #                    [PROPERTIES <name> <value>...])
 # Makes ctest run the GoogleTest executable's tests. Natively each test is a
 # ctest test of its own. Under an emulator (Wine) starting a process costs
 # far more, so the whole executable is one ctest test there, limited to
-# EMULATED_FILTER when given (the tests that apply on that system).
+# EMULATED_FILTER when given (the tests that apply on that system); the
+# tests named by EMULATED_APART (those that may skip themselves there) are
+# ctest tests of their own, so that ctest can show each skip. A test, or an
+# executable, that skips ends with status 77 (golden_vesk_gtest_main),
+# which ctest reports as skipped.
 function(golden_vesk_gtests target)
-  cmake_parse_arguments(ARG "" "EMULATED_FILTER" "PROPERTIES" ${ARGN})
+  cmake_parse_arguments(ARG "" "EMULATED_FILTER" "EMULATED_APART;PROPERTIES" ${ARGN})
   if(CMAKE_CROSSCOMPILING_EMULATOR)
-    if(ARG_EMULATED_FILTER)
-      add_test(NAME ${target} COMMAND ${target} --gtest_filter=${ARG_EMULATED_FILTER})
+    set(filter "${ARG_EMULATED_FILTER}")
+    foreach(apart IN LISTS ARG_EMULATED_APART)
+      add_test(NAME ${target}.${apart} COMMAND ${target} --gtest_filter=${apart})
+      set_tests_properties(${target}.${apart} PROPERTIES SKIP_RETURN_CODE 77 ${ARG_PROPERTIES})
+      # A GoogleTest filter: positive patterns, then '-' and negative ones.
+      if(filter MATCHES "-")
+        string(APPEND filter ":${apart}")
+      else()
+        string(APPEND filter "-${apart}")
+      endif()
+    endforeach()
+    if(filter)
+      add_test(NAME ${target} COMMAND ${target} --gtest_filter=${filter})
     else()
       add_test(NAME ${target} COMMAND ${target})
     endif()
-    if(ARG_PROPERTIES)
-      set_tests_properties(${target} PROPERTIES ${ARG_PROPERTIES})
-    endif()
+    set_tests_properties(${target} PROPERTIES SKIP_RETURN_CODE 77 ${ARG_PROPERTIES})
   else()
-    gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST PROPERTIES ${ARG_PROPERTIES})
+    gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST
+      PROPERTIES SKIP_RETURN_CODE 77 ${ARG_PROPERTIES})
   endif()
 endfunction()

@@ -1,6 +1,5 @@
 // vesk: per-id mailboxes ("vesks") in a state directory; see `vesk help`.
 
-#include <cstdlib>
 #include <exception>
 #include <iostream>
 #include <optional>
@@ -10,6 +9,7 @@
 
 #include "cli.h"
 #include "command.h"
+#include "platform/environment.h"
 
 namespace {
 
@@ -30,18 +30,16 @@ constexpr vesk::CommandSpec commands[] = {
      vesk::cleanup_session_command},
 };
 
-std::optional<std::string> environment(const char* name) {
-  const char* value = std::getenv(name);
-  if (value == nullptr) return std::nullopt;
-  return std::string(value);
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
-  std::vector<std::string_view> args(argv + (argc > 0 ? 1 : 0), argv + argc);
-  vesk::Environment env{environment("QEV_HOME"), environment("HOME"),
-                        environment("VESK_SESSION")};
+  // UTF-8 on every system (read as UTF-16 on Windows).
+  const std::vector<std::string> arguments = platform::process_arguments(argc, argv);
+  std::vector<std::string_view> args(arguments.begin() + (arguments.empty() ? 0 : 1),
+                                     arguments.end());
+  vesk::Environment env{platform::environment_variable("QEV_HOME"),
+                        platform::environment_variable("HOME"),
+                        platform::environment_variable("VESK_SESSION")};
   try {
     vesk::Status status =
         vesk::run_command_line(commands, args, env, std::cin, std::cout, std::cerr);

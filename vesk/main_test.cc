@@ -10,8 +10,10 @@
 #include <fmt/ranges.h>
 #include <gtest/gtest.h>
 
+#include "platform/path_text.h"
 #include "platform/process.h"
 #include "platform/temp_dir.h"
+#include "test_support/under_wine.h"
 
 namespace {
 
@@ -32,8 +34,8 @@ class VeskTool : public ::testing::Test {
   }
 
   platform::Command with_env(platform::Command command) const {
-    command.set_env("HOME", home_.path().string())
-        .set_env("QEV_HOME", (home_.path() / ".qev").string())
+    command.set_env("HOME", platform::path_text(home_.path()))
+        .set_env("QEV_HOME", platform::path_text(home_.path() / ".qev"))
         .set_env("VESK_SESSION", "");
     return command;
   }
@@ -46,6 +48,11 @@ class VeskTool : public ::testing::Test {
 
   platform::TempDir home_ = platform::TempDir::create().value();
 };
+
+// Runs with input go through bash (run_with_input), which Wine lacks.
+constexpr const char* kNoBashForInput =
+    "runs with input go through bash, and Wine has none (the project's stand-in runs only the "
+    "delivery cases' script form)";
 
 bool contains(const std::string& text, const std::string& part) {
   return text.find(part) != std::string::npos;
@@ -102,6 +109,7 @@ TEST_F(VeskTool, HelpDescribesEveryCommandOnStandardOutput) {
 }
 
 TEST_F(VeskTool, SetupAndDeliverAsTheGoldenCasesDo) {
+  if (test_support::running_under_wine()) GTEST_SKIP() << kNoBashForInput;
   platform::RunOutput setup = run({"setup", "recvr"});
   EXPECT_EQ(setup.exit_code, 0);
   EXPECT_TRUE(contains(setup.stderr_bytes, "READY:recvr"));
@@ -132,6 +140,7 @@ TEST_F(VeskTool, NoStateDirectoryIsAFailure) {
 
 // Separate processes delivering at once lose nothing.
 TEST_F(VeskTool, ConcurrentDeliveringProcessesLoseNothing) {
+  if (test_support::running_under_wine()) GTEST_SKIP() << kNoBashForInput;
   constexpr int senders = 6;
   constexpr int messages_each = 8;
   ASSERT_EQ(run({"setup", "busy"}).exit_code, 0);

@@ -2,7 +2,9 @@
 
 // What the e2e fake tools share: environment lookups, whole-file and
 // stream writes, and the replies of a correct tool with nothing set up.
-// Standard C++ only, so that the fakes need nothing from the project.
+// Standard C++ and the platform's text part only (platform_text: the
+// environment as UTF-8, paths made from it), so that the fakes need
+// nothing else from the project.
 
 #include <cstdio>
 #include <cstdlib>
@@ -14,15 +16,22 @@
 #include <vector>
 
 #include "files.h"
+#include "platform/environment.h"
+#include "platform/path_text.h"
 
 namespace fake_tool {
 
 namespace fs = std::filesystem;
 
 inline std::optional<std::string> env(const std::string& name) {
-  const char* value = std::getenv(name.c_str());
-  if (value == nullptr) return std::nullopt;
-  return std::string(value);
+  return platform::environment_variable(name);
+}
+
+// The path that a setting names, as the tool under test makes it.
+inline std::optional<fs::path> env_path(const std::string& name) {
+  const auto value = env(name);
+  if (!value) return std::nullopt;
+  return platform::path_from_text(*value);
 }
 
 inline long env_number(const char* name, long fallback) {
@@ -76,7 +85,7 @@ enum class Marker { file, directory, none };
 inline Reply correct_reply(const std::vector<std::string>& args, Marker marker = Marker::file) {
   const std::string word = args.size() > 1 ? args[1] : "";
   const std::string id = args.size() > 2 ? args[2] : "";
-  const fs::path veskery = fs::path(env("QEV_HOME").value_or(".qev")) / "veskery";
+  const fs::path veskery = env_path("QEV_HOME").value_or(".qev") / "veskery";
   if (word == "setup") {
     if (marker != Marker::none) {
       fs::create_directories(veskery / id);

@@ -4,11 +4,13 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "platform/path_text.h"
 #include "platform/process.h"
 
 namespace e2e {
@@ -32,12 +34,26 @@ struct SuiteRun {
 // Points the system's temporary directory of the command's process at
 // `dir`: TMPDIR on POSIX systems, TMP (else TEMP) on Windows.
 inline void set_temp_dir(platform::Command& command, const std::filesystem::path& dir) {
-  for (const char* name : {"TMPDIR", "TMP", "TEMP"}) command.set_env(name, dir.string());
+  for (const char* name : {"TMPDIR", "TMP", "TEMP"}) {
+    command.set_env(name, platform::path_text(dir));
+  }
 }
 
+// Wine's CreateProcessW fails now and then with ERROR_INTERNAL_ERROR when
+// the new process dies while Wine sets it up (seen on a loaded machine);
+// Windows never answers a start with it.
+inline constexpr int kWineInternalError = 1359;
+
 // Runs a command to completion; a run that cannot be made is a test failure.
+// A start that failed with Wine's internal error is tried once more, and
+// the test's output says so.
 inline SuiteRun run_command(const platform::Command& command) {
   auto result = platform::run(command);
+  if (!result.ok() && result.error().os_code() == kWineInternalError) {
+    std::printf("note: starting `%s` failed with Wine's internal error (%s); trying once more\n",
+                platform::command_line(command).c_str(), result.error().debug().c_str());
+    result = platform::run(command);
+  }
   EXPECT_TRUE(result.ok()) << result.error().debug();
   if (!result.ok()) return {};
   return {result.value().exit_code, std::move(result.value().stdout_bytes),

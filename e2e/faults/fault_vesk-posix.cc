@@ -130,9 +130,10 @@ void write_pid_file(pid_t pid) {
   if (!dir) return;
   const std::string name = std::to_string(pid);
   // Written under another name and renamed: a reader never sees half.
-  write_file(fs::path(*dir) / (name + ".partial"), name + "\n");
+  const fs::path directory = platform::path_from_text(*dir);
+  write_file(directory / (name + ".partial"), name + "\n");
   std::error_code ignored;
-  fs::rename(fs::path(*dir) / (name + ".partial"), fs::path(*dir) / name, ignored);
+  fs::rename(directory / (name + ".partial"), directory / name, ignored);
 }
 
 // A process left behind in the tool's process group, started through the

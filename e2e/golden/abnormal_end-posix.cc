@@ -1,5 +1,5 @@
 #include "abnormal_end.h"
 
 AbnormalEnd abnormal_end() {
-  return {"death by a signal", "FAKE_VESK_SESSION_RESUME_ACTION", "signal", "-1"};
+  return {"death by a signal", "FAKE_VESK_SESSION_RESUME_ACTION", "signal", "-1", ""};
 }

@@ -11,6 +11,7 @@ struct AbnormalEnd {
   const char* setting;  // the fake tool's setting that makes it end so
   const char* value;
   std::string reported_exit_code;
+  std::string line_after;  // what the suite adds after the exit-code mismatch, if anything
 };
 
 AbnormalEnd abnormal_end();

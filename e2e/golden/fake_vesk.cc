@@ -69,18 +69,18 @@ std::string read_stdin() {
 }
 
 void report(const std::vector<std::string>& args, const std::string& input) {
-  const auto dir = env("FAKE_VESK_REPORT_DIR");
+  const auto dir = env_path("FAKE_VESK_REPORT_DIR");
   if (!dir) return;
   std::string name;
   for (std::size_t i = 1; i < args.size(); ++i) name += (i > 1 ? "_" : "") + args[i];
-  const fs::path out = fs::path(*dir) / name;
+  const fs::path out = *dir / name;
   fs::create_directories(out);
   write_file(out / "argv0", args[0]);
   for (const char* key : {"HOME", "USERPROFILE", "QEV_HOME", "VESK", "LIVE"}) {
     if (const auto value = env(key)) write_file(out / key, *value);
   }
-  if (const auto home = env("HOME")) {
-    write_file(out / "settings.json", read_file(fs::path(*home) / ".claude/settings.json"));
+  if (const auto home = env_path("HOME")) {
+    write_file(out / "settings.json", read_file(*home / ".claude/settings.json"));
   }
   write_file(out / "stdin", input);
 }
@@ -104,7 +104,7 @@ void flood() {
 }  // namespace
 
 int main(int argc, char** argv) {
-  const std::vector<std::string> args(argv, argv + argc);
+  const std::vector<std::string> args = platform::process_arguments(argc, argv);
   use_binary_streams();
   if (argc == 2 && args[1] == kLateStderrArgument) return run_late_stderr_writer();
   const std::string prefix = "FAKE_VESK_" + word_key(argc > 1 ? args[1] : "") + "_";
@@ -131,8 +131,8 @@ int main(int argc, char** argv) {
     std::this_thread::sleep_for(std::chrono::milliseconds(env_number("FAKE_VESK_HANG_MS", 100000)));
   }
   if (has("symlink")) {
-    const fs::path home = env("HOME").value_or(".");
-    const fs::path target = env("FAKE_VESK_SYMLINK_TARGET").value_or("/");
+    const fs::path home = env_path("HOME").value_or(".");
+    const fs::path target = env_path("FAKE_VESK_SYMLINK_TARGET").value_or("/");
     fs::create_directory_symlink(target, home / "outside_dir");
     fs::create_symlink(target / "keep.txt", home / ".claude" / "outside_file");
   }

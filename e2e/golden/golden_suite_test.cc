@@ -15,6 +15,7 @@
 #include <iterator>
 #include <optional>
 #include <regex>
+#include <set>
 #include <sstream>
 #include <string>
 #include <utility>
@@ -24,6 +25,7 @@
 #include "files.h"
 #include "golden_files.h"
 #include "platform/os_error.h"
+#include "platform/path_text.h"
 #include "platform/process.h"
 #include "platform/temp_dir.h"
 #include "suite_run.h"
@@ -39,14 +41,14 @@ const fs::path kSourceRoot = GOLDEN_SOURCE_ROOT;
 // The sandbox's paths as the suite forms them: the root in native form,
 // "tests/golden/vesk" joined as one piece, the tool with the system's
 // executable suffix.
-const fs::path kSandbox = fs::path(GOLDEN_SANDBOX_ROOT).make_preferred();
+const fs::path kSandbox = platform::path_from_text(GOLDEN_SANDBOX_ROOT).make_preferred();
 const fs::path kGoldenDir = kSandbox / "tests/golden/vesk";
 const fs::path kSandboxTool =
     kSandbox / "target" / "debug" / (std::string("vesk") + GOLDEN_EXECUTABLE_SUFFIX);
 
 // A path's text with forward slashes, as the suite hands it to the tool.
 std::string slashed(const fs::path& path) {
-  std::string text = path.string();
+  std::string text = platform::path_text(path);
   std::replace(text.begin(), text.end(), '\\', '/');
   return text;
 }
@@ -131,10 +133,10 @@ class GoldenSuiteTest : public ::testing::Test {
   }
 
   SuiteRun run_suite(const std::vector<std::string>& args, const Env& env = {}) {
-    platform::Command command(kSuite.string());
+    platform::Command command(platform::path_text(kSuite));
     for (const auto& arg : args) command.arg(arg);
     e2e::set_temp_dir(command, temp_dir());
-    command.set_env("FAKE_VESK_REPORT_DIR", reports().string());
+    command.set_env("FAKE_VESK_REPORT_DIR", platform::path_text(reports()));
     for (const auto& [key, value] : env) command.set_env(key, value);
     SuiteRun run = run_command(command);
     EXPECT_TRUE(fs::is_empty(temp_dir())) << "a home was left behind";
@@ -175,7 +177,7 @@ struct FailureCase {
   std::string source_token;  // must stand on the line that the report names
 };
 
-std::string golden_path(const char* name) { return (kGoldenDir / name).string(); }
+std::string golden_path(const char* name) { return platform::path_text(kGoldenDir / name); }
 
 std::vector<FailureCase> failure_cases() {
   const std::string not_found = kNotFound.debug();
@@ -201,7 +203,7 @@ std::vector<FailureCase> failure_cases() {
        {{abnormal.setting, abnormal.value}},
        {},
        "assertion `left == right` failed: exit code mismatch for session_resume_empty\n  left: " +
-           abnormal.reported_exit_code + "\n right: 0",
+           abnormal.reported_exit_code + "\n right: 0" + abnormal.line_after,
        "tests/golden_vesk/cases.cc",
        "golden::check_exit_code("},
       {"exit code 255",
@@ -398,15 +400,18 @@ TEST_F(GoldenSuiteTest, EachCheckFailsWithItsOwnTextAtItsOwnLine) {
 }
 
 TEST_F(GoldenSuiteTest, MissingToolFailsEveryDirectRunInTheRunFailureForm) {
-  const std::string error = ": " + kNotFound.debug() + "\n";
-  const SuiteRun run = run_suite({}, {{"VESK_BINARY", (work_->path() / "missing").string()}});
+  const std::string missing = platform::path_text(work_->path() / "missing");
+  // After the specified text, a line naming what was not found, and where.
+  const std::string error = ": " + kNotFound.debug() + "\nprogram not found: `" + missing +
+                            "`, looked for at that path\n";
+  const SuiteRun run = run_suite({}, {{"VESK_BINARY", missing}});
   EXPECT_EQ(run.exit_code, 101);
   for (const char* message :
        {"failed to run vesk.sh list", "failed to run vesk.sh foobar",
         "failed to run vesk.sh stop nosuchid", "failed to run vesk.sh cleanup-session",
         "failed to run vesk.sh session-resume", "failed to run vesk.sh setup testid",
         "setup recvr failed", "failed to run vesk.sh stop --all"}) {
-    EXPECT_TRUE(contains(run.out, ":\n" + std::string(message) + error)) << message;
+    EXPECT_TRUE(contains(run.out, ":\n" + std::string(message) + error)) << message << run.out;
   }
   for (const auto& position : failure_positions(run.out)) {
     EXPECT_TRUE(contains(source_line(position), "run_tool(")) << position.test;
@@ -416,6 +421,19 @@ TEST_F(GoldenSuiteTest, MissingToolFailsEveryDirectRunInTheRunFailureForm) {
   EXPECT_TRUE(contains(run.out, "8 failed;")) << run.out;
   // No golden file is read when the run cannot be made.
   EXPECT_FALSE(contains(run.out, "Failed to read"));
+}
+
+TEST_F(GoldenSuiteTest, MissingShellFailsTheDeliveriesSayingHowToProvideIt) {
+  // A PATH of one empty directory: no bash anywhere on it.
+  const fs::path empty = work_->path() / "empty";
+  fs::create_directories(empty);
+  const SuiteRun run = run_one("golden_deliver_no_target", {{"PATH", platform::path_text(empty)}});
+  EXPECT_EQ(run.exit_code, 101);
+  EXPECT_TRUE(contains(run.out, ":\ndeliver_no_target failed: " + kNotFound.debug() +
+                                    "\nprogram not found: `bash`, looked for in the directories "
+                                    "of PATH\nbash runs the pipelines: on Windows install Git "
+                                    "for Windows"))
+      << run.out;
 }
 
 TEST_F(GoldenSuiteTest, MissingDefaultToolLeavesTheShellsExitCodeToCompare) {
@@ -504,7 +522,7 @@ TEST_F(GoldenSuiteTest, ToolSeesTheIsolatedEnvironmentAndTheSettingsFile) {
     EXPECT_EQ(read_file(report(name, "settings.json")), settings);
     // A direct run starts the native path; bash, the path in its script.
     const bool piped = name.rfind("deliver", 0) == 0;
-    EXPECT_EQ(read_file(report(name, "argv0")), piped ? tool : kSandboxTool.string());
+    EXPECT_EQ(read_file(report(name, "argv0")), piped ? tool : platform::path_text(kSandboxTool));
     if (!piped) {
       EXPECT_EQ(read_file(report(name, "stdin")), "");
     }
@@ -609,6 +627,69 @@ TEST_F(GoldenSuiteTest, RemovingAHomeLeavesSymlinkTargetsAlone) {
     const SuiteRun run = run_one("golden_setup", with_stderr);
     EXPECT_EQ(run.exit_code, stderr_text.empty() ? 101 : 0) << run.out;
     EXPECT_EQ(read_file(outside() / "keep.txt"), "still here");
+  }
+}
+
+// ---- Any path a user may have ----------------------------------------------
+
+// Directories whose paths an ANSI code page garbles or the classic Windows
+// API refuses: letters outside any code page, and a path past MAX_PATH.
+std::vector<fs::path> unusual_directories(const fs::path& base) {
+  fs::path deep = base / "long";
+  for (const char letter : {'a', 'b', 'c', 'd'}) deep /= std::string(80, letter);
+  return {base / platform::path_from_text("日本 Jürgen"), deep};
+}
+
+std::set<std::string> names_in(const fs::path& dir) {
+  std::set<std::string> names;
+  for (const auto& entry : fs::directory_iterator(dir)) {
+    names.insert(platform::path_text(entry.path().filename()));
+  }
+  return names;
+}
+
+// The project's own tool and the fake both: homes in the system's temporary
+// directory and in TEST_TMPDIR, the tool, the result files and the log file
+// all under such a directory. Every case passes, every file has its exact
+// name, and no home is left.
+TEST_F(GoldenSuiteTest, EveryPathSettingMayHoldAnyLetterAtAnyLength) {
+  const auto text = [](const fs::path& path) { return platform::path_text(path); };
+  for (const fs::path& tool_source : {kFakeVesk, fs::path(GOLDEN_REAL_VESK)}) {
+    fs::remove(kSandboxTool);
+    fs::copy_file(tool_source, kSandboxTool);
+    for (const fs::path& dir : unusual_directories(work_->path())) {
+      for (const bool scratch_setting : {false, true}) {
+        SCOPED_TRACE(text(tool_source) + " in " + text(dir) +
+                     (scratch_setting ? " with TEST_TMPDIR" : ""));
+        fs::remove_all(dir);
+        const fs::path tmp = dir / "tmp";
+        const fs::path scratch = dir / "scratch";
+        const fs::path results = dir / platform::path_from_text("results ü");
+        for (const fs::path& made : {tmp, scratch, results}) fs::create_directories(made);
+        const fs::path tool =
+            dir / platform::path_from_text(std::string("vesk 日本") + GOLDEN_EXECUTABLE_SUFFIX);
+        fs::copy_file(tool_source, tool);
+
+        platform::Command command(text(kSuite));
+        command.arg("--logfile").arg(text(results / platform::path_from_text("log ü.txt")));
+        e2e::set_temp_dir(command, tmp);
+        if (scratch_setting) command.set_env("TEST_TMPDIR", text(scratch));
+        command.set_env("VESK_BINARY", text(tool))
+            .set_env("XML_OUTPUT_FILE", text(results / platform::path_from_text("Jürgen 日本.xml")))
+            .set_env("TEST_SHARD_STATUS_FILE", text(results / platform::path_from_text("shard ü")))
+            .set_env("TEST_PREMATURE_EXIT_FILE",
+                     text(results / platform::path_from_text("premature ü")));
+        const SuiteRun run = run_command(command);
+
+        EXPECT_EQ(run.exit_code, 0) << run.out << run.err;
+        EXPECT_TRUE(contains(run.out, "test result: ok. 9 passed; 0 failed;")) << run.out;
+        // The premature-exit marker is gone again after a normal end.
+        EXPECT_EQ(names_in(results),
+                  (std::set<std::string>{"Jürgen 日本.xml", "log ü.txt", "shard ü"}));
+        EXPECT_TRUE(fs::is_empty(tmp)) << "a home was left in the temporary directory";
+        EXPECT_TRUE(fs::is_empty(scratch)) << "a home was left in TEST_TMPDIR";
+      }
+    }
   }
 }
 

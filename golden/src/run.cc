@@ -7,6 +7,16 @@
 #include "runner/test.h"
 
 namespace golden {
+namespace {
+
+// Where a bash comes from where none is installed by default.
+constexpr const char* kBashHint =
+    "\nbash runs the pipelines: on Windows install Git for Windows and put the directory that "
+    "holds its bash.exe on PATH; under Wine put the directory of a Windows bash.exe (this "
+    "project builds a stand-in for the delivery cases, README.md \"Windows by hand\") on "
+    "WINEPATH";
+
+}  // namespace
 
 namespace {
 
@@ -32,7 +42,13 @@ platform::RunOutput run_tool(const platform::Command& command, std::string_view 
     const std::string message = failure_message.empty()
                                     ? "failed to run " + platform::command_line(command)
                                     : std::string(failure_message);
-    runner::fail(message + ": " + result.error().debug(), where);
+    std::string text = message + ": " + result.error().debug();
+    if (const auto note = platform::program_not_found_note(command, result.error())) {
+      text += '\n';
+      text += *note;
+      if (command.program == "bash") text += kBashHint;
+    }
+    runner::fail(std::move(text), where);
   }
   return std::move(result).value();
 }

@@ -9,6 +9,7 @@
 #include "golden/bless.h"
 #include "golden/exit_code.h"
 #include "golden/failure_context.h"
+#include "platform/exit_status.h"
 #include "runner/difference.h"
 #include "runner/test.h"
 #include "runner/text.h"
@@ -91,6 +92,11 @@ void check_exit_code(const GoldenFiles& files, const platform::RunOutput& output
   std::string text = runner::equality_failure_text(
       runner::debug_value(output.exit_code), runner::debug_value(expected),
       fmt::format("exit code mismatch for {}", case_name));
+  // A crash on Windows reads better as the status a Windows user looks up.
+  if (const auto note = platform::exit_status_note(output.exit_code)) {
+    text += '\n';
+    text += *note;
+  }
   text += '\n';
   text += run_output_context(output);
   runner::fail(std::move(text), where);

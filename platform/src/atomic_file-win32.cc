@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "handle-win32.h"
+#include "long_path-win32.h"
 #include "new_file.h"
 
 namespace platform::new_file {
@@ -42,8 +43,8 @@ Result<void> write(const fs::path& path, const ContentPieces& content,
                    std::optional<fs::perms>) {
   // CREATE_NEW fails when anything is there; a link is never followed into
   // a file that exists.
-  const HANDLE created = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
-                                     FILE_ATTRIBUTE_NORMAL, nullptr);
+  const HANDLE created = CreateFileW(long_path::for_system(path).c_str(), GENERIC_WRITE, 0,
+                                     nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (created == INVALID_HANDLE_VALUE) return Error::last_os_error();
   RemovedUnlessKept removed(path);
   if (auto written = write_and_close(Handle(created), content); !written) return written;

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "handle-win32.h"
+#include "long_path-win32.h"
 #include "platform/windows_arguments.h"
 #include "process_common.h"
 #include "run_errors.h"
@@ -109,7 +110,7 @@ std::wstring search_path(const decltype(Command::env)& settings) {
 }
 
 bool is_file(const std::wstring& path) {
-  const DWORD attributes = GetFileAttributesW(path.c_str());
+  const DWORD attributes = GetFileAttributesW(long_path::for_system(path).c_str());
   return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
 }
 
@@ -124,7 +125,7 @@ bool has_extension(std::wstring_view program) {
 // is (with ".exe" added if only that exists).
 std::optional<std::wstring> resolve_program(const Command& command) {
   const std::wstring program = widen(program_for_start(command));
-  const bool bare = program.find_first_of(L"\\/:") == program.npos;
+  const bool bare = is_bare_program_name(command.program);
   const bool add_exe = !has_extension(program);
   if (!bare) {
     if (add_exe && !is_file(program) && is_file(program + L".exe")) return program + L".exe";
@@ -272,8 +273,9 @@ struct Child {
 };
 
 Result<Child> start(const Command& command, Pipe& input, Pipe& output, Pipe& errors) {
-  const std::optional<std::wstring> program = resolve_program(command);
+  std::optional<std::wstring> program = resolve_program(command);
   if (!program) return Error::from_os_code(ERROR_FILE_NOT_FOUND);
+  program = long_path::for_starting(*program);
   std::wstring line = command_line(*program, command);
   std::wstring environment = environment_block(command);
   const std::wstring directory = widen(command.working_directory);
@@ -368,6 +370,15 @@ class DeadlineWatch {
 };
 
 }  // namespace
+
+bool is_bare_program_name(std::string_view program) {
+  return program.find_first_of("\\/:") == program.npos;
+}
+
+bool program_exists(const Command& command) {
+  const std::optional<std::wstring> program = resolve_program(command);
+  return program && is_file(*program);
+}
 
 Result<RunOutput> run(const Command& command, const RunLimits& limits) {
   if (auto refused = refusal_before_start(command, limits)) return *refused;

@@ -4,6 +4,8 @@
 #include <string_view>
 #include <system_error>
 
+#include <fmt/format.h>
+
 #include "platform/path_text.h"
 #include "process_common.h"
 #include "run_errors.h"
@@ -59,6 +61,23 @@ std::optional<Error> refusal_before_start(const Command& command, const RunLimit
     return stopped_run_error(command, limits.stop->reason().value_or(""));
   }
   return std::nullopt;
+}
+
+std::optional<std::string> program_not_found_note(const Command& command, const Error& error) {
+  if (error.kind() != ErrorKind::NotFound || program_exists(command)) return std::nullopt;
+  if (is_bare_program_name(command.program)) {
+    return fmt::format("program not found: `{}`, looked for in the directories of PATH",
+                       command.program);
+  }
+  std::error_code unknown;
+  const std::filesystem::path given = path_from_text(command.program);
+  if (given.is_absolute()) {
+    return fmt::format("program not found: `{}`, looked for at that path", command.program);
+  }
+  const std::filesystem::path cwd = std::filesystem::current_path(unknown);
+  return fmt::format("program not found: `{}`, looked for at that path from the working "
+                     "directory `{}`",
+                     command.program, path_text(cwd));
 }
 
 }  // namespace platform

@@ -14,7 +14,7 @@ bool needs_quotes(std::string_view text) {
   if (text.empty()) return true;
   for (const char c : text) {
     const auto byte = static_cast<unsigned char>(c);
-    if (byte <= ' ' || byte == 0x7f || c == '"' || c == '\'' || c == '\\') return true;
+    if (byte <= ' ' || byte == 0x7f || c == '"' || c == '\'') return true;
   }
   return false;
 }

@@ -16,6 +16,7 @@
 
 #include "platform/process.h"
 #include "platform/temp_dir.h"
+#include "run_errors.h"
 #include "test_support/child_helpers.h"
 #include "test_support/process_gone-posix.h"
 
@@ -108,6 +109,13 @@ TEST(CommandLine, QuotesOnlyTheArgumentsThatNeedIt) {
   EXPECT_EQ(command_line(Command("bash").arg("-c").arg("echo 'm' | vesk")),
             "bash -c \"echo 'm' | vesk\"");
   EXPECT_EQ(command_line(Command("vesk").arg("")), "vesk \"\"");
+  // A Windows path is written as it is, as a POSIX one is, and escaped only
+  // once in the diagnostic rendering.
+  const Command windows(R"(Z:\tmp\tools\fake.exe)");
+  EXPECT_EQ(command_line(Command(windows).arg("list")), R"(Z:\tmp\tools\fake.exe list)");
+  EXPECT_EQ(stopped_run_error(Command(windows).arg("list"), "ended").debug(),
+            R"(Custom { kind: Interrupted, error: RunStopped { )"
+            R"(command: "Z:\\tmp\\tools\\fake.exe list", reason: "ended" } })");
 }
 
 }  // namespace

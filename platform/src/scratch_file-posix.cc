@@ -11,7 +11,9 @@
 namespace platform {
 
 Result<CFile> open_scratch_file() {
-  std::string name = (system_temp_dir() / ".scratch-XXXXXX").string();
+  const Result<std::filesystem::path> directory = system_temp_dir();
+  if (!directory) return directory.error();
+  std::string name = (directory.value() / ".scratch-XXXXXX").string();
   Fd fd(::mkostemp(name.data(), O_CLOEXEC));
   if (!fd) return Error::last_os_error();
   // Unnamed at once: a kill leaves nothing behind.

@@ -11,7 +11,9 @@
 namespace platform {
 
 Result<CFile> open_scratch_file() {
-  const std::wstring directory = system_temp_dir().wstring();
+  const Result<std::filesystem::path> found = system_temp_dir();
+  if (!found) return found.error();
+  const std::wstring directory = found.value().wstring();
   wchar_t name[MAX_PATH + 1];
   // Makes the file under a unique name; it is opened again below to be
   // deleted when its last handle closes, the process's end included.

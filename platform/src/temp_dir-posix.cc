@@ -15,6 +15,8 @@
 #include <utility>
 #include <vector>
 
+#include "platform/environment.h"
+#include "platform/path_text.h"
 #include "temp_dir_system.h"
 
 namespace platform {
@@ -246,9 +248,9 @@ std::optional<Error> make_private_directory(const fs::path& path) {
   return Error::last_os_error();
 }
 
-fs::path system_temp_dir() {
-  const char* tmpdir = std::getenv("TMPDIR");
-  const fs::path base = (tmpdir != nullptr && *tmpdir != '\0') ? fs::path(tmpdir) : fs::path("/tmp");
+Result<fs::path> system_temp_dir() {
+  const std::optional<std::string> tmpdir = environment_variable("TMPDIR");
+  const fs::path base = tmpdir && !tmpdir->empty() ? path_from_text(*tmpdir) : fs::path("/tmp");
   return absolute_against_cwd(base);
 }
 

@@ -70,7 +70,7 @@ TEST(TempDir, CreatesPrivateUniquelyNamedDirectories) {
   for (const TempDir* dir : {&first, &second}) {
     EXPECT_TRUE(std::regex_match(dir->path().filename().string(), std::regex(R"(\.tmp[A-Za-z0-9]{6})")))
         << dir->path();
-    EXPECT_EQ(dir->path().parent_path(), system_temp_dir());
+    EXPECT_EQ(dir->path().parent_path(), system_temp_dir().value());
     EXPECT_TRUE(fs::is_directory(dir->path()));
     EXPECT_EQ(mode_of(dir->path()), 0700u);
   }
@@ -90,7 +90,7 @@ TEST(TempDir, SystemTempDirFollowsTmpdir) {
   };
   for (const auto& c : cases) {
     const ScopedTmpdir tmpdir(c.tmpdir);
-    EXPECT_EQ(system_temp_dir(), c.expected) << c.tmpdir.value_or("(unset)");
+    EXPECT_EQ(system_temp_dir().value(), c.expected) << c.tmpdir.value_or("(unset)");
   }
 }
 

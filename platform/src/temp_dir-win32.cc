@@ -6,6 +6,9 @@
 #include <string>
 #include <vector>
 
+#include "long_path-win32.h"
+#include "platform/environment.h"
+#include "platform/path_text.h"
 #include "temp_dir_system.h"
 
 namespace platform {
@@ -26,7 +29,10 @@ bool is_directory(DWORD attributes) { return (attributes & FILE_ATTRIBUTE_DIRECT
 using FirstError = std::optional<Error>;
 
 void note(FirstError& first, const std::wstring& path) {
-  if (!first) first = path_error(Error::last_os_error(), fs::path(path).string());
+  if (!first) {
+    first = path_error(Error::last_os_error(),
+                       path_text(fs::path(long_path::for_display(path))));
+  }
 }
 
 // A read-only file or directory cannot be deleted until the flag is gone.
@@ -82,7 +88,7 @@ void remove_entry(const std::wstring& path, DWORD attributes, FirstError& first)
 }  // namespace
 
 std::optional<Error> remove_tree(const fs::path& path) {
-  const std::wstring native = path.native();
+  const std::wstring native = long_path::for_system(path);
   const DWORD attributes = GetFileAttributesW(native.c_str());
   if (attributes == INVALID_FILE_ATTRIBUTES) return std::nullopt;
   FirstError first;
@@ -93,15 +99,33 @@ std::optional<Error> remove_tree(const fs::path& path) {
 std::optional<Error> make_private_directory(const fs::path& path) {
   // The new directory inherits the access rules of the user's temporary
   // directory, which only that user (and administrators) may enter.
-  if (CreateDirectoryW(path.c_str(), nullptr)) return std::nullopt;
+  if (CreateDirectoryW(long_path::for_system(path).c_str(), nullptr)) return std::nullopt;
   return Error::last_os_error();
 }
 
-fs::path system_temp_dir() {
-  wchar_t buffer[MAX_PATH + 2];
-  const DWORD length = GetTempPathW(MAX_PATH + 2, buffer);
-  if (length == 0 || length > MAX_PATH + 1) return absolute_against_cwd(fs::path(L"."));
-  return absolute_against_cwd(fs::path(std::wstring(buffer, length)));
+// The order in which GetTempPathW looks, read here at any length (Wine's
+// GetTempPathW refuses a directory past MAX_PATH).
+Result<fs::path> system_temp_dir() {
+  for (const char* name : {"TMP", "TEMP", "USERPROFILE"}) {
+    const std::optional<std::string> value = environment_variable(name);
+    if (value && !value->empty()) return absolute_against_cwd(path_from_text(*value));
+  }
+  std::wstring windows(MAX_PATH, L'\0');
+  for (;;) {
+    const UINT length = GetWindowsDirectoryW(windows.data(), static_cast<UINT>(windows.size()));
+    if (length == 0) {
+      const Error error = Error::last_os_error();
+      return Error::custom(error.kind(),
+                           "no temporary directory: TMP, TEMP and USERPROFILE are unset, and "
+                           "GetWindowsDirectoryW failed: " + error.text(),
+                           error.debug());
+    }
+    if (length < windows.size()) {
+      windows.resize(length);
+      return absolute_against_cwd(fs::path(windows));
+    }
+    windows.resize(length);  // the size it needs, terminator included
+  }
 }
 
 }  // namespace platform

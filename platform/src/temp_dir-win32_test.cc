@@ -64,7 +64,7 @@ TEST(TempDirOnWindows, IsNamedDotTmpAndSixLettersOrDigitsInTheSystemsDirectory) 
     ASSERT_EQ(name.size(), 10u);
     EXPECT_EQ(name.substr(0, 4), L".tmp");
     for (const wchar_t c : name.substr(4)) EXPECT_TRUE(std::iswalnum(c) && c < 128);
-    EXPECT_EQ(dir->path(), system_temp_dir() / dir->path().filename());
+    EXPECT_EQ(dir->path(), system_temp_dir().value() / dir->path().filename());
     EXPECT_TRUE(fs::is_directory(dir->path()));
   }
   EXPECT_NE(first.path(), second.path());

@@ -29,7 +29,11 @@ fs::path absolute_against_cwd(const fs::path& base) {
   return cwd.empty() ? base : cwd / base;
 }
 
-Result<TempDir> TempDir::create() { return create_in(system_temp_dir()); }
+Result<TempDir> TempDir::create() {
+  auto base = system_temp_dir();
+  if (!base) return base.error();
+  return create_in(base.value());
+}
 
 Result<TempDir> TempDir::create_in(const fs::path& base) {
   const fs::path directory = absolute_against_cwd(base);

@@ -14,6 +14,7 @@
 #include "platform/broken_pipe.h"
 #include "platform/environment.h"
 #include "platform/interrupts.h"
+#include "platform/path_text.h"
 #include "platform/terminal.h"
 #include "protocol_files.h"
 #include "repeat_settings.h"
@@ -151,7 +152,7 @@ void write_log_through(ReportTargets& targets, std::optional<LogFile>& log) {
 platform::Result<std::optional<ResultFile>> open_result_file(const RunOptions& options,
                                                              const TestProtocol& protocol) {
   if (options.list || !protocol.xml_output_file) return std::optional<ResultFile>();
-  auto opened = ResultFile::open(*protocol.xml_output_file);
+  auto opened = ResultFile::open(platform::path_from_text(*protocol.xml_output_file));
   if (!opened) return opened.error();
   return std::optional<ResultFile>(std::move(opened).value());
 }
@@ -236,14 +237,16 @@ int run_under_protocol(const RunOptions& options, const TestProtocol& protocol,
                        std::vector<TestRecord> tests, const Settings& env,
                        const std::string& suite_name) {
   if (protocol.shard_status_file) {
-    if (auto touched = touch_shard_status_file(*protocol.shard_status_file); !touched) {
+    const auto status_file = platform::path_from_text(*protocol.shard_status_file);
+    if (auto touched = touch_shard_status_file(status_file); !touched) {
       return error_line(fmt::format("cannot create {} `{}`: {}", settings::kShardStatusFile,
                                     *protocol.shard_status_file, touched.error().text()));
     }
   }
   std::optional<PrematureExitMarker> marker;
   if (protocol.premature_exit_file) {
-    auto created = PrematureExitMarker::create(*protocol.premature_exit_file);
+    auto created =
+        PrematureExitMarker::create(platform::path_from_text(*protocol.premature_exit_file));
     if (!created) {
       return error_line(fmt::format("cannot create {} `{}`: {}", settings::kPrematureExitFile,
                                     *protocol.premature_exit_file, created.error().text()));

@@ -6,6 +6,7 @@
 #include <system_error>
 #include <utility>
 
+#include "platform/environment.h"
 #include "platform/file.h"
 #include "platform/path_text.h"
 #include "runner/json_string.h"
@@ -51,8 +52,10 @@ namespace {
 // Where homes are made: TEST_TMPDIR when a test harness names a scratch
 // directory of its own there (read at every use), else the system's.
 platform::Result<platform::TempDir> create_home_dir() {
-  const char* scratch = std::getenv("TEST_TMPDIR");
-  if (scratch != nullptr && *scratch != '\0') return platform::TempDir::create_in(scratch);
+  const std::optional<std::string> scratch = platform::environment_variable("TEST_TMPDIR");
+  if (scratch && !scratch->empty()) {
+    return platform::TempDir::create_in(platform::path_from_text(*scratch));
+  }
   return platform::TempDir::create();
 }
 

@@ -17,6 +17,9 @@ namespace fs = std::filesystem;
 
 namespace {
 
+// The shell of the delivery pipelines, found on PATH.
+constexpr const char* kShell = "bash";
+
 // HOME, USERPROFILE, QEV_HOME, VESK, LIVE, in that order.
 void add_isolated_environment(platform::Command& command, const fs::path& home,
                               const fs::path& tool) {
@@ -52,7 +55,7 @@ platform::Command delivery_cmd(const fs::path& home, std::string_view script_tem
   const auto slot = script.find("{}");
   if (slot != std::string::npos) script.replace(slot, 2, word);
 
-  platform::Command command("bash");
+  platform::Command command(kShell);
   command.arg("-c").arg(std::move(script));
   add_isolated_environment(command, home, tool);
   return command;

@@ -2,6 +2,7 @@
 // whose golden files and tool the suite uses.
 
 #include "fixture.h"
+#include "platform/path_text.h"
 
 #ifndef GOLDEN_VESK_PROJECT_ROOT
 #error "GOLDEN_VESK_PROJECT_ROOT must name the project root"
@@ -9,10 +10,10 @@
 
 namespace golden_vesk {
 
-// The build gives the root with forward slashes; the path's native form
-// has the system's own separators (backslashes on Windows).
+// The build gives the root as UTF-8 with forward slashes; the path's
+// native form has the system's own separators (backslashes on Windows).
 std::filesystem::path project_root() {
-  return std::filesystem::path(GOLDEN_VESK_PROJECT_ROOT).make_preferred();
+  return platform::path_from_text(GOLDEN_VESK_PROJECT_ROOT).make_preferred();
 }
 
 }  // namespace golden_vesk

@@ -6,6 +6,8 @@
 
 #include <fmt/format.h>
 
+#include "platform/environment.h"
+
 namespace golden_vesk {
 namespace {
 
@@ -36,11 +38,11 @@ std::optional<std::chrono::nanoseconds> parse_run_time_limit(std::string_view te
 
 const RunTimeLimitSetting& run_time_limit_setting() {
   static const RunTimeLimitSetting setting = []() -> RunTimeLimitSetting {
-    const char* value = std::getenv(kRunTimeoutSetting);
-    if (value == nullptr) return std::optional<std::chrono::nanoseconds>();
-    if (auto limit = parse_run_time_limit(value)) return limit;
+    const std::optional<std::string> value = platform::environment_variable(kRunTimeoutSetting);
+    if (!value) return std::optional<std::chrono::nanoseconds>();
+    if (auto limit = parse_run_time_limit(*value)) return limit;
     return fmt::format("{} is `{}`, should be a positive number of seconds (such as 30 or 2.5)",
-                       kRunTimeoutSetting, value);
+                       kRunTimeoutSetting, *value);
   }();
   return setting;
 }

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "name.h"
+#include "platform/path_text.h"
 
 namespace vesk {
 namespace {
@@ -19,8 +20,10 @@ std::string_view checked(std::string_view name) {
 }  // namespace
 
 std::optional<StateDir> StateDir::locate(const Environment& env) {
-  if (env.qev_home && !env.qev_home->empty()) return StateDir(*env.qev_home);
-  if (env.home && !env.home->empty()) return StateDir(std::filesystem::path(*env.home) / ".qev");
+  if (env.qev_home && !env.qev_home->empty()) {
+    return StateDir(platform::path_from_text(*env.qev_home));
+  }
+  if (env.home && !env.home->empty()) return StateDir(platform::path_from_text(*env.home) / ".qev");
   return std::nullopt;
 }
 

@@ -15,7 +15,9 @@ namespace golden {
 // the test's runs (fail-fast, an interrupt) or `time_limit` passes. When the
 // run cannot be made or is ended, fails the calling test at `where` with
 // "<failure_message>: <the error's rendering>"; an empty message stands for
-// "failed to run <the command line>". A tool that reports a failure through
+// "failed to run <the command line>". A program that is not there is named
+// on a line after that, with where it was looked for (and, for bash, how
+// to provide one). A tool that reports a failure through
 // its exit code or output has still run: that is for the checks.
 platform::RunOutput run_tool(const platform::Command& command,
                              std::string_view failure_message = {},

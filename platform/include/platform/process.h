@@ -101,9 +101,16 @@ inline constexpr std::chrono::milliseconds kStopGrace{500};
 // a NUL byte in any text, an environment name that is empty or holds '=').
 Result<RunOutput> run(const Command& command, const RunLimits& limits = {});
 
-// The command as one line for messages: the program and its arguments,
-// blank-separated, an argument quoted as a literal when it holds a blank,
-// a quote or a control character.
+// The command as one line for messages, the same form on every system: the
+// program and its arguments, blank-separated, a word quoted as a literal
+// only when it is empty or holds a blank, a quote or a control character
+// (a Windows path's backslashes alone do not quote it).
 std::string command_line(const Command& command);
+
+// For a run that failed to start because its program is not there: one
+// line that names the program and where it was looked for (the directories
+// of PATH for a bare name, else the path as given). Nothing for any other
+// error, or when the program exists after all.
+std::optional<std::string> program_not_found_note(const Command& command, const Error& error);
 
 }  // namespace platform

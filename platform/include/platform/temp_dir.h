@@ -8,8 +8,11 @@
 
 namespace platform {
 
-// The system's temporary directory (TMPDIR, else /tmp), made absolute.
-std::filesystem::path system_temp_dir();
+// The system's temporary directory, made absolute: TMPDIR, else /tmp, on
+// POSIX systems; on Windows the first of TMP, TEMP and USERPROFILE that is
+// set, else the Windows directory, at any length. A lookup that fails is an
+// error naming what failed, never a fall-back to the working directory.
+Result<std::filesystem::path> system_temp_dir();
 
 // An owned temporary directory named ".tmp" plus six random letters and
 // digits, created with mode 0700. Move-only; the destructor removes it and

@@ -1,0 +1,8 @@
+#include "platform/exit_status.h"
+
+namespace platform {
+
+// A negative code here is the -1 of an end by a signal, no status.
+std::optional<std::string> exit_status_note(std::int32_t) { return std::nullopt; }
+
+}  // namespace platform
