@@ -3,7 +3,7 @@
 #include <windows.h>
 #include <shellapi.h>
 
-#include <fmt/format.h>
+#include <cstdio>
 
 #include "platform/os_error.h"
 #include "wide_text-win32.h"
@@ -74,7 +74,9 @@ std::optional<std::string> environment_value_not_text(const std::string& name) {
       run += (*value)[++i];
     } else if (is_surrogate(unit)) {
       flush();
-      quoted += fmt::format("\\u{{{:x}}}", static_cast<unsigned>(unit));
+      char number[16];
+      std::snprintf(number, sizeof number, "\\u{%x}", static_cast<unsigned>(unit));
+      quoted += number;
     } else {
       run += unit;
     }
