@@ -2,7 +2,7 @@
 
 #include <cstdlib>
 
-#include "platform/os_error.h"
+#include "platform/string_literal.h"
 #include "platform/utf8.h"
 
 namespace platform {

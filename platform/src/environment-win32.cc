@@ -3,9 +3,7 @@
 #include <windows.h>
 #include <shellapi.h>
 
-#include <cstdio>
-
-#include "platform/os_error.h"
+#include "platform/string_literal.h"
 #include "wide_text-win32.h"
 
 namespace platform {
@@ -74,9 +72,7 @@ std::optional<std::string> environment_value_not_text(const std::string& name) {
       run += (*value)[++i];
     } else if (is_surrogate(unit)) {
       flush();
-      char number[16];
-      std::snprintf(number, sizeof number, "\\u{%x}", static_cast<unsigned>(unit));
-      quoted += number;
+      quoted += code_point_escape(unit);
     } else {
       run += unit;
     }

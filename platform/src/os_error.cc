@@ -8,7 +8,7 @@
 #include <fmt/format.h>
 
 #include "os_code_message.h"
-#include "platform/utf8.h"
+#include "platform/string_literal.h"
 
 namespace platform {
 namespace {
@@ -134,39 +134,6 @@ Error path_error(const Error& underlying, std::string_view path) {
   return Error::custom(
       underlying.kind(), fmt::format("{} at path {}", underlying.text(), quoted),
       fmt::format("PathError {{ path: {}, err: {} }}", quote_literal(path), underlying.debug()));
-}
-
-std::string quote_literal(std::string_view text) {
-  std::string out;
-  out.reserve(text.size() + 2);
-  out += '"';
-  for (std::size_t at = 0; at < text.size();) {
-    const utf8::Sequence sequence = utf8::decode(text, at);
-    if (!sequence.valid) {
-      // Every byte that starts no character is written on its own.
-      out += fmt::format("\\x{:02X}", static_cast<unsigned char>(text[at]));
-      ++at;
-      continue;
-    }
-    const char32_t code_point = sequence.code_point;
-    switch (code_point) {
-      case '"': out += "\\\""; break;
-      case '\\': out += "\\\\"; break;
-      case '\n': out += "\\n"; break;
-      case '\r': out += "\\r"; break;
-      case '\t': out += "\\t"; break;
-      case '\0': out += "\\0"; break;
-      default:
-        if (code_point < 0x20 || (code_point >= 0x7F && code_point <= 0x9F)) {
-          out += fmt::format("\\u{{{:x}}}", static_cast<std::uint32_t>(code_point));
-        } else {
-          out.append(text.substr(at, sequence.length));
-        }
-    }
-    at += sequence.length;
-  }
-  out += '"';
-  return out;
 }
 
 }  // namespace platform

@@ -4,6 +4,8 @@
 
 #include <fmt/format.h>
 
+#include "platform/string_literal.h"
+
 namespace platform {
 namespace {
 

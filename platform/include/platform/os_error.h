@@ -4,6 +4,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/string_literal.h"  // quote_literal, as the renderings quote
+
 namespace platform {
 
 // The kind of an I/O error, independent of the error number that caused it.
@@ -108,9 +110,5 @@ class Error {
 // (backslashes and double quotes escaped), and its debug() is
 //   Custom { kind: K, error: PathError { path: "...", err: <underlying debug> } }
 Error path_error(const Error& underlying, std::string_view path);
-
-// Quotes and escapes a text as a string literal: "a\"b\\c\n". Control
-// characters become \u{1b}; bytes that are not UTF-8 become \xFF.
-std::string quote_literal(std::string_view text);
 
 }  // namespace platform
