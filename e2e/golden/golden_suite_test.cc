@@ -12,12 +12,14 @@
 #include <cctype>
 #include <filesystem>
 #include <fstream>
+#include <initializer_list>
 #include <iterator>
 #include <optional>
 #include <regex>
-#include <set>
 #include <sstream>
 #include <string>
+#include <string_view>
+#include <system_error>
 #include <utility>
 #include <vector>
 
@@ -640,12 +642,26 @@ std::vector<fs::path> unusual_directories(const fs::path& base) {
   return {base / platform::path_from_text("日本 Jürgen"), deep};
 }
 
-std::set<std::string> names_in(const fs::path& dir) {
-  std::set<std::string> names;
-  for (const auto& entry : fs::directory_iterator(dir)) {
-    names.insert(platform::path_text(entry.path().filename()));
+// A path for the test's own file operations. On Windows the C++ library
+// hands paths to the C runtime as they are, which refuses them past
+// MAX_PATH and lists no such directory at all: there they carry the
+// extended-length prefix.
+fs::path reachable(const fs::path& path) {
+  if (fs::path::preferred_separator != '\\' || path.native().size() < 248) return path;
+  return fs::path("\\\\?\\") += path;
+}
+
+// Removes the files `names` from `dir`, then `dir` itself: a file missing,
+// or anything else in the directory (which then stays), fails the test.
+// Removing rather than listing works at any length on every system.
+void expect_only(const fs::path& dir, std::initializer_list<std::string_view> names,
+                 std::string_view what_else) {
+  for (const std::string_view name : names) {
+    EXPECT_TRUE(fs::remove(reachable(dir / platform::path_from_text(std::string(name)))))
+        << name << " is missing";
   }
-  return names;
+  std::error_code error;
+  EXPECT_TRUE(fs::remove(reachable(dir), error)) << what_else << " (" << error.message() << ")";
 }
 
 // The project's own tool and the fake both: homes in the system's temporary
@@ -658,21 +674,17 @@ TEST_F(GoldenSuiteTest, EveryPathSettingMayHoldAnyLetterAtAnyLength) {
     fs::remove(kSandboxTool);
     fs::copy_file(tool_source, kSandboxTool);
     for (const fs::path& dir : unusual_directories(work_->path())) {
-      // Known fault: under Wine a run whose settings all lie past MAX_PATH
-      // does not pass yet (the tool there fails to start); only the
-      // directory of letters outside any code page runs for now.
-      if (dir.native().size() > 260) continue;
       for (const bool scratch_setting : {false, true}) {
         SCOPED_TRACE(text(tool_source) + " in " + text(dir) +
                      (scratch_setting ? " with TEST_TMPDIR" : ""));
-        fs::remove_all(dir);
         const fs::path tmp = dir / "tmp";
         const fs::path scratch = dir / "scratch";
         const fs::path results = dir / platform::path_from_text("results ü");
-        for (const fs::path& made : {tmp, scratch, results}) fs::create_directories(made);
+        for (const fs::path& made : {tmp, scratch, results}) fs::create_directories(reachable(made));
         const fs::path tool =
             dir / platform::path_from_text(std::string("vesk 日本") + GOLDEN_EXECUTABLE_SUFFIX);
-        fs::copy_file(tool_source, tool);
+        fs::remove(reachable(tool));
+        fs::copy_file(tool_source, reachable(tool));
 
         platform::Command command(text(kSuite));
         command.arg("--logfile").arg(text(results / platform::path_from_text("log ü.txt")));
@@ -688,10 +700,10 @@ TEST_F(GoldenSuiteTest, EveryPathSettingMayHoldAnyLetterAtAnyLength) {
         EXPECT_EQ(run.exit_code, 0) << run.out << run.err;
         EXPECT_TRUE(contains(run.out, "test result: ok. 9 passed; 0 failed;")) << run.out;
         // The premature-exit marker is gone again after a normal end.
-        EXPECT_EQ(names_in(results),
-                  (std::set<std::string>{"Jürgen 日本.xml", "log ü.txt", "shard ü"}));
-        EXPECT_TRUE(fs::is_empty(tmp)) << "a home was left in the temporary directory";
-        EXPECT_TRUE(fs::is_empty(scratch)) << "a home was left in TEST_TMPDIR";
+        expect_only(results, {"Jürgen 日本.xml", "log ü.txt", "shard ü"},
+                    "something besides the result files is beside them");
+        expect_only(tmp, {}, "a home was left in the temporary directory");
+        expect_only(scratch, {}, "a home was left in TEST_TMPDIR");
       }
     }
   }

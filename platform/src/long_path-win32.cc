@@ -2,6 +2,8 @@
 
 #include <windows.h>
 
+#include <optional>
+
 namespace platform::long_path {
 namespace {
 
@@ -16,17 +18,44 @@ bool starts_with(std::wstring_view text, std::wstring_view start) {
   return text.substr(0, start.size()) == start;
 }
 
+bool is_separator(wchar_t c) { return c == L'\\' || c == L'/'; }
+
+// \\server\share\... (either separator): absolute, whatever the C++ library
+// says. Decided on the text as given, since normalising folds the leading
+// pair of separators into one.
+bool names_a_share(std::wstring_view native) {
+  return native.size() > 2 && is_separator(native[0]) && is_separator(native[1]) &&
+         !is_separator(native[2]);
+}
+
+// The short (8.3) form of a path past MAX_PATH, when the volume keeps those
+// and it is within the limit without its prefix; nothing otherwise. It
+// keeps the prefix that it was asked with.
+std::optional<std::wstring> short_form(const std::wstring& path) {
+  if (path.size() < MAX_PATH) return std::nullopt;
+  const std::wstring full = for_system(std::filesystem::path(path));
+  const DWORD size = GetShortPathNameW(full.c_str(), nullptr, 0);
+  if (size == 0) return std::nullopt;
+  std::wstring shorter(size, L'\0');
+  const DWORD length = GetShortPathNameW(full.c_str(), shorter.data(), size);
+  if (length == 0 || length >= size) return std::nullopt;
+  shorter.resize(length);
+  if (for_display(shorter).size() >= MAX_PATH) return std::nullopt;
+  return shorter;
+}
+
 }  // namespace
 
 std::wstring for_system(const std::filesystem::path& path) {
   const std::wstring& native = path.native();
-  // A share (\\server\share) is absolute too, whatever the C++ library says.
-  const bool absolute = path.is_absolute() || starts_with(native, L"\\\\");
-  if (native.size() < kClassicLimit || !absolute || starts_with(native, kPrefix)) return native;
+  // Already in the system's own namespace (\\?\ or the device one, \\.\).
+  if (starts_with(native, kPrefix) || starts_with(native, L"\\\\.\\")) return native;
+  const bool share = names_a_share(native);
+  if (native.size() < kClassicLimit || !(share || path.is_absolute())) return native;
   // The prefix turns off the system's own clean-up of the path: separators
   // and "." or ".." parts are resolved here instead.
-  std::wstring normal = path.lexically_normal().make_preferred().native();
-  if (starts_with(normal, L"\\\\")) return std::wstring(kUncPrefix) + normal.substr(2);
+  const std::wstring normal = path.lexically_normal().make_preferred().native();
+  if (share) return std::wstring(kUncPrefix) + normal.substr(normal.find_first_not_of(L'\\'));
   return std::wstring(kPrefix) + normal;
 }
 
@@ -36,17 +65,15 @@ std::wstring for_display(std::wstring_view path) {
   return std::wstring(path);
 }
 
-std::wstring for_starting(const std::wstring& program) {
-  if (program.size() < MAX_PATH) return program;
-  const std::wstring full = for_system(std::filesystem::path(program));
-  const DWORD size = GetShortPathNameW(full.c_str(), nullptr, 0);
-  if (size == 0) return program;
-  std::wstring short_form(size, L'\0');
-  const DWORD length = GetShortPathNameW(full.c_str(), short_form.data(), size);
-  if (length == 0 || length >= size) return program;
-  short_form.resize(length);
-  short_form = for_display(short_form);
-  return short_form.size() < MAX_PATH ? short_form : program;
+ProgramToStart for_starting(const std::wstring& program) {
+  const std::optional<std::wstring> shorter = short_form(program);
+  if (!shorter) return {program, program};
+  return {*shorter, for_display(*shorter)};
+}
+
+std::wstring directory_for_starting(const std::wstring& directory) {
+  const std::optional<std::wstring> shorter = short_form(directory);
+  return shorter ? for_display(*shorter) : directory;
 }
 
 }  // namespace platform::long_path

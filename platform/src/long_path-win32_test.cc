@@ -31,9 +31,20 @@ TEST(LongPath, PrefixesOnlyAbsolutePathsPastTheClassicLimit) {
 }
 
 TEST(LongPath, PrefixesAShareOfTheNetworkPastTheClassicLimit) {
-  // Known fault: the library's path normalisation folds the leading "\\\\"
-  // of a share into one backslash before the form is chosen.
-  GTEST_SKIP() << "a share path past the limit is not yet given the \\\\?\\UNC\\ form";
+  const std::wstring deep(300, L'd');
+  struct Case {
+    std::wstring path;
+    std::wstring for_system;
+  } cases[] = {
+      {L"\\\\server\\share\\x", L"\\\\server\\share\\x"},
+      {L"\\\\server\\share\\" + deep, L"\\\\?\\UNC\\server\\share\\" + deep},
+      {L"//server/share/" + deep + L"/./x", L"\\\\?\\UNC\\server\\share\\" + deep + L"\\x"},
+      {L"\\\\?\\UNC\\server\\share\\" + deep, L"\\\\?\\UNC\\server\\share\\" + deep},
+      {L"\\\\.\\pipe\\" + deep, L"\\\\.\\pipe\\" + deep},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(for_system(c.path), c.for_system) << c.path.size();
+  }
 }
 
 TEST(LongPath, ShowsAPrefixedPathWithoutItsPrefix) {
@@ -52,11 +63,14 @@ TEST(LongPath, AProgramPastMaxPathIsStartedByAShorterNameOfTheSameFile) {
   std::ofstream(deep / L"tool.exe") << "x";
   ASSERT_GE(program.size(), std::size_t{MAX_PATH});
 
-  const std::wstring started = for_starting(program);
-  if (started == program) GTEST_SKIP() << "this volume keeps no short names";
-  EXPECT_LT(started.size(), std::size_t{MAX_PATH});
-  EXPECT_TRUE(std::filesystem::equivalent(started, program));
-  EXPECT_EQ(for_starting(L"C:\\short\\tool.exe"), L"C:\\short\\tool.exe");
+  const ProgramToStart started = for_starting(program);
+  if (started.application == program) GTEST_SKIP() << "this volume keeps no short names";
+  EXPECT_LT(started.application.size(), std::size_t{MAX_PATH});
+  EXPECT_EQ(started.application, L"\\\\?\\" + started.in_command_line);
+  EXPECT_TRUE(std::filesystem::equivalent(started.in_command_line, program));
+  const ProgramToStart short_one = for_starting(L"C:\\short\\tool.exe");
+  EXPECT_EQ(short_one.application, L"C:\\short\\tool.exe");
+  EXPECT_EQ(short_one.in_command_line, L"C:\\short\\tool.exe");
 }
 
 }  // namespace

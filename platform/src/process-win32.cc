@@ -273,12 +273,12 @@ struct Child {
 };
 
 Result<Child> start(const Command& command, Pipe& input, Pipe& output, Pipe& errors) {
-  std::optional<std::wstring> program = resolve_program(command);
+  const std::optional<std::wstring> program = resolve_program(command);
   if (!program) return Error::from_os_code(ERROR_FILE_NOT_FOUND);
-  program = long_path::for_starting(*program);
-  std::wstring line = command_line(*program, command);
+  const long_path::ProgramToStart starting = long_path::for_starting(*program);
+  std::wstring line = command_line(starting.in_command_line, command);
   std::wstring environment = environment_block(command);
-  const std::wstring directory = widen(command.working_directory);
+  const std::wstring directory = long_path::directory_for_starting(widen(command.working_directory));
 
   ChildHandles inherited({input.read.get(), output.write.get(), errors.write.get()});
   if (auto failed = inherited.prepare()) return *failed;
@@ -295,7 +295,7 @@ Result<Child> start(const Command& command, Pipe& input, Pipe& output, Pipe& err
   // Suspended until it is in the job, so that nothing it starts escapes.
   const DWORD flags = CREATE_UNICODE_ENVIRONMENT | EXTENDED_STARTUPINFO_PRESENT | CREATE_SUSPENDED;
   PROCESS_INFORMATION started{};
-  if (!CreateProcessW(program->c_str(), line.data(), nullptr, nullptr, TRUE, flags,
+  if (!CreateProcessW(starting.application.c_str(), line.data(), nullptr, nullptr, TRUE, flags,
                       environment.data(), directory.empty() ? nullptr : directory.c_str(),
                       &startup.StartupInfo, &started)) {
     return Error::last_os_error();

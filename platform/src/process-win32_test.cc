@@ -1,12 +1,15 @@
 #include <windows.h>
 
+#include <filesystem>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
 
+#include "platform/path_text.h"
 #include "platform/process.h"
+#include "platform/temp_dir.h"
 #include "test_support/child_helpers.h"
 
 namespace platform {
@@ -57,6 +60,22 @@ TEST(RunOnWindows, WaitsForABackgroundProcessThatHoldsTheStreams) {
   const RunOutput output = run_ok(Command(helper("child_background")));
   EXPECT_EQ(output.stdout_bytes, "started\nfinished\n");
   EXPECT_EQ(output.stderr_bytes, "background done\n");
+}
+
+// Past MAX_PATH, the program by its short name and the directory as given.
+TEST(RunOnWindows, StartsAProgramPastMaxPathInADirectoryPastIt) {
+  Result<TempDir> scratch = TempDir::create();
+  ASSERT_TRUE(scratch.ok()) << scratch.error().debug();
+  std::filesystem::path deep = scratch.value().path();
+  for (const wchar_t letter : {L'a', L'b', L'c', L'd'}) deep /= std::wstring(80, letter);
+  std::filesystem::create_directories(deep);
+  const std::filesystem::path program = deep / L"child_cwd.exe";
+  std::filesystem::copy_file(path_from_text(helper("child_cwd") + ".exe"), program);
+  ASSERT_GT(program.native().size(), std::size_t{MAX_PATH});
+
+  const RunOutput output = run_ok(Command(path_text(program)).current_dir(path_text(deep)));
+  EXPECT_TRUE(std::filesystem::equivalent(path_from_text(output.stdout_bytes), deep))
+      << output.stdout_bytes;
 }
 
 TEST(RunOnWindows, AMissingProgramIsNotFound) {
