@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/temp_dir.h"
+#include "test_support/past_max_path.h"
 
 namespace platform::long_path {
 namespace {
@@ -24,18 +25,8 @@ TEST(LongPath, PrefixesOnlyAbsolutePathsPastTheClassicLimit) {
       {L"C:\\tmp/" + deep + L"\\.\\x", L"\\\\?\\C:\\tmp\\" + deep + L"\\x"},
       {L"C:\\tmp\\" + deep + L"\\..\\x", L"\\\\?\\C:\\tmp\\x"},
       {L"\\\\?\\C:\\" + deep, L"\\\\?\\C:\\" + deep},
-  };
-  for (const Case& c : cases) {
-    EXPECT_EQ(for_system(c.path), c.for_system) << c.path.size();
-  }
-}
-
-TEST(LongPath, PrefixesAShareOfTheNetworkPastTheClassicLimit) {
-  const std::wstring deep(300, L'd');
-  struct Case {
-    std::wstring path;
-    std::wstring for_system;
-  } cases[] = {
+      // A share, with either separator: its form is decided before the
+      // path is normalised, which folds the leading pair into one.
       {L"\\\\server\\share\\x", L"\\\\server\\share\\x"},
       {L"\\\\server\\share\\" + deep, L"\\\\?\\UNC\\server\\share\\" + deep},
       {L"//server/share/" + deep + L"/./x", L"\\\\?\\UNC\\server\\share\\" + deep + L"\\x"},
@@ -56,9 +47,8 @@ TEST(LongPath, ShowsAPrefixedPathWithoutItsPrefix) {
 TEST(LongPath, AProgramPastMaxPathIsStartedByAShorterNameOfTheSameFile) {
   Result<TempDir> scratch = TempDir::create();
   ASSERT_TRUE(scratch.ok()) << scratch.error().debug();
-  std::filesystem::path deep = scratch.value().path();
-  for (const wchar_t letter : {L'a', L'b', L'c', L'd'}) deep /= std::wstring(80, letter);
-  std::filesystem::create_directories(deep);
+  const std::filesystem::path deep =
+      test_support::make_directory_past_max_path(scratch.value().path());
   const std::wstring program = (deep / L"tool.exe").native();
   std::ofstream(deep / L"tool.exe") << "x";
   ASSERT_GE(program.size(), std::size_t{MAX_PATH});

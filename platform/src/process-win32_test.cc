@@ -11,6 +11,7 @@
 #include "platform/process.h"
 #include "platform/temp_dir.h"
 #include "test_support/child_helpers.h"
+#include "test_support/past_max_path.h"
 
 namespace platform {
 namespace {
@@ -66,9 +67,8 @@ TEST(RunOnWindows, WaitsForABackgroundProcessThatHoldsTheStreams) {
 TEST(RunOnWindows, StartsAProgramPastMaxPathInADirectoryPastIt) {
   Result<TempDir> scratch = TempDir::create();
   ASSERT_TRUE(scratch.ok()) << scratch.error().debug();
-  std::filesystem::path deep = scratch.value().path();
-  for (const wchar_t letter : {L'a', L'b', L'c', L'd'}) deep /= std::wstring(80, letter);
-  std::filesystem::create_directories(deep);
+  const std::filesystem::path deep =
+      test_support::make_directory_past_max_path(scratch.value().path());
   const std::filesystem::path program = deep / L"child_cwd.exe";
   std::filesystem::copy_file(path_from_text(helper("child_cwd") + ".exe"), program);
   ASSERT_GT(program.native().size(), std::size_t{MAX_PATH});
