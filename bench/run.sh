@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Builds the benchmarks in Release and measures the runner, the child-process
 # runner, the suite end to end, its memory and the tool's start-up, each
-# beside its floor and the tools people would use instead. Every compared
+# beside its floor and the tools people would use instead, and each piece of
+# the runner's performance machinery against the same program built without
+# it. Every compared
 # pair runs in turn (A, B, A, B, ...; bench_pairs), each ratio is taken pair
 # by pair and the median is reported with its range, so that load that
 # drifts over the run cancels. Prints the load average before and after, one
@@ -48,7 +50,9 @@ cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
 targets=(bench_pairs bench_thread_floor bench_spawn_floor bench_runner_trivial bench_runner_spawn
   bench_gtest_trivial bench_fake_tool bench_golden_vesk vesk
   bench_vesk_dynamic bench_vesk_static_runtime bench_vesk_static
-  bench_trivial_dynamic bench_trivial_static_runtime bench_trivial_static)
+  bench_trivial_dynamic bench_trivial_static_runtime bench_trivial_static
+  bench_runner_trivial_without_stack_pool bench_runner_trivial_without_quiet_test_threads
+  bench_runner_trivial_without_broken_pipe_block bench_runner_spawn_without_mapped_chunks)
 cmake --build "$build" --target "${targets[@]}" >/dev/null
 bin="$PWD/$build/bench"
 
@@ -141,6 +145,9 @@ measure_peak() {
 }
 
 load_before=$(cut -d' ' -f1-3 /proc/loadavg)
+# Whether strace can trace here (not in every container).
+tracing=0
+if strace -qq -e trace=none true 2>/dev/null; then tracing=1; fi
 
 # ---- Runner overhead: trivial tests -----------------------------------------
 # Into a pipe the floor writes each test's line too, in the pieces that a
@@ -197,6 +204,44 @@ pairs spawn_vs_ctest "$rounds" null "$bin/bench_runner_spawn $spawn_count $child
   "ctest --test-dir $ctest_dir -j2 -Q"
 compare spawn_vs_ctest ""
 
+# ---- The machinery, each piece against the same program without it -----------
+# A = the program as built, B = the same program built without the piece
+# (bench/CMakeLists.txt): whole runs, as both sides start alike. Each piece
+# is measured where it is meant to pay: the stack pool and a test's thread
+# that allocates nothing at 2 threads, where threads start and end fastest;
+# the broken-pipe block into a pipe at 1 thread, where a test's line is two
+# writes.
+trivial="$bin/bench_runner_trivial"
+pairs stack_pool "$rounds" null "$trivial $mid --test-threads 2" \
+  "${trivial}_without_stack_pool $mid --test-threads 2"
+compare stack_pool ""
+pairs quiet_test_threads "$rounds" null "$trivial $mid --test-threads 2" \
+  "${trivial}_without_quiet_test_threads $mid --test-threads 2"
+compare quiet_test_threads ""
+pairs broken_pipe_block "$rounds" pipe "$trivial $mid --test-threads 1" \
+  "${trivial}_without_broken_pipe_block $mid --test-threads 1"
+compare broken_pipe_block ""
+# The output chunks hold what a child writes: peak memory over four runs of
+# a tool that floods its standard output with 100 MB, one at a time, with
+# and without. (Floods not much larger than the largest chunk, 8 MiB, cost
+# the same either way.)
+for variant in "" _without_mapped_chunks; do
+  measure_peak "flood$variant" 0 env VESK_FAKE_MEGABYTES=100 \
+    "$bin/bench_runner_spawn$variant" 4 "$bin/bench_fake_tool" --test-threads 1
+done
+# Signal-mask calls per test, with and without the block, where strace can
+# count them.
+declare -A sigmask_calls
+if [ "$tracing" -eq 1 ]; then
+  for side in with without; do
+    program=$trivial
+    if [ "$side" = without ]; then program=${trivial}_without_broken_pipe_block; fi
+    strace -f -qq -c -e trace=rt_sigprocmask -o "$work/sigmask" \
+      "$program" 1000 --test-threads 1 2>/dev/null | cat >/dev/null
+    sigmask_calls[$side]=$(awk '$NF == "rt_sigprocmask" { print $4 }' "$work/sigmask")
+  done
+fi
+
 # ---- End to end ---------------------------------------------------------------
 pairs e2e_vs_sequential "$rounds" null "$bin/bench_golden_vesk" "bash bench/golden_script.sh $sandbox 1"
 compare e2e_vs_sequential ""
@@ -224,8 +269,6 @@ report_kb=$(calc "$(stat -c %s "$work/golden_vesk_failure_report.out") / 1024")
 # the file's final size.
 declare -A report_size_kb xml_written xml_size
 xml_file="$work/result.xml"
-tracing=0
-if strace -qq -e trace=none true 2>/dev/null; then tracing=1; fi
 experimental=(env TEST_RUNNER_EXPERIMENTAL=1)
 # failing_case KEY XML(yes|no) FORMAT
 failing_case() {
@@ -335,7 +378,11 @@ for key in "${!report_size_kb[@]}"; do
   printf '  %-34s %8s  (report %s MB)\n' "$key" "$(calc "${peak[$key]} / 1024")" \
     "$(calc "${report_size_kb[$key]} / 1024")"
 done
+printf '  %-34s %8s  (without the chunks %s)\n' "four floods of 100 MB" \
+  "$(calc "${peak[flood]} / 1024")" "$(calc "${peak[flood_without_mapped_chunks]} / 1024")"
 if [ "$tracing" -eq 1 ]; then
+  echo "signal-mask calls over 1000 tests into a pipe: ${sigmask_calls[with]}" \
+    "(without the broken-pipe block ${sigmask_calls[without]})"
   echo "result file: bytes written over the run / final size"
   for format in "${xml_formats[@]}"; do
     key="failure_report_xml_$format"
@@ -397,6 +444,11 @@ if [ "$tracing" -eq 1 ]; then
     budget "xml_written_vs_final_size_$format" "$(calc "${xml_written[$key]} / ${xml_size[$key]}")" 3
   done
 fi
+# Each piece of the machinery must pay for itself: with it over without.
+budget stack_pool_vs_without_t2 "${ratio[stack_pool]}" 1 "${spread[stack_pool]}"
+budget quiet_test_threads_vs_without_t2 "${ratio[quiet_test_threads]}" 1 "${spread[quiet_test_threads]}"
+budget broken_pipe_block_vs_without_pipe_t1 "${ratio[broken_pipe_block]}" 1 "${spread[broken_pipe_block]}"
+budget peak_mapped_chunks_vs_without "$(calc "${peak[flood]} / ${peak[flood_without_mapped_chunks]}")" 1
 budget vesk_list_vs_trivial_startup "${ratio[startup_$vesk_link]}" 1.2 "${spread[startup_$vesk_link]}"
 
 if [ "$budget_noisy" -ne 0 ]; then

@@ -36,6 +36,11 @@ void discard_pending() {
 }  // namespace broken_pipe
 
 BrokenPipeBlock::BrokenPipeBlock() {
+#ifdef GOLDEN_VESK_BENCH_WITHOUT_BROKEN_PIPE_BLOCK
+  // A benchmark's build without the block: every write blocks the signal
+  // for itself.
+  return;
+#endif
   if (blocked) return;
   const sigset_t signals = broken_pipe_only();
   if (::pthread_sigmask(SIG_BLOCK, &signals, &mask_before) != 0) return;
