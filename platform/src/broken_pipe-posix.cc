@@ -33,6 +33,19 @@ void discard_pending() {
   }
 }
 
+void block_for_thread_and_new_threads(const sigset_t& signals) {
+  ::pthread_sigmask(SIG_BLOCK, &signals, nullptr);
+  if (blocked) ::sigorset(&mask_before, &mask_before, &signals);
+}
+
+void unblock_for_thread_and_new_threads(const sigset_t& signals) {
+  ::pthread_sigmask(SIG_UNBLOCK, &signals, nullptr);
+  if (!blocked) return;
+  for (int number = 1; number < NSIG; ++number) {
+    if (::sigismember(&signals, number) == 1) ::sigdelset(&mask_before, number);
+  }
+}
+
 }  // namespace broken_pipe
 
 BrokenPipeBlock::BrokenPipeBlock() {
