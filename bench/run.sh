@@ -210,7 +210,8 @@ compare spawn_vs_ctest ""
 # is measured where it is meant to pay: the stack pool and a test's thread
 # that allocates nothing at 2 threads, where threads start and end fastest;
 # the broken-pipe block into a pipe at 1 thread, where a test's line is two
-# writes.
+# writes; the output chunks on runs of /bin/true, whose streams stay empty,
+# and on floods.
 trivial="$bin/bench_runner_trivial"
 pairs stack_pool "$rounds" null "$trivial $mid --test-threads 2" \
   "${trivial}_without_stack_pool $mid --test-threads 2"
@@ -221,7 +222,11 @@ compare quiet_test_threads ""
 pairs broken_pipe_block "$rounds" pipe "$trivial $mid --test-threads 1" \
   "${trivial}_without_broken_pipe_block $mid --test-threads 1"
 compare broken_pipe_block ""
-# The output chunks hold what a child writes: peak memory over four runs of
+# The output chunks must cost a run of a silent child nothing in time ...
+pairs mapped_chunks "$rounds" null "$bin/bench_runner_spawn $spawn_count $child --test-threads 2" \
+  "$bin/bench_runner_spawn_without_mapped_chunks $spawn_count $child --test-threads 2"
+compare mapped_chunks ""
+# ... and they hold what a child writes: peak memory over four runs of
 # a tool that floods its standard output with 100 MB, one at a time, with
 # and without. (Floods not much larger than the largest chunk, 8 MiB, cost
 # the same either way.)
