@@ -234,17 +234,23 @@ for variant in "" _without_mapped_chunks; do
   measure_peak "flood$variant" 0 env VESK_FAKE_MEGABYTES=100 \
     "$bin/bench_runner_spawn$variant" 4 "$bin/bench_fake_tool" --test-threads 1
 done
-# Signal-mask calls per test, with and without the block, where strace can
-# count them.
-declare -A sigmask_calls
+# What the stack pool and the block spare, counted where strace can trace:
+# madvise calls (the C library's hand-back of an ended thread's stack) and
+# signal-mask calls into a pipe, over 1,000 tests with and without.
+# count_calls CALL COMMAND...: how often the command's threads made CALL.
+count_calls() {
+  local call=$1
+  shift
+  strace -f -qq -c -e trace="$call" -o "$work/calls" "$@" 2>/dev/null | cat >/dev/null
+  awk -v call="$call" '$NF == call { n = $4 } END { print n + 0 }' "$work/calls"
+}
+declare -A calls
 if [ "$tracing" -eq 1 ]; then
-  for side in with without; do
-    program=$trivial
-    if [ "$side" = without ]; then program=${trivial}_without_broken_pipe_block; fi
-    strace -f -qq -c -e trace=rt_sigprocmask -o "$work/sigmask" \
-      "$program" 1000 --test-threads 1 2>/dev/null | cat >/dev/null
-    sigmask_calls[$side]=$(awk '$NF == "rt_sigprocmask" { print $4 }' "$work/sigmask")
-  done
+  calls[madvise]=$(count_calls madvise "$trivial" 1000 --test-threads 2)
+  calls[madvise_without]=$(count_calls madvise "${trivial}_without_stack_pool" 1000 --test-threads 2)
+  calls[sigmask]=$(count_calls rt_sigprocmask "$trivial" 1000 --test-threads 1)
+  calls[sigmask_without]=$(count_calls rt_sigprocmask "${trivial}_without_broken_pipe_block" 1000 \
+    --test-threads 1)
 fi
 
 # ---- End to end ---------------------------------------------------------------
@@ -386,8 +392,9 @@ done
 printf '  %-34s %8s  (without the chunks %s)\n' "four floods of 100 MB" \
   "$(calc "${peak[flood]} / 1024")" "$(calc "${peak[flood_without_mapped_chunks]} / 1024")"
 if [ "$tracing" -eq 1 ]; then
-  echo "signal-mask calls over 1000 tests into a pipe: ${sigmask_calls[with]}" \
-    "(without the broken-pipe block ${sigmask_calls[without]})"
+  echo "system calls over 1000 trivial tests: madvise ${calls[madvise]}" \
+    "(without the stack pool ${calls[madvise_without]}), rt_sigprocmask into a pipe" \
+    "${calls[sigmask]} (without the broken-pipe block ${calls[sigmask_without]})"
   echo "result file: bytes written over the run / final size"
   for format in "${xml_formats[@]}"; do
     key="failure_report_xml_$format"
@@ -449,10 +456,12 @@ if [ "$tracing" -eq 1 ]; then
     budget "xml_written_vs_final_size_$format" "$(calc "${xml_written[$key]} / ${xml_size[$key]}")" 3
   done
 fi
-# Each piece of the machinery must pay for itself: with it over without.
-budget stack_pool_vs_without_t2 "${ratio[stack_pool]}" 1 "${spread[stack_pool]}"
-budget quiet_test_threads_vs_without_t2 "${ratio[quiet_test_threads]}" 1 "${spread[quiet_test_threads]}"
-budget broken_pipe_block_vs_without_pipe_t1 "${ratio[broken_pipe_block]}" 1 "${spread[broken_pipe_block]}"
+# Each piece of the machinery, with it over without: a time ratio above
+# 1.05 (what this machine tells apart from the same program against itself)
+# means the piece costs more than it buys; memory must be below 1.
+budget stack_pool_vs_without_t2 "${ratio[stack_pool]}" 1.05 "${spread[stack_pool]}"
+budget quiet_test_threads_vs_without_t2 "${ratio[quiet_test_threads]}" 1.05 "${spread[quiet_test_threads]}"
+budget broken_pipe_block_vs_without_pipe_t1 "${ratio[broken_pipe_block]}" 1.05 "${spread[broken_pipe_block]}"
 budget peak_mapped_chunks_vs_without "$(calc "${peak[flood]} / ${peak[flood_without_mapped_chunks]}")" 1
 budget vesk_list_vs_trivial_startup "${ratio[startup_$vesk_link]}" 1.2 "${spread[startup_$vesk_link]}"
 
