@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Builds the benchmarks in Release and measures the runner, the child-process
 # runner, the suite end to end, its memory and the tool's start-up, each
-# beside its floor and the tools people would use instead. Every compared
+# beside its floor and the tools people would use instead, and each piece of
+# the runner's performance machinery against the same program built without
+# it. Every compared
 # pair runs in turn (A, B, A, B, ...; bench_pairs), each ratio is taken pair
 # by pair and the median is reported with its range, so that load that
 # drifts over the run cancels. Prints the load average before and after, one
@@ -48,7 +50,9 @@ cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
 targets=(bench_pairs bench_thread_floor bench_spawn_floor bench_runner_trivial bench_runner_spawn
   bench_gtest_trivial bench_fake_tool bench_golden_vesk vesk
   bench_vesk_dynamic bench_vesk_static_runtime bench_vesk_static
-  bench_trivial_dynamic bench_trivial_static_runtime bench_trivial_static)
+  bench_trivial_dynamic bench_trivial_static_runtime bench_trivial_static
+  bench_runner_trivial_without_stack_pool bench_runner_trivial_without_quiet_test_threads
+  bench_runner_trivial_without_broken_pipe_block bench_runner_spawn_without_mapped_chunks)
 cmake --build "$build" --target "${targets[@]}" >/dev/null
 bin="$PWD/$build/bench"
 
@@ -141,6 +145,9 @@ measure_peak() {
 }
 
 load_before=$(cut -d' ' -f1-3 /proc/loadavg)
+# Whether strace can trace here (not in every container).
+tracing=0
+if strace -qq -e trace=none true 2>/dev/null; then tracing=1; fi
 
 # ---- Runner overhead: trivial tests -----------------------------------------
 # Into a pipe the floor writes each test's line too, in the pieces that a
@@ -197,6 +204,55 @@ pairs spawn_vs_ctest "$rounds" null "$bin/bench_runner_spawn $spawn_count $child
   "ctest --test-dir $ctest_dir -j2 -Q"
 compare spawn_vs_ctest ""
 
+# ---- The machinery, each piece against the same program without it -----------
+# A = the program as built, B = the same program built without the piece
+# (bench/CMakeLists.txt): whole runs, as both sides start alike. Each piece
+# is measured where it is meant to pay: the stack pool and a test's thread
+# that allocates nothing at 2 threads, where threads start and end fastest;
+# the broken-pipe block into a pipe at 1 thread, where a test's line is two
+# writes; the output chunks on runs of /bin/true, whose streams stay empty,
+# and on floods.
+trivial="$bin/bench_runner_trivial"
+pairs stack_pool "$rounds" null "$trivial $mid --test-threads 2" \
+  "${trivial}_without_stack_pool $mid --test-threads 2"
+compare stack_pool ""
+pairs quiet_test_threads "$rounds" null "$trivial $mid --test-threads 2" \
+  "${trivial}_without_quiet_test_threads $mid --test-threads 2"
+compare quiet_test_threads ""
+pairs broken_pipe_block "$rounds" pipe "$trivial $mid --test-threads 1" \
+  "${trivial}_without_broken_pipe_block $mid --test-threads 1"
+compare broken_pipe_block ""
+# The output chunks must cost a run of a silent child nothing in time ...
+pairs mapped_chunks "$rounds" null "$bin/bench_runner_spawn $spawn_count $child --test-threads 2" \
+  "$bin/bench_runner_spawn_without_mapped_chunks $spawn_count $child --test-threads 2"
+compare mapped_chunks ""
+# ... and they hold what a child writes: peak memory over four runs of
+# a tool that floods its standard output with 100 MB, one at a time, with
+# and without. (Floods not much larger than the largest chunk, 8 MiB, cost
+# the same either way.)
+for variant in "" _without_mapped_chunks; do
+  measure_peak "flood$variant" 0 env VESK_FAKE_MEGABYTES=100 \
+    "$bin/bench_runner_spawn$variant" 4 "$bin/bench_fake_tool" --test-threads 1
+done
+# What the stack pool and the block spare, counted where strace can trace:
+# madvise calls (the C library's hand-back of an ended thread's stack) and
+# signal-mask calls into a pipe, over 1,000 tests with and without.
+# count_calls CALL COMMAND...: how often the command's threads made CALL.
+count_calls() {
+  local call=$1
+  shift
+  strace -f -qq -c -e trace="$call" -o "$work/calls" "$@" 2>/dev/null | cat >/dev/null
+  awk -v call="$call" '$NF == call { n = $4 } END { print n + 0 }' "$work/calls"
+}
+declare -A calls
+if [ "$tracing" -eq 1 ]; then
+  calls[madvise]=$(count_calls madvise "$trivial" 1000 --test-threads 2)
+  calls[madvise_without]=$(count_calls madvise "${trivial}_without_stack_pool" 1000 --test-threads 2)
+  calls[sigmask]=$(count_calls rt_sigprocmask "$trivial" 1000 --test-threads 1)
+  calls[sigmask_without]=$(count_calls rt_sigprocmask "${trivial}_without_broken_pipe_block" 1000 \
+    --test-threads 1)
+fi
+
 # ---- End to end ---------------------------------------------------------------
 pairs e2e_vs_sequential "$rounds" null "$bin/bench_golden_vesk" "bash bench/golden_script.sh $sandbox 1"
 compare e2e_vs_sequential ""
@@ -224,8 +280,6 @@ report_kb=$(calc "$(stat -c %s "$work/golden_vesk_failure_report.out") / 1024")
 # the file's final size.
 declare -A report_size_kb xml_written xml_size
 xml_file="$work/result.xml"
-tracing=0
-if strace -qq -e trace=none true 2>/dev/null; then tracing=1; fi
 experimental=(env TEST_RUNNER_EXPERIMENTAL=1)
 # failing_case KEY XML(yes|no) FORMAT
 failing_case() {
@@ -335,7 +389,12 @@ for key in "${!report_size_kb[@]}"; do
   printf '  %-34s %8s  (report %s MB)\n' "$key" "$(calc "${peak[$key]} / 1024")" \
     "$(calc "${report_size_kb[$key]} / 1024")"
 done
+printf '  %-34s %8s  (without the chunks %s)\n' "four floods of 100 MB" \
+  "$(calc "${peak[flood]} / 1024")" "$(calc "${peak[flood_without_mapped_chunks]} / 1024")"
 if [ "$tracing" -eq 1 ]; then
+  echo "system calls over 1000 trivial tests: madvise ${calls[madvise]}" \
+    "(without the stack pool ${calls[madvise_without]}), rt_sigprocmask into a pipe" \
+    "${calls[sigmask]} (without the broken-pipe block ${calls[sigmask_without]})"
   echo "result file: bytes written over the run / final size"
   for format in "${xml_formats[@]}"; do
     key="failure_report_xml_$format"
@@ -397,6 +456,13 @@ if [ "$tracing" -eq 1 ]; then
     budget "xml_written_vs_final_size_$format" "$(calc "${xml_written[$key]} / ${xml_size[$key]}")" 3
   done
 fi
+# Each piece of the machinery, with it over without: a time ratio above
+# 1.05 (what this machine tells apart from the same program against itself)
+# means the piece costs more than it buys; memory must be below 1.
+budget stack_pool_vs_without_t2 "${ratio[stack_pool]}" 1.05 "${spread[stack_pool]}"
+budget quiet_test_threads_vs_without_t2 "${ratio[quiet_test_threads]}" 1.05 "${spread[quiet_test_threads]}"
+budget broken_pipe_block_vs_without_pipe_t1 "${ratio[broken_pipe_block]}" 1.05 "${spread[broken_pipe_block]}"
+budget peak_mapped_chunks_vs_without "$(calc "${peak[flood]} / ${peak[flood_without_mapped_chunks]}")" 1
 budget vesk_list_vs_trivial_startup "${ratio[startup_$vesk_link]}" 1.2 "${spread[startup_$vesk_link]}"
 
 if [ "$budget_noisy" -ne 0 ]; then

@@ -134,17 +134,26 @@ if [ "$quarter" -gt 0 ]; then
   [ "$last" -le $((first + first / 4)) ] || problem all "peak memory grew from $first kB to $last kB"
 fi
 
-# Interrupted runs: the signal comes at a random moment of the run (a whole
-# run takes about half a second), to the suite's pid only, as from `kill`.
+# Interrupted runs: the signal comes at a random moment of the run, to the
+# suite's pid only, as from `kill`. One timed run gives the window (a whole
+# run takes a few tens of milliseconds on an idle machine).
 signals=(INT TERM HUP)
 cut_short=0
 before_start=0
+window_ms=0
+if [ "$interrupted" != 0 ]; then
+  started=$(date +%s%N)
+  TMPDIR="$work/tmp" "$suite" >/dev/null 2>&1 || true
+  window_ms=$((($(date +%s%N) - started) / 1000000))
+  [ "$window_ms" -ge 10 ] || window_ms=10
+fi
 for ((run = 1; run <= interrupted; run++)); do
   threads=${thread_counts[$(((run - 1) % ${#thread_counts[@]}))]}
   signal=${signals[$((RANDOM % ${#signals[@]}))]}
   TMPDIR="$work/tmp" "$suite" --test-threads "$threads" >"$work/out" 2>"$work/err" &
   pid=$!
-  sleep "0.$(printf '%03d' $((RANDOM % 400)))"
+  delay_ms=$((RANDOM % window_ms))
+  sleep "$((delay_ms / 1000)).$(printf '%03d' $((delay_ms % 1000)))"
   kill -s "$signal" "$pid" 2>/dev/null || true
   status=0
   wait "$pid" || status=$?
@@ -165,7 +174,7 @@ for ((run = 1; run <= interrupted; run++)); do
   [ -z "$leftover" ] || problem "interrupted $run" "SIG$signal: processes still alive: $leftover"
 done
 [ "$interrupted" = 0 ] ||
-  echo "interrupted runs: $interrupted, of which $cut_short died by the signal" \
+  echo "interrupted runs: $interrupted within ${window_ms} ms, of which $cut_short died by the signal" \
     "($before_start of them during start-up; the others had finished)"
 
 # Runs ended by `timeout`, at a random moment of their first second: the

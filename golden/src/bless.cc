@@ -2,21 +2,19 @@
 
 #include <chrono>
 #include <cstdio>
-#include <cstdlib>
 #include <string>
 
 #include <fmt/format.h>
 
 #include "platform/environment.h"
 #include "platform/file.h"
+#include "golden/start.h"
 #include "platform/path_text.h"
 #include "runner/test.h"
 #include "runner/text.h"
 
 namespace golden {
 namespace {
-
-constexpr int kFailureStatus = 101;
 
 // A killed bless leaves its half-written temporary files; a live one's are
 // younger than this.
@@ -46,11 +44,7 @@ std::optional<bool> parse_bless_setting(const char* value) {
 void start_bless_mode(const GoldenFiles& files) {
   const std::optional<std::string> value = bless_setting_value(files);
   const std::optional<bool> on = parse_bless_setting(value ? value->c_str() : nullptr);
-  if (!on) {
-    write_to_stderr(
-        fmt::format("error: {} is `{}`, should be 1 or 0\n", files.bless_setting, *value));
-    std::exit(kFailureStatus);
-  }
+  if (!on) refuse_start(fmt::format("{} is `{}`, should be 1 or 0", files.bless_setting, *value));
   if (*on) platform::sweep_abandoned_replacements(files.dir, kAbandonedAfter);
 }
 

@@ -1,14 +1,13 @@
 #include "golden/data_cases.h"
 
 #include <algorithm>
-#include <cstdio>
-#include <cstdlib>
 #include <filesystem>
 #include <system_error>
 #include <utility>
 
 #include "golden/run_checks.h"
 #include "golden/run.h"
+#include "golden/start.h"
 #include "golden/text_file.h"
 #include "platform/file.h"
 #include "platform/path_text.h"
@@ -82,11 +81,8 @@ void register_data_cases(const GoldenFiles& files, std::string_view prefix,
                          std::source_location where) {
   const auto names = data_case_names(files);
   if (!names) {
-    const std::string line = "error: cannot read the cases in " +
-                             runner::utf8_lossy(platform::path_text(files.dir)) + ": " +
-                             names.error().text() + "\n";
-    std::fwrite(line.data(), 1, line.size(), stderr);
-    std::exit(101);
+    refuse_start("cannot read the cases in " + runner::utf8_lossy(platform::path_text(files.dir)) +
+                 ": " + names.error().text());
   }
   for (const std::string& name : names.value()) {
     runner::register_test(runner::make_test(

@@ -42,6 +42,14 @@ TEST_F(DataCasesTest, ACaseIsEachArgsFile) {
   EXPECT_EQ(data_case_names(files_).error().kind(), platform::ErrorKind::NotFound);
 }
 
+// The directory is read when the cases are registered, before any test
+// runs: a suite that cannot read it stops there, as for a bad setting.
+TEST_F(DataCasesTest, AnUnreadableDirectoryStopsTheSuiteAtStart) {
+  files_.dir /= "missing";
+  EXPECT_EXIT(register_data_cases(files_, "data_", [] { return platform::Command("unused"); }),
+              ::testing::ExitedWithCode(101), "^error: cannot read the cases in .*missing: .+\n$");
+}
+
 const runner::TestRecord* find(const std::vector<runner::TestRecord>& tests,
                                const std::string& name) {
   for (const auto& test : tests) {

@@ -33,9 +33,27 @@ void discard_pending() {
   }
 }
 
+void block_for_thread_and_new_threads(const sigset_t& signals) {
+  ::pthread_sigmask(SIG_BLOCK, &signals, nullptr);
+  if (blocked) ::sigorset(&mask_before, &mask_before, &signals);
+}
+
+void unblock_for_thread_and_new_threads(const sigset_t& signals) {
+  ::pthread_sigmask(SIG_UNBLOCK, &signals, nullptr);
+  if (!blocked) return;
+  for (int number = 1; number < NSIG; ++number) {
+    if (::sigismember(&signals, number) == 1) ::sigdelset(&mask_before, number);
+  }
+}
+
 }  // namespace broken_pipe
 
 BrokenPipeBlock::BrokenPipeBlock() {
+#ifdef GOLDEN_VESK_BENCH_WITHOUT_BROKEN_PIPE_BLOCK
+  // A benchmark's build without the block: every write blocks the signal
+  // for itself.
+  return;
+#endif
   if (blocked) return;
   const sigset_t signals = broken_pipe_only();
   if (::pthread_sigmask(SIG_BLOCK, &signals, &mask_before) != 0) return;

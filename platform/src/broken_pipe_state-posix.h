@@ -1,7 +1,7 @@
 #pragma once
 
 // What write_all and start_thread need to know of a BrokenPipeBlock on the
-// calling thread.
+// calling thread, and how others change the mask that threads start with.
 
 #include <signal.h>
 
@@ -13,5 +13,11 @@ const sigset_t* mask_before_block();
 
 // Takes back a SIGPIPE pending on the calling thread, if any.
 void discard_pending();
+
+// Blocks or unblocks `signals` in the calling thread and in the threads it
+// starts from now on, a BrokenPipeBlock or not (under one, new threads
+// start with the mask from before it).
+void block_for_thread_and_new_threads(const sigset_t& signals);
+void unblock_for_thread_and_new_threads(const sigset_t& signals);
 
 }  // namespace platform::broken_pipe

@@ -13,6 +13,7 @@
 #include <thread>
 #include <utility>
 
+#include "broken_pipe_state-posix.h"
 #include "platform/thread.h"
 
 namespace platform {
@@ -63,6 +64,11 @@ struct InterruptWatcher::State {
   int quit[2] = {-1, -1};     // closing the write end ends the watcher's thread
   struct sigaction previous[kWatched.size()] = {};
   bool installed[kWatched.size()] = {};
+  // The handled signals, blocked in the starting thread and the threads it
+  // starts: only the watcher's thread takes them. A thread stuck in a call
+  // that a signal cannot interrupt (a write to a stalled reader, under
+  // some sanitizers' runtimes) never delays one.
+  sigset_t blocked = {};
   std::function<void(const Interrupt&)> on_interrupt;
   std::function<void()> while_interrupted;
   Thread thread;
@@ -74,6 +80,9 @@ struct InterruptWatcher::State {
     for (std::size_t i = 0; i < kWatched.size(); ++i) {
       if (installed[i]) ::sigaction(kWatched[i].first, &previous[i], nullptr);
     }
+    // One that came after the watcher's thread ended is pending here, and
+    // now acts as it would have without a watcher.
+    broken_pipe::unblock_for_thread_and_new_threads(blocked);
     signal_pipe_write = -1;
     for (int* fd : {&signals[0], &signals[1], &quit[0]}) close_fd(*fd);
   }
@@ -118,6 +127,7 @@ void InterruptWatcher::Release::operator()(State* state) const { delete state; }
 Result<InterruptWatcher> InterruptWatcher::start(std::function<void(const Interrupt&)> on_interrupt,
                                                  std::function<void()> while_interrupted) {
   std::unique_ptr<State, Release> state(new State);
+  ::sigemptyset(&state->blocked);
   state->on_interrupt = std::move(on_interrupt);
   state->while_interrupted = std::move(while_interrupted);
   // Both ends of the self-pipe are non-blocking: a handler never waits, and
@@ -134,7 +144,10 @@ Result<InterruptWatcher> InterruptWatcher::start(std::function<void(const Interr
   signal_pipe_write = state->signals[1];
   struct sigaction action = {};
   action.sa_handler = &on_signal;
+  // One handler at a time: a second signal does not overtake the first in
+  // the counts.
   ::sigemptyset(&action.sa_mask);
+  for (const auto& [number, name] : kWatched) ::sigaddset(&action.sa_mask, number);
   action.sa_flags = SA_RESTART;
   for (std::size_t i = 0; i < kWatched.size(); ++i) {
     struct sigaction current = {};
@@ -142,7 +155,9 @@ Result<InterruptWatcher> InterruptWatcher::start(std::function<void(const Interr
     // Ignored by whoever started us: it stays so.
     if (current.sa_handler == SIG_IGN) continue;
     state->installed[i] = ::sigaction(kWatched[i].first, &action, &state->previous[i]) == 0;
+    if (state->installed[i]) ::sigaddset(&state->blocked, kWatched[i].first);
   }
+  broken_pipe::block_for_thread_and_new_threads(state->blocked);
   return InterruptWatcher(std::move(state));
 }
 

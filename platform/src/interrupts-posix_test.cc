@@ -1,6 +1,7 @@
 #include "platform/interrupts.h"
 
 #include <signal.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <condition_variable>
@@ -31,8 +32,9 @@ TEST(InterruptWatcher, HandsEachInterruptToItsThreadAndPutsThePreviousHandlingBa
       seen.notify_one();
     });
     ASSERT_TRUE(watcher.ok());
-    ::raise(SIGHUP);
-    ::raise(SIGTERM);
+    // As they come from outside: to the process, not to a thread.
+    ::kill(::getpid(), SIGHUP);
+    ::kill(::getpid(), SIGTERM);
     std::unique_lock lock(mutex);
     ASSERT_TRUE(seen.wait_for(lock, 60s, [&] { return names.size() == 2; }));
     EXPECT_EQ(names, (std::vector<std::string>{"SIGHUP=" + std::to_string(SIGHUP),

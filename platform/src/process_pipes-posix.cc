@@ -37,12 +37,18 @@ std::optional<Error> make_pipe(Pipe& pipe) {
   return std::nullopt;
 }
 
+#ifdef GOLDEN_VESK_BENCH_WITHOUT_MAPPED_CHUNKS
+// A benchmark's build without the machinery: chunks from the allocator,
+// the first one made before the first read.
+Chunk::Chunk(std::size_t capacity) : bytes_(new char[capacity]), capacity_(capacity) {}
+#else
 Chunk::Chunk(std::size_t capacity)
     : bytes_(static_cast<char*>(
           ::mmap(nullptr, capacity, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0))),
       capacity_(capacity) {
   if (bytes_ == MAP_FAILED) throw std::bad_alloc();
 }
+#endif
 
 Chunk::Chunk(Chunk&& other) noexcept
     : bytes_(std::exchange(other.bytes_, nullptr)),
@@ -50,11 +56,17 @@ Chunk::Chunk(Chunk&& other) noexcept
       used_(other.used_) {}
 
 Chunk::~Chunk() {
+#ifdef GOLDEN_VESK_BENCH_WITHOUT_MAPPED_CHUNKS
+  delete[] bytes_;
+#else
   if (bytes_ != nullptr) ::munmap(bytes_, capacity_);
+#endif
 }
 
 std::size_t StreamReader::read_some() noexcept {
+#ifndef GOLDEN_VESK_BENCH_WITHOUT_MAPPED_CHUNKS
   if (chunks_.empty()) return read_first();
+#endif
   try {
     if (chunks_.empty() || chunks_.back().free_size() == 0) {
       // 64 KiB (what a pipe holds by default) first, then twice the last.

@@ -71,6 +71,9 @@ class StartAttributes {
       masked_ = mask != nullptr;
       if (mask != nullptr) mask_ = *mask;
     }
+#ifdef GOLDEN_VESK_BENCH_WITHOUT_STACK_POOL
+    if (stack.bottom == nullptr) return 0;  // the C library's own stack
+#endif
     return pthread_attr_setstack(&attributes_, stack.bottom, stack.size);
   }
 

@@ -55,6 +55,10 @@ void unmap(const Stack& stack) {
 }  // namespace
 
 std::optional<Stack> take() {
+#ifdef GOLDEN_VESK_BENCH_WITHOUT_STACK_POOL
+  // A benchmark's build without the pool: the C library's own stacks.
+  return Stack{};
+#endif
   {
     Pool& stacks = pool();
     const std::lock_guard lock(stacks.mutex);
@@ -77,6 +81,9 @@ std::optional<Stack> take() {
 }
 
 void give_back(const Stack& stack) {
+#ifdef GOLDEN_VESK_BENCH_WITHOUT_STACK_POOL
+  if (stack.bottom == nullptr) return;
+#endif
   Pool& stacks = pool();
   {
     const std::lock_guard lock(stacks.mutex);

@@ -1,10 +1,10 @@
 #pragma once
 
 // Stacks for the threads that start_thread starts, reused from one thread
-// to the next. The C library hands an ended thread's stack back to the
-// kernel page by page (madvise), so the next thread on it faults every page
-// it touches in again: for a short test, a good part of what its thread
-// costs. A joined thread's stack comes back here whole instead.
+// to the next. The C library hands the part of an ended thread's stack
+// below where it ended back to the kernel (madvise): a system call for
+// every thread, and the next thread on that stack faults those pages in
+// again. A joined thread's stack comes back here whole instead.
 
 #include <cstddef>
 #include <optional>

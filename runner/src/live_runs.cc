@@ -1,6 +1,7 @@
 #include "live_runs.h"
 
 #include <algorithm>
+#include <iterator>
 #include <utility>
 
 #include "runner/run_stop.h"
@@ -59,6 +60,20 @@ bool LiveRuns::settled() const {
                      [](const Running& test) { return test.settled; });
 }
 
+std::vector<std::string> LiveRuns::unsettled() const {
+  std::vector<Running> going;
+  {
+    const std::lock_guard lock(mutex_);
+    std::copy_if(running_.begin(), running_.end(), std::back_inserter(going),
+                 [](const Running& test) { return !test.settled; });
+  }
+  std::sort(going.begin(), going.end(),
+            [](const Running& a, const Running& b) { return a.position < b.position; });
+  std::vector<std::string> names;
+  for (auto& test : going) names.push_back(std::move(test.name));
+  return names;
+}
+
 void LiveRuns::end_all(const std::string& reason) {
   const std::lock_guard lock(mutex_);
   end_all_locked(reason);
@@ -75,6 +90,7 @@ bool LiveRuns::interrupt(int signal_number, std::string signal_name) {
     const std::lock_guard lock(mutex_);
     if (interruption_) {
       stop_.hurry(*ended_);
+      if (!hurried_at_) hurried_at_ = std::chrono::steady_clock::now();
       return false;
     }
     Interruption interruption{signal_number, std::move(signal_name), {}};
@@ -98,6 +114,11 @@ std::optional<Interruption> LiveRuns::interruption() const {
 bool LiveRuns::interrupted() const {
   const std::lock_guard lock(mutex_);
   return interruption_.has_value();
+}
+
+std::optional<std::chrono::steady_clock::time_point> LiveRuns::hurried_at() const {
+  const std::lock_guard lock(mutex_);
+  return hurried_at_;
 }
 
 void LiveRuns::set_waker(std::function<void()> waker) {

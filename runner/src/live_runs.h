@@ -4,6 +4,7 @@
 // runs share: what fail-fast, the I/O-error exit and an interrupt use to end
 // them, without knowing how a process is ended.
 
+#include <chrono>
 #include <cstddef>
 #include <functional>
 #include <mutex>
@@ -37,6 +38,8 @@ class LiveRuns {
   void remove(std::size_t position);
   // Whether no test's body is still going.
   bool settled() const;
+  // The tests whose bodies are still going, in start order.
+  std::vector<std::string> unsettled() const;
 
   // Ends the runs of every test still running, and of any added later.
   void end_all(const std::string& reason);
@@ -47,6 +50,8 @@ class LiveRuns {
   bool interrupt(int signal_number, std::string signal_name);
   std::optional<Interruption> interruption() const;
   bool interrupted() const;
+  // When the first later interrupt came, if one has.
+  std::optional<std::chrono::steady_clock::time_point> hurried_at() const;
   void set_waker(std::function<void()> waker);
 
  private:
@@ -65,6 +70,7 @@ class LiveRuns {
   platform::RunStop stop_;
   std::optional<std::string> ended_;
   std::optional<Interruption> interruption_;
+  std::optional<std::chrono::steady_clock::time_point> hurried_at_;
   std::function<void()> waker_;
 };
 

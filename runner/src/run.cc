@@ -259,12 +259,19 @@ class Run {
       return {};
     }
 
+#ifndef GOLDEN_VESK_BENCH_WITHOUT_QUIET_TEST_THREADS
     if (settings_.capture) test.sink = std::make_shared<capture::Sink>();
+#endif
     test.stop = std::move(stop);
     // Two pointers: small enough for std::function to hold without
     // allocating. The run and the slot outlive the thread (finish() and
     // ~RunningTests join it first).
     auto body = [this, slot = &test] {
+#ifdef GOLDEN_VESK_BENCH_WITHOUT_QUIET_TEST_THREADS
+      // A benchmark's build without the machinery: the test's thread makes
+      // its capture buffer, so it sets up the allocator's per-thread cache.
+      if (settings_.capture) slot->sink = std::make_shared<capture::Sink>();
+#endif
       const RunStopScope stop_scope(*slot->stop);
       slot->raised_after_result = execute_test(
           slot->position, tests_[slot->position], settings_, slot->sink,

@@ -1,7 +1,9 @@
+#include <chrono>
 #include <cstdlib>
 #include <functional>
 #include <mutex>
 #include <source_location>
+#include <thread>
 #include <variant>
 
 #include <fmt/format.h>
@@ -16,6 +18,7 @@
 #include "platform/interrupts.h"
 #include "platform/path_text.h"
 #include "platform/terminal.h"
+#include "platform/thread.h"
 #include "protocol_files.h"
 #include "repeat_settings.h"
 #include "reporters/fan_out.h"
@@ -59,27 +62,57 @@ int report_failure(const std::string& message,
   exit_failed();
 }
 
+// After a later interrupt, how long bodies still going (stuck in a test's
+// own code rather than in a tool run, which the later interrupt kills at
+// once) are waited for before the process ends without them.
+constexpr std::chrono::seconds kHurriedWait{5};
+// How long the line may take to write (standard error may be a pipe that
+// nobody reads) before the process ends by the signal without it.
+constexpr std::chrono::seconds kLineWait{2};
+
 // After an interrupt: the tests' tool runs have been ended and their bodies
 // have returned (their homes are removed). One line says so; then the
 // process ends by the same signal, so that a calling shell sees the
 // interrupt. Both the runner's thread and the interrupt watcher's may get
 // here (the runner's may be stuck in a report write); the first one ends
-// the process, the other waits for that.
-[[noreturn]] void exit_interrupted(const Interruption& interruption) {
+// the process, the other waits for that. `left_going` names bodies that a
+// later interrupt gave up on: a second line says so.
+[[noreturn]] void exit_interrupted(const Interruption& interruption,
+                                   const std::vector<std::string>& left_going = {}) {
   static std::mutex once;
   once.lock();
+  const platform::Interrupt signal{interruption.signal_number, interruption.signal_name};
+  auto deadline = platform::start_thread("interrupted", [signal] {
+    std::this_thread::sleep_for(kLineWait);
+    platform::end_by_interrupt(signal);
+  });
   std::string line = "error: interrupted by " + interruption.signal_name;
   if (interruption.running.empty()) {
     line += "; no test was running\n";
   } else {
     line += fmt::format("; tests still running: {}\n", fmt::join(interruption.running, ", "));
   }
+  if (!left_going.empty()) {
+    line += fmt::format("note: ended without waiting for {}; what they made may be left\n",
+                        fmt::join(left_going, ", "));
+  }
   write_to_stderr(line);
-  platform::end_by_interrupt({interruption.signal_number, interruption.signal_name});
+  platform::end_by_interrupt(signal);
+}
+
+// While interrupted (on the watcher's thread): ends the process once every
+// body has returned, or once a later interrupt has waited long enough.
+void end_when_settled(const LiveRuns& live) {
+  if (live.settled()) exit_interrupted(*live.interruption());
+  const auto hurried_at = live.hurried_at();
+  if (hurried_at && std::chrono::steady_clock::now() - *hurried_at > kHurriedWait) {
+    exit_interrupted(*live.interruption(), live.unsettled());
+  }
 }
 
 // Runs the tests. The first interrupt ends the run cleanly; a later one
-// only cuts short the grace period of the tools being ended.
+// cuts short the grace period of the tools being ended, and bounds the wait
+// for the tests' bodies.
 RunResult<bool> run_watching_interrupts(const RunOptions& options, std::vector<TestRecord> tests,
                                         const ReportTargets& targets, RunSeams seams) {
   auto live = std::make_shared<LiveRuns>();
@@ -91,9 +124,7 @@ RunResult<bool> run_watching_interrupts(const RunOptions& options, std::vector<T
           [live](const platform::Interrupt& interrupt) {
             live->interrupt(interrupt.number, interrupt.name);
           },
-          [live] {
-            if (live->settled()) exit_interrupted(*live->interruption());
-          })) {
+          [live] { end_when_settled(*live); })) {
     watcher.emplace(std::move(started.value()));
   }
   auto succeeded = run_tests(options, std::move(tests), targets, seams);

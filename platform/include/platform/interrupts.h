@@ -26,7 +26,10 @@ inline constexpr std::chrono::milliseconds kInterruptTick{20};
 // kInterruptTick, until the process ends or the watcher does: the caller's
 // own clean-up may be stuck, and this thread can finish for it.
 // A signal that was ignored when the watcher started (nohup, a shell's
-// background job) stays ignored. Move-only; ending it stops watching and
+// background job) stays ignored. The thread that starts it, and the threads
+// that thread starts while it lives, do not take the signals themselves: a
+// signal sent to one of them alone (raise) waits until the watcher ends.
+// Move-only; ending it, on the thread that started it, stops watching and
 // puts the previous handling back. One at a time per process.
 class InterruptWatcher {
  public:

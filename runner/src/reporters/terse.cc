@@ -60,7 +60,7 @@ class TerseReporter final : public Reporter {
         ++reported_;
         console_.write(fmt::format("{} --- ", record.name));
         console_.write_coloured("FAILED", Colour::Red);
-        console_.write("\n" + retry_line(record, outcome));
+        console_.write(fmt::format("\n{}", retry_line(record, outcome)));
         return;
       case TestOutcome::Kind::bench:
         if (tally.concurrency > 1) console_.write(test_line_start(record));
