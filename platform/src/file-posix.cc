@@ -97,9 +97,7 @@ Result<void> write_all(int descriptor, std::string_view bytes) {
   ::pthread_sigmask(SIG_BLOCK, &broken_pipe, &previous);
   Result<void> result = write_every_byte(descriptor, bytes);
   if (!result && result.error().os_code() == EPIPE && ::sigismember(&previous, SIGPIPE) == 0) {
-    const timespec no_wait{0, 0};
-    while (::sigtimedwait(&broken_pipe, nullptr, &no_wait) < 0 && errno == EINTR) {
-    }
+    broken_pipe::discard_pending();
   }
   ::pthread_sigmask(SIG_SETMASK, &previous, nullptr);
   return result;
