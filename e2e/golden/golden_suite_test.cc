@@ -707,22 +707,12 @@ void expect_every_path_setting_under(const fs::path& dir, const fs::path& tool_s
   }
 }
 
-// The fake tool under both directories, the project's tool under the one
-// of letters.
+// The fake tool and the project's own, which keeps its state in the home.
 TEST_F(GoldenSuiteTest, EveryPathSettingMayHoldAnyLetterAtAnyLength) {
-  expect_every_path_setting_under(directory_of_letters(work_->path()), kFakeVesk);
-  expect_every_path_setting_under(directory_past_max_path(work_->path()), kFakeVesk);
-  expect_every_path_setting_under(directory_of_letters(work_->path()), GOLDEN_REAL_VESK);
-}
-
-// The project's tool keeps its state in the home, which lies past MAX_PATH
-// here.
-TEST_F(GoldenSuiteTest, TheProjectsToolMayHaveAHomePastMaxPath) {
-  if (fs::path::preferred_separator == '\\') {
-    GTEST_SKIP() << "known fault: on Windows the tool lists and removes its state through the "
-                    "C++ library, which lists no directory past MAX_PATH";
+  for (const fs::path& tool_source : {kFakeVesk, fs::path(GOLDEN_REAL_VESK)}) {
+    expect_every_path_setting_under(directory_of_letters(work_->path()), tool_source);
+    expect_every_path_setting_under(directory_past_max_path(work_->path()), tool_source);
   }
-  expect_every_path_setting_under(directory_past_max_path(work_->path()), GOLDEN_REAL_VESK);
 }
 
 }  // namespace

@@ -7,9 +7,9 @@
 namespace vesk {
 
 // A new file open for writing, closed when the handle ends. Move-only.
-// It and the functions below are the tool's only contact with the operating
-// system beyond the standard library (durable_file-posix.cc,
-// durable_file-win32.cc).
+// It and the functions below are, with directory.h, the tool's only contact
+// with the operating system beyond the standard library
+// (durable_file-posix.cc, durable_file-win32.cc).
 class DurableFile {
  public:
   // Creates `path` with mode 0600; fails with errc::file_exists when

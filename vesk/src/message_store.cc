@@ -10,6 +10,7 @@
 
 #include <fmt/format.h>
 
+#include "directory.h"
 #include "durable_file.h"
 #include "name.h"
 #include "unique_name.h"
@@ -103,12 +104,11 @@ std::error_code store_message(const StateDir& state, std::string_view id,
 std::vector<std::filesystem::path> inbox_files(const StateDir& state, std::string_view id,
                                                std::error_code& error) {
   std::vector<std::filesystem::path> files;
-  std::filesystem::directory_iterator entries(state.inbox(id), error);
+  const std::vector<DirectoryEntry> entries = directory_entries(state.inbox(id), error);
   if (error == std::errc::no_such_file_or_directory) error.clear();
   if (error) return files;
-  for (const auto& entry : entries) {
-    std::error_code ignored;
-    if (entry.is_regular_file(ignored)) files.push_back(entry.path());
+  for (const DirectoryEntry& entry : entries) {
+    if (entry.is_regular_file) files.push_back(entry.path);
   }
   std::sort(files.begin(), files.end());
   return files;
@@ -170,15 +170,15 @@ PrintOutcome print_message(const std::filesystem::path& file, std::ostream& out)
 
 void remove_abandoned_deliveries(const StateDir& state, std::string_view id) {
   std::error_code error;
-  std::filesystem::directory_iterator entries(state.vesk(id), error);
+  const std::vector<DirectoryEntry> entries = directory_entries(state.vesk(id), error);
   if (error) return;
   const auto cutoff = std::filesystem::file_time_type::clock::now() - abandoned_after;
-  for (const auto& entry : entries) {
-    if (!entry.path().filename().string().starts_with(incoming_prefix)) continue;
+  for (const DirectoryEntry& entry : entries) {
+    if (!entry.path.filename().string().starts_with(incoming_prefix)) continue;
+    if (!entry.is_regular_file) continue;
     std::error_code ignored;
-    if (!entry.is_regular_file(ignored)) continue;
-    const auto written = entry.last_write_time(ignored);
-    if (!ignored && written < cutoff) std::filesystem::remove(entry.path(), ignored);
+    const auto written = std::filesystem::last_write_time(entry.path, ignored);
+    if (!ignored && written < cutoff) std::filesystem::remove(entry.path, ignored);
   }
 }
 

@@ -2,6 +2,7 @@
 
 #include <ostream>
 
+#include "directory.h"
 #include "durable_file.h"
 #include "name.h"
 #include "veskery.h"
@@ -46,9 +47,7 @@ std::error_code forget_member(const StateDir& state, std::string_view id) {
 }
 
 std::error_code forget_session(const StateDir& state, std::string_view session) {
-  std::error_code error;
-  std::filesystem::remove_all(state.session(session), error);
-  return error;
+  return remove_tree(state.session(session));
 }
 
 }  // namespace vesk

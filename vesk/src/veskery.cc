@@ -4,6 +4,7 @@
 #include <fstream>
 #include <ostream>
 
+#include "directory.h"
 #include "durable_file.h"
 #include "name.h"
 #include "unique_name.h"
@@ -49,7 +50,7 @@ std::error_code remove_vesk(const StateDir& state, std::string_view id) {
   // A delivery that opened its temporary file just before the rename may
   // still add a file while the tree is being removed; a retry catches it.
   for (int attempt = 0; attempt < removal_attempts; ++attempt) {
-    std::filesystem::remove_all(doomed, error);
+    error = remove_tree(doomed);
     if (!error) break;
   }
   return error;
@@ -57,11 +58,11 @@ std::error_code remove_vesk(const StateDir& state, std::string_view id) {
 
 std::vector<std::string> named_entries(const std::filesystem::path& dir, std::error_code& error) {
   std::vector<std::string> names;
-  std::filesystem::directory_iterator entries(dir, error);
+  const std::vector<DirectoryEntry> entries = directory_entries(dir, error);
   if (error == std::errc::no_such_file_or_directory) error.clear();
   if (error) return names;
-  for (const auto& entry : entries) {
-    std::string name = entry.path().filename().string();
+  for (const DirectoryEntry& entry : entries) {
+    std::string name = entry.path.filename().string();
     if (is_plain_name(name)) names.push_back(std::move(name));
   }
   std::sort(names.begin(), names.end());
