@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -21,11 +22,33 @@ using namespace std::chrono_literals;
 // a hung run costs little.
 constexpr auto kHung = 30s;
 
+// LD_PRELOAD splits its value at spaces and colons: a library whose path
+// holds one (a clone under "My Projects") is preloaded from a copy in
+// `scratch`; nothing when that path holds one too.
+std::optional<fs::path> preloadable(const fs::path& library, const fs::path& scratch) {
+  const auto splits = [](const fs::path& path) {
+    return path.string().find_first_of(" :") != std::string::npos;
+  };
+  if (!splits(library)) return library;
+  const fs::path copy = scratch / library.filename();
+  if (splits(copy)) return std::nullopt;
+  fs::copy_file(library, copy, fs::copy_options::overwrite_existing);
+  return copy;
+}
+
 class FailedCallsTest : public ::testing::TestWithParam<const char*> {
  protected:
+  void SetUp() override {
+    library_ = preloadable(FAILING_CALL_LIBRARY, workspace.path());
+    if (!library_) {
+      GTEST_SKIP() << "LD_PRELOAD cannot name the failing-call library: its path and the "
+                      "temporary directory's both hold a space or a colon";
+    }
+  }
+
   // The suite with the N-th call of the function failing (0: none).
   platform::Result<platform::RunOutput> run_failing(long at, const fs::path& count_file = {}) {
-    Env env{{"LD_PRELOAD", FAILING_CALL_LIBRARY},
+    Env env{{"LD_PRELOAD", library_->string()},
             {"FAILING_CALL", GetParam()},
             {"FAILING_CALL_AT", std::to_string(at)},
             // Replaced after every result: renames and syncs to fail too.
@@ -37,6 +60,7 @@ class FailedCallsTest : public ::testing::TestWithParam<const char*> {
   }
 
   Workspace workspace;
+  std::optional<fs::path> library_;
 };
 
 TEST_P(FailedCallsTest, EachCallFailingOnceEndsInAResultAndLeavesNoHome) {
@@ -47,7 +71,10 @@ TEST_P(FailedCallsTest, EachCallFailingOnceEndsInAResultAndLeavesNoHome) {
   const auto counted = run_failing(0, count_file);
   ASSERT_TRUE(counted.ok()) << counted.error().debug();
   ASSERT_EQ(counted.value().exit_code, 0) << counted.value().stdout_bytes << counted.value().stderr_bytes;
-  const long calls = std::stol(read_file(count_file));
+  const std::string counted_calls = fs::exists(count_file) ? read_file(count_file) : "";
+  ASSERT_FALSE(counted_calls.empty())
+      << "the failing-call library was not preloaded: " << counted.value().stderr_bytes;
+  const long calls = std::stol(counted_calls);
   ASSERT_GT(calls, 0) << "the suite never calls " << GetParam();
 
   // Runs on two threads differ a little in their number of calls.
