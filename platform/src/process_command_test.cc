@@ -111,6 +111,9 @@ TEST(CommandEnvironment, StartsFromOursOrEmptyWithSettingsAndRemovals) {
     }
     EXPECT_EQ(output.substr(path_line.size()), c.golden_x) << c.what;
   }
+  // Cleared means empty: the child has the one setting made, nothing else.
+  const Command cleared = Command(helper("child_env")).clear_env().set_env("GOLDEN_X", "2");
+  EXPECT_EQ(run_ok(cleared).stdout_bytes, std::string("GOLDEN_X=2\0", 11));
 }
 
 }  // namespace
