@@ -4,11 +4,27 @@
 #include <cstdio>
 #include <cstdlib>
 
-extern char** environ;
+#ifndef _WIN32
+extern char** environ;  // no standard header declares it
+#endif
+
+namespace {
+
+char** environment() {
+#ifdef _WIN32
+  return _environ;
+#else
+  return environ;
+#endif
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
   if (argc == 1) {
-    for (char** entry = environ; *entry != nullptr; ++entry) std::printf("%s%c", *entry, '\0');
+    for (char** entry = environment(); *entry != nullptr; ++entry) {
+      std::printf("%s%c", *entry, '\0');
+    }
     return 0;
   }
   for (int i = 1; i < argc; ++i) {
