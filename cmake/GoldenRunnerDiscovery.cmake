@@ -2,7 +2,7 @@
 #     [TEST_PREFIX <text>] [TEST_SUFFIX <text>]
 #     [WORKING_DIRECTORY <dir>] [EXTRA_ARGS <arg>...]
 #     [PROPERTIES <name> <value>...] [DISCOVERY_TIMEOUT <seconds>]
-#     [DISCOVERY_MODE POST_BUILD|PRE_TEST])
+#     [DISCOVERY_MODE POST_BUILD|PRE_TEST] [DISCOVERY_DEPENDS <path>...])
 #
 # Registers every test of a runner executable as a ctest test of its own,
 # named after the test (with the prefix and suffix). After each build (or,
@@ -18,6 +18,12 @@
 # failure (an ENVIRONMENT_MODIFICATION among PROPERTIES replaces that one:
 # add TEST_RUNNER_FAIL_IF_EMPTY=set:1 to it). The executable and the
 # listing run under the target's CROSSCOMPILING_EMULATOR when it has one.
+#
+# DISCOVERY_DEPENDS (with PRE_TEST) names what else the list of tests comes
+# from, such as a directory of data cases: ctest lists the tests again when
+# one of them is newer than the list too. A directory is newer once a file
+# is added to it or removed from it, so a new case is a new ctest test
+# without a build. Relative paths are from the current source directory.
 include_guard(GLOBAL)
 
 set(_golden_runner_discovery_script "${CMAKE_CURRENT_LIST_DIR}/GoldenRunnerDiscoverTests.cmake")
@@ -25,7 +31,7 @@ set(_golden_runner_discovery_script "${CMAKE_CURRENT_LIST_DIR}/GoldenRunnerDisco
 function(golden_runner_discover_tests target)
   cmake_parse_arguments(PARSE_ARGV 1 arg ""
     "TEST_PREFIX;TEST_SUFFIX;WORKING_DIRECTORY;DISCOVERY_TIMEOUT;DISCOVERY_MODE"
-    "EXTRA_ARGS;PROPERTIES")
+    "EXTRA_ARGS;PROPERTIES;DISCOVERY_DEPENDS")
   if(NOT TARGET ${target})
     message(FATAL_ERROR "golden_runner_discover_tests: ${target} is not a target")
   endif()
@@ -45,6 +51,15 @@ function(golden_runner_discover_tests target)
     message(FATAL_ERROR "golden_runner_discover_tests: DISCOVERY_MODE must be POST_BUILD or "
                         "PRE_TEST, not ${arg_DISCOVERY_MODE}")
   endif()
+  if(arg_DISCOVERY_DEPENDS AND NOT arg_DISCOVERY_MODE STREQUAL "PRE_TEST")
+    message(FATAL_ERROR "golden_runner_discover_tests: DISCOVERY_DEPENDS needs "
+                        "DISCOVERY_MODE PRE_TEST")
+  endif()
+  set(newer_than_list "")
+  foreach(depends IN LISTS arg_DISCOVERY_DEPENDS)
+    cmake_path(ABSOLUTE_PATH depends BASE_DIRECTORY "${CMAKE_CURRENT_SOURCE_DIR}")
+    string(APPEND newer_than_list " OR\n     [==[${depends}]==] IS_NEWER_THAN \"${included_file}\"")
+  endforeach()
 
   # One ctest file per build configuration, written after each build and
   # read by ctest through the include file.
@@ -89,7 +104,8 @@ function(golden_runner_discover_tests target)
       "endif()\n")
   else()
     # ctest lists the tests when it starts, in its own environment (the
-    # one an emulator may need), and only when the executable changed.
+    # one an emulator may need), and only when the executable (or what
+    # DISCOVERY_DEPENDS names) changed.
     if(multi_config)
       set(included_params "${base}-params-\${CTEST_CONFIGURATION_TYPE}.cmake")
     else()
@@ -101,7 +117,7 @@ function(golden_runner_discover_tests target)
       "  add_test(${target}_NOT_BUILT ${target}_NOT_BUILT)\n"
       "else()\n"
       "  if(NOT EXISTS \"${included_file}\" OR\n"
-      "     \"\${TEST_EXECUTABLE}\" IS_NEWER_THAN \"${included_file}\")\n"
+      "     \"\${TEST_EXECUTABLE}\" IS_NEWER_THAN \"${included_file}\"${newer_than_list})\n"
       "    set(PARAMS_FILE \"${included_params}\")\n"
       "    set(CTEST_FILE \"${included_file}\")\n"
       "    include(\"${_golden_runner_discovery_script}\")\n"

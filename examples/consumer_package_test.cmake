@@ -2,7 +2,8 @@
 # builds and tests the golden-testing example (a copy of CONSUMER_SOURCE, so
 # that blessing changes nothing in the source tree) against that install
 # alone: its cases pass, a broken golden file fails with a line difference
-# at the case's own line, bless mends it, and ctest lists every data case.
+# at the case's own line, bless mends it, and ctest lists every data case,
+# a case added later too.
 # Every installed header has its paragraph in the guide, LIBRARY_GUIDE.
 # Inputs: BUILD_DIR, CONFIG, CONSUMER_SOURCE, LIBRARY_GUIDE, WORK_DIR,
 # GENERATOR, CXX_COMPILER, CXX_FLAGS, LINKER_FLAGS.
@@ -89,6 +90,18 @@ require_match("ctest -N" "Total Tests: 8\n")
 run("Running the consumer's tests" "${CMAKE_CTEST_COMMAND}" --test-dir "${build}" -C "${CONFIG}"
     --output-on-failure)
 require_match("ctest" "100% tests passed, 0 tests failed out of 8")
+
+# A new set of case files is a new ctest test, without a build.
+file(WRITE "${source}/golden/cases/whisper.args" "--whisper\n")
+file(WRITE "${source}/golden/cases/whisper.exitcode" "2\n")
+file(WRITE "${source}/golden/cases/whisper.stdout" "")
+run("Listing the tests after a case was added" "${CMAKE_CTEST_COMMAND}" --test-dir "${build}" -N
+    -C "${CONFIG}")
+require_match("ctest -N" "Test +#[0-9]+: case_whisper\n")
+require_match("ctest -N" "Total Tests: 9\n")
+run("Running the added case" "${CMAKE_CTEST_COMMAND}" --test-dir "${build}" -C "${CONFIG}"
+    -R "^case_whisper$" --output-on-failure)
+require_match("The added case" "100% tests passed, 0 tests failed out of 1")
 
 # A golden file that no longer matches: the failure shows the line
 # difference and names the case's own line, not the helper's.
