@@ -3,8 +3,9 @@
 # that blessing changes nothing in the source tree) against that install
 # alone: its cases pass, a broken golden file fails with a line difference
 # at the case's own line, bless mends it, and ctest lists every data case.
-# Inputs: BUILD_DIR, CONFIG, CONSUMER_SOURCE, WORK_DIR, GENERATOR, CXX_COMPILER,
-# CXX_FLAGS, LINKER_FLAGS.
+# Every installed header has its paragraph in the guide, LIBRARY_GUIDE.
+# Inputs: BUILD_DIR, CONFIG, CONSUMER_SOURCE, LIBRARY_GUIDE, WORK_DIR,
+# GENERATOR, CXX_COMPILER, CXX_FLAGS, LINKER_FLAGS.
 cmake_minimum_required(VERSION 3.25)
 
 # run(<what> [EXPECT_FAILURE] COMMAND...): the command's output in `output`.
@@ -52,6 +53,17 @@ endforeach()
 foreach(generic IN ITEMS include/runner include/platform include/golden)
   if(EXISTS "${prefix}/${generic}")
     message(FATAL_ERROR "the install puts headers in ${generic}, outside the project's directory")
+  endif()
+endforeach()
+
+# A header a user finds installed is one the guide describes.
+file(READ "${LIBRARY_GUIDE}" guide)
+file(GLOB_RECURSE headers RELATIVE "${prefix}/include/golden_runner"
+     "${prefix}/include/golden_runner/*.h")
+foreach(header IN LISTS headers)
+  string(FIND "${guide}" "- `${header}`: " described)
+  if(described EQUAL -1)
+    message(FATAL_ERROR "${header} is installed, but the guide has no paragraph for it")
   endif()
 endforeach()
 

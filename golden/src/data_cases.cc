@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <set>
 #include <system_error>
 #include <utility>
 
@@ -83,6 +84,17 @@ void register_data_cases(const GoldenFiles& files, std::string_view prefix,
   if (!names) {
     refuse_start("cannot read the cases in " + runner::utf8_lossy(platform::path_text(files.dir)) +
                  ": " + names.error().text());
+  }
+  // Two tests of one name would both run under either's name, in the
+  // report and in ctest: a case file that takes a test's name is refused.
+  std::set<std::string> taken;
+  for (const runner::TestRecord& test : runner::registered_tests()) taken.insert(test.name);
+  for (const std::string& name : names.value()) {
+    if (taken.contains(std::string(prefix) + name)) {
+      refuse_start("the case " + name + " in " +
+                   runner::utf8_lossy(platform::path_text(files.dir)) +
+                   " would be a second test named " + std::string(prefix) + name);
+    }
   }
   for (const std::string& name : names.value()) {
     runner::register_test(runner::make_test(

@@ -50,6 +50,17 @@ TEST_F(DataCasesTest, AnUnreadableDirectoryStopsTheSuiteAtStart) {
               ::testing::ExitedWithCode(101), "^error: cannot read the cases in .*missing: .+\n$");
 }
 
+// A case that would take the name of a test already registered (here
+// the one registered by the test below, under this prefix) stops the suite
+// before two tests of one name could be run and reported.
+TEST_F(DataCasesTest, ACaseWithTheNameOfAnotherTestStopsTheSuiteAtStart) {
+  write("echo.args", "");
+  runner::register_test(runner::make_test("taken_echo", [] {}));
+  EXPECT_EXIT(register_data_cases(files_, "taken_", [] { return platform::Command("unused"); }),
+              ::testing::ExitedWithCode(101),
+              "^error: the case echo in .* would be a second test named taken_echo\n$");
+}
+
 const runner::TestRecord* find(const std::vector<runner::TestRecord>& tests,
                                const std::string& name) {
   for (const auto& test : tests) {

@@ -36,14 +36,22 @@ bool golden_code_is(std::string_view content, std::int32_t code) {
   return std::holds_alternative<std::int32_t>(parsed) && std::get<std::int32_t>(parsed) == code;
 }
 
+// What a failure shows of a run below its first line: a Windows status as a
+// Windows user looks it up (a crash reads better so), then the run's output.
+std::string status_and_output(const platform::RunOutput& output) {
+  std::string text;
+  if (const auto note = platform::exit_status_note(output.exit_code)) text = *note + '\n';
+  return text + run_output_context(output);
+}
+
 // A run that ended without an exit code (killed by a signal, crashed) says
 // nothing the tool meant: its output is never blessed.
 void refuse_blessing_a_crash(const GoldenFiles& files, const platform::RunOutput& output,
                              std::string_view file_name, std::source_location where) {
-  if (output.exit_code != -1) return;
+  if (!platform::ended_without_exit_code(output.exit_code)) return;
   runner::fail(fmt::format("Not blessing {}: the tool ended without an exit code (killed by a "
                            "signal or crashed); the golden file is kept\n{}",
-                           files.display(file_name), run_output_context(output)),
+                           files.display(file_name), status_and_output(output)),
                where);
 }
 
@@ -92,13 +100,8 @@ void check_exit_code(const GoldenFiles& files, const platform::RunOutput& output
   std::string text = runner::equality_failure_text(
       runner::debug_value(output.exit_code), runner::debug_value(expected),
       fmt::format("exit code mismatch for {}", case_name));
-  // A crash on Windows reads better as the status a Windows user looks up.
-  if (const auto note = platform::exit_status_note(output.exit_code)) {
-    text += '\n';
-    text += *note;
-  }
   text += '\n';
-  text += run_output_context(output);
+  text += status_and_output(output);
   runner::fail(std::move(text), where);
 }
 

@@ -115,5 +115,34 @@ TEST_F(GoldenChecksTest, BlessWritesOnlyTheFilesThatDiffer) {
   EXPECT_EQ(read("x.exitcode"), "7\n");
 }
 
+// A run that ended without an exit code of the tool's own (a signal here,
+// a crash status on Windows) is never blessed; everything the tool exits
+// with is.
+TEST_F(GoldenChecksTest, BlessRefusesARunWithoutAnExitCodeAndKeepsTheGoldenFiles) {
+  const ScopedEnvironment bless(kBless, "1");
+#ifdef _WIN32
+  const std::int32_t crash = -1073741819;  // 0xC0000005
+  const std::int32_t own_negative = -1;
+#else
+  const std::int32_t crash = -1;
+  const std::int32_t own_negative = -2;
+#endif
+  write("x.exitcode", "0\n");
+  write("x.stdout", "old\n");
+  const auto message = check_all(run_output(crash, "half", ""));
+  ASSERT_TRUE(message.has_value());
+  EXPECT_EQ(message->rfind("Not blessing " + files_.display("x.exitcode") +
+                               ": the tool ended without an exit code (killed by a signal or "
+                               "crashed); the golden file is kept\n",
+                           0),
+            0)
+      << *message;
+  EXPECT_EQ(read("x.exitcode"), "0\n");
+  EXPECT_EQ(read("x.stdout"), "old\n");
+
+  EXPECT_EQ(check_all(run_output(own_negative, "half", "")), std::nullopt);
+  EXPECT_EQ(read("x.exitcode"), std::to_string(own_negative) + "\n");
+}
+
 }  // namespace
 }  // namespace golden

@@ -40,4 +40,9 @@ std::optional<std::string> windows_status_note(std::int32_t exit_code) {
   return fmt::format("exit status 0x{:08X}", status);
 }
 
+bool is_windows_fault_status(std::int32_t exit_code) {
+  const auto status = static_cast<std::uint32_t>(exit_code);
+  return (status & 0xFFFF0000u) == 0xC0000000u || status == 0x80000003u;
+}
+
 }  // namespace platform

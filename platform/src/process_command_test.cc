@@ -11,6 +11,7 @@
 #include "platform/path_text.h"
 #include "platform/temp_dir.h"
 #include "test_support/child_helpers.h"
+#include "test_support/under_wine.h"
 
 namespace platform {
 namespace {
@@ -111,6 +112,19 @@ TEST(CommandEnvironment, StartsFromOursOrEmptyWithSettingsAndRemovals) {
     }
     EXPECT_EQ(output.substr(path_line.size()), c.golden_x) << c.what;
   }
+  // Cleared means empty: the child has the one setting made, nothing else
+  // but what Wine's loader gives every process it starts.
+  const std::string listed =
+      run_ok(Command(helper("child_env")).clear_env().set_env("GOLDEN_X", "2")).stdout_bytes;
+  std::vector<std::string> entries;
+  for (std::size_t start = 0, end; (end = listed.find('\0', start)) != listed.npos;
+       start = end + 1) {
+    const std::string entry = listed.substr(start, end - start);
+    const bool from_wine = entry.starts_with("WINE") || entry.starts_with("SystemDrive=") ||
+                           entry.starts_with("SystemRoot=");
+    if (!(from_wine && test_support::running_under_wine())) entries.push_back(entry);
+  }
+  EXPECT_EQ(entries, std::vector<std::string>{"GOLDEN_X=2"});
 }
 
 }  // namespace

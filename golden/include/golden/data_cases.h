@@ -46,7 +46,8 @@ std::vector<std::string> parse_case_arguments(std::string_view text);
 // each case starts from (the tool, its environment, its working directory);
 // it is called on the test's thread. A directory that cannot be read ends
 // the process with "error: cannot read the cases in <dir>: <error>" and
-// status 101.
+// status 101, and so does a case whose test name is taken already ("error:
+// the case <name> in <dir> would be a second test named <prefix><name>").
 void register_data_cases(const GoldenFiles& files, std::string_view prefix,
                          std::function<platform::Command()> command,
                          runner::TestKind kind = runner::TestKind::integration,

@@ -19,4 +19,14 @@ std::optional<std::string> windows_status_note(std::int32_t exit_code);
 // other systems, whose ends by a signal have no exit code.
 std::optional<std::string> exit_status_note(std::int32_t exit_code);
 
+// Whether a Windows status is one the system ends a process with rather
+// than one a program exits with: the system's error statuses (0xC000xxxx:
+// an access violation, a stack overflow, a fast fail, Ctrl-C, ...) and a
+// breakpoint (0x80000003). A program's own exit(-1) is not among them.
+bool is_windows_fault_status(std::int32_t exit_code);
+
+// Whether a run ended without an exit code of the program's own: by a
+// signal here (-1), by a fault status on Windows.
+bool ended_without_exit_code(std::int32_t exit_code);
+
 }  // namespace platform
