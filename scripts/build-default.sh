@@ -5,10 +5,10 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-# Configured at every run, so that a changed preset takes effect.
 if [ ! -f build/default/build.ninja ]; then
   echo "configuring build/default; a first build takes a few minutes"
 fi
+# Configured at every run, so that a changed preset takes effect.
 configure_log=$(mktemp)
 if ! cmake --preset default >"$configure_log" 2>&1; then
   cat "$configure_log" >&2

@@ -27,16 +27,30 @@ class JunitReporter final : public JunitCollector {
   void discovery_finish(const RunTally& tally) override { listing().discovery_finish(tally); }
 
   void run_start(std::size_t, std::optional<std::uint64_t>) override {
+    if (declared_) return;
     console_.write(kXmlDeclaration);
+    declared_ = true;
   }
   bool run_finish(const RunTally& tally) override {
-    document_.write_body(tally.failed, tally.total, tally.ignored,
-                         [this](std::string_view piece) { console_.write(piece); });
+    if (!in_rounds_) write_body(tally.failed, tally.total, tally.ignored);
     // A document that lost results (its scratch file failed) is no success.
     return tally.failed == 0 && !document_.error();
   }
 
+  // Repeated rounds make one document, as the result file does: every
+  // round's cases, counted together after the last round. A document per
+  // round would leave standard output unreadable to any XML reader.
+  void round_start(std::size_t, std::size_t) override { in_rounds_ = true; }
+  void rounds_finish(const RoundsSummary&) override {
+    write_body(document_.failures(), document_.results(), document_.ignored());
+  }
+
  private:
+  void write_body(std::size_t failed, std::size_t total, std::size_t ignored) {
+    document_.write_body(failed, total, ignored,
+                         [this](std::string_view piece) { console_.write(piece); });
+  }
+
   Reporter& listing() {
     if (!listing_) listing_ = make_pretty_reporter(options_, console_);
     return *listing_;
@@ -45,6 +59,8 @@ class JunitReporter final : public JunitCollector {
   RunOptions options_;  // a copy: the listing reporter refers to it
   Console& console_;
   std::unique_ptr<Reporter> listing_;
+  bool declared_ = false;
+  bool in_rounds_ = false;
 };
 
 }  // namespace

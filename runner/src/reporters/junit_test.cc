@@ -91,6 +91,33 @@ TEST(JunitReporter, WritesOnlyTheDeclarationUntilTheRunFinishes) {
   EXPECT_EQ(out.text, declaration);
 }
 
+// Rounds of TEST_RUNNER_REPEAT=until-fail:N: one document, whose counts
+// are those of every round's cases.
+TEST(JunitReporter, RoundsMakeOneDocumentCountingEveryRound) {
+  CollectingConsole out;
+  auto reporter = make_junit_reporter(RunOptions{}, out.console);
+  const TestRecord test = test_record("golden_deliver");
+  RunTally tally;
+  tally.total = 1;
+  for (const TestOutcome& outcome : {TestOutcome::ok(), TestOutcome::failed()}) {
+    reporter->round_start(tally.failed + 1, 5);
+    reporter->run_start(1, std::nullopt);
+    reporter->test_result(test, outcome, std::nullopt, "", tally);
+    tally.passed = outcome.is_failure() ? 0 : 1;
+    tally.failed = outcome.is_failure() ? 1 : 0;
+    EXPECT_EQ(reporter->run_finish(tally), !outcome.is_failure());
+  }
+  reporter->rounds_finish(RoundsSummary{5, 2, 2});
+  EXPECT_TRUE(out.text.starts_with(std::string(declaration) + "<testsuites><testsuite "))
+      << out.text;
+  EXPECT_EQ(count_of(out.text, "<?xml"), 1u) << out.text;
+  EXPECT_EQ(count_of(out.text, "<testsuites>"), 1u) << out.text;
+  EXPECT_EQ(count_of(out.text, "name=\"golden_deliver\""), 2u) << out.text;
+  EXPECT_TRUE(out.text.find("failures=\"1\" tests=\"2\" skipped=\"0\"") != std::string::npos)
+      << out.text;
+  expect_single_line(out.text);
+}
+
 TEST(JunitReporter, ClassAndTestNamesByKind) {
   const struct {
     const char* name;
