@@ -2,6 +2,7 @@
 
 #include <windows.h>
 
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -11,6 +12,12 @@ namespace {
 std::error_code last_error() {
   return {static_cast<int>(GetLastError()), std::system_category()};
 }
+
+// A directory search, closed when it goes out of scope.
+struct SearchCloser {
+  void operator()(HANDLE search) const { FindClose(search); }
+};
+using Search = std::unique_ptr<void, SearchCloser>;
 
 bool is_missing(DWORD code) { return code == ERROR_FILE_NOT_FOUND || code == ERROR_PATH_NOT_FOUND; }
 
@@ -30,21 +37,21 @@ std::vector<DirectoryEntry> directory_entries(const std::filesystem::path& dir,
   error.clear();
   std::vector<DirectoryEntry> entries;
   WIN32_FIND_DATAW found;
-  const HANDLE search = FindFirstFileW((extended(dir) + L"\\*").c_str(), &found);
-  if (search == INVALID_HANDLE_VALUE) {
+  const HANDLE first = FindFirstFileW((extended(dir) + L"\\*").c_str(), &found);
+  if (first == INVALID_HANDLE_VALUE) {
     error = is_missing(GetLastError()) ? std::make_error_code(std::errc::no_such_file_or_directory)
                                        : last_error();
     return entries;
   }
+  const Search search(first);
   do {
     const std::wstring_view name = found.cFileName;
     if (name == L"." || name == L"..") continue;
     const bool directory = (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
     const bool link = (found.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0;
     entries.push_back({dir / found.cFileName, directory, !directory && !link});
-  } while (FindNextFileW(search, &found));
+  } while (FindNextFileW(search.get(), &found));
   if (GetLastError() != ERROR_NO_MORE_FILES) error = last_error();
-  FindClose(search);
   return entries;
 }
 
