@@ -18,7 +18,8 @@ int main(int argc, char** argv) {
   runner::TestEntry run_child = [program]() -> std::optional<std::string> {
     platform::Result<platform::RunOutput> output = platform::run(platform::Command(program));
     if (!output) return output.error().debug();
-    if (output.value().exit_code != 0) return "child exited with " + std::to_string(output.value().exit_code);
+    if (output.value().exit_code != 0)
+      return "child exited with " + std::to_string(output.value().exit_code);
     return std::nullopt;
   };
   runner::runner_main(bench::runner_arguments(argc, argv, 2), bench::registry_of(count, run_child));

@@ -3,9 +3,7 @@
 #include "runner/runner.h"
 #include "runner/test.h"
 
-RUNNER_TEST(adds_numbers, runner::unit) {
-  runner::check_eq(1 + 1, 2, "arithmetic");
-}
+RUNNER_TEST(adds_numbers, runner::unit) { runner::check_eq(1 + 1, 2, "arithmetic"); }
 
 RUNNER_TEST(not_ready_yet, runner::unit, runner::ignored("waits for the parser")) {}
 

@@ -10,8 +10,8 @@
 #include <string_view>
 #include <variant>
 
-#include "golden/exit_code.h"
 #include "fuzz_check.h"
+#include "golden/exit_code.h"
 #include "runner/text.h"
 
 namespace {

@@ -3,8 +3,8 @@
 // NAME=value instead. Whatever comes, parsing gives one of its four answers
 // and the options it gives are consistent.
 
-#include <cstddef>
 #include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <map>
 #include <optional>
@@ -42,7 +42,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (!piece.empty() && piece.front() == '=') {
       const std::size_t equals = piece.find('=', 1);
       if (equals != std::string_view::npos) {
-        environment[std::string(piece.substr(1, equals - 1))] = std::string(piece.substr(equals + 1));
+        environment[std::string(piece.substr(1, equals - 1))] =
+            std::string(piece.substr(equals + 1));
       }
     } else {
       args.emplace_back(piece);

@@ -28,7 +28,8 @@ class VeskTool : public ::testing::Test {
   // Runs `vesk ARGS` with `input` on its standard input, through bash.
   platform::RunOutput run_with_input(const std::string& input, const std::string& args) const {
     platform::Command command("bash");
-    command.arg("-c").arg(fmt::format("printf '%s' \"$VESK_INPUT\" | '{}' {}", VESK_EXECUTABLE, args));
+    command.arg("-c").arg(
+        fmt::format("printf '%s' \"$VESK_INPUT\" | '{}' {}", VESK_EXECUTABLE, args));
     command.set_env("VESK_INPUT", input);
     return finish(with_env(std::move(command)));
   }

@@ -30,8 +30,8 @@
 namespace {
 
 namespace fs = std::filesystem;
-using runner::test_support::JunitCase;
 using runner::test_support::junit_cases;
+using runner::test_support::JunitCase;
 
 const fs::path kBazel = BAZEL_BINARY;
 const fs::path kWork = BAZEL_WORK_DIR;
@@ -43,8 +43,7 @@ fs::path workspace() { return kWork / "workspace"; }
 
 // The shard directories of the last `bazel test` (shard_1_of_3, ...).
 fs::path shard_dir(int shard) {
-  return workspace() / "bazel-testlogs" / "suite" /
-         ("shard_" + std::to_string(shard) + "_of_3");
+  return workspace() / "bazel-testlogs" / "suite" / ("shard_" + std::to_string(shard) + "_of_3");
 }
 
 struct BazelRun {
@@ -65,12 +64,10 @@ class BazelTest : public ::testing::Test {
                     "    shard_count = 3,\n"
                     ")\n");
     // The suite lives in the build tree, outside the workspace.
-    e2e::write_file(workspace() / "suite.sh",
-                    "#!/bin/sh\nexec '" + kSuite.string() + "' \"$@\"\n");
+    e2e::write_file(workspace() / "suite.sh", "#!/bin/sh\nexec '" + kSuite.string() + "' \"$@\"\n");
     fs::permissions(workspace() / "suite.sh", fs::perms::owner_all | fs::perms::group_read |
-                                                   fs::perms::group_exec |
-                                                   fs::perms::others_read |
-                                                   fs::perms::others_exec);
+                                                  fs::perms::group_exec | fs::perms::others_read |
+                                                  fs::perms::others_exec);
   }
 
   void SetUp() override {
@@ -106,8 +103,7 @@ class BazelTest : public ::testing::Test {
     auto result = platform::run(command, limits);
     EXPECT_TRUE(result.ok()) << result.error().debug();
     if (!result.ok()) return {};
-    return {result.value().exit_code,
-            result.value().stdout_bytes + result.value().stderr_bytes};
+    return {result.value().exit_code, result.value().stdout_bytes + result.value().stderr_bytes};
   }
 
   // The document of a shard, checked: valid JUnit and written by the
@@ -170,7 +166,8 @@ TEST_F(BazelTest, AFailingToolFailsTheTestWithTheCasesMessages) {
     for (const JunitCase& found : shard_cases(shard_dir(shard) / "test.xml")) {
       if (!found.failure_messages.empty()) failed.insert(found.name);
     }
-    EXPECT_TRUE(e2e::contains(e2e::read_file(shard_dir(shard) / "test.log"), "test result: FAILED"));
+    EXPECT_TRUE(
+        e2e::contains(e2e::read_file(shard_dir(shard) / "test.log"), "test result: FAILED"));
   }
   // Every direct run fails, golden_deliver's setup among them; only the
   // delivery to nobody, which runs target/debug/vesk alone, passes.
@@ -197,11 +194,12 @@ bool process_with_marker_left(const std::string& marker) {
 
 TEST_F(BazelTest, AHungToolTimesOutLeavingNoProcessAndTheFinishedResults) {
   const std::string marker =
-      "GOLDEN_BAZEL_MARK=" + std::to_string(std::chrono::steady_clock::now().time_since_epoch().count());
+      "GOLDEN_BAZEL_MARK=" +
+      std::to_string(std::chrono::steady_clock::now().time_since_epoch().count());
   // Three threads: the shard's two other cases finish while the tool hangs.
-  const BazelRun run = bazel_test({"--test_timeout=10", "--test_env=FAKE_VESK_LIST_ACTION=hang",
-                                   "--test_env=" + marker, "--test_arg=--test-threads",
-                                   "--test_arg=3"});
+  const BazelRun run =
+      bazel_test({"--test_timeout=10", "--test_env=FAKE_VESK_LIST_ACTION=hang",
+                  "--test_env=" + marker, "--test_arg=--test-threads", "--test_arg=3"});
   EXPECT_NE(run.exit_code, 0) << run.output;
   EXPECT_TRUE(e2e::contains(run.output, "TIMEOUT")) << run.output;
   EXPECT_FALSE(process_with_marker_left(marker)) << "a tool outlived the timeout";
@@ -224,7 +222,8 @@ TEST_F(BazelTest, ACaseThatFailsOnceIsFlakyWithItsFailureKept) {
   EXPECT_EQ(run.exit_code, 0) << run.output;
   EXPECT_TRUE(e2e::contains(run.output, "FLAKY")) << run.output;
   // The first attempt's document names the failure; the kept one passes.
-  const std::vector<JunitCase> first = shard_cases(shard_dir(1) / "test_attempts" / "attempt_1.xml");
+  const std::vector<JunitCase> first =
+      shard_cases(shard_dir(1) / "test_attempts" / "attempt_1.xml");
   bool failed_first = false;
   for (const JunitCase& found : first) {
     if (found.name == "golden_list_empty") failed_first = !found.failure_messages.empty();

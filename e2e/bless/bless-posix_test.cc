@@ -194,7 +194,7 @@ TEST_F(BlessSandboxTest, AbandonedTemporaryFilesAreSweptOnceAMinuteOld) {
       {".list_empty.stdout.new-Ab3xZ9", std::chrono::seconds(120), true},
       {".stop_all.exitcode.new-000000", std::chrono::seconds(61), true},
       {".list_empty.stdout.new-Qq1234", std::chrono::seconds(5), false},  // a live writer's
-      {".notes.new-abc", std::chrono::seconds(120), false},  // not of bless's naming
+      {".notes.new-abc", std::chrono::seconds(120), false},               // not of bless's naming
       {"keep.new-Ab3xZ9", std::chrono::seconds(120), false},
   };
   for (const auto& file : files) {
@@ -225,8 +225,8 @@ TEST_F(BlessSandboxTest, AnInvalidSettingIsAnErrorAtStart) {
   // a difference fails as usual and nothing is rewritten.
   for (const char* value : {"0", ""}) {
     SCOPED_TRACE(value);
-    const SuiteRun off =
-        run_suite({"golden_stop_all"}, {{"GOLDEN_VESK_BLESS", value}, {"FAKE_VESK_STOP_EXIT", "3"}});
+    const SuiteRun off = run_suite({"golden_stop_all"},
+                                   {{"GOLDEN_VESK_BLESS", value}, {"FAKE_VESK_STOP_EXIT", "3"}});
     EXPECT_EQ(off.exit_code, 101);
     EXPECT_EQ(off.err, "");
     EXPECT_EQ(golden("stop_all.exitcode"), "0\n");
@@ -308,11 +308,10 @@ TEST_F(BlessSandboxTest, AnInterruptedRunLeavesEveryGoldenFileWhole) {
 
 TEST_F(BlessSandboxTest, AnInterruptedRunNamesTheFilesItBlessed) {
   const fs::path err = work_->path() / "stderr";
-  const pid_t pid = start_suite_group(
-      with_bless({{"FAKE_VESK_LIST_STDOUT", "new"},
-                  {"FAKE_VESK_STOP_ACTION", "hang"},
-                  {"TMPDIR", temp_dir().string()}}),
-      {"golden_list_empty", "golden_stop_all"}, err.string());
+  const pid_t pid = start_suite_group(with_bless({{"FAKE_VESK_LIST_STDOUT", "new"},
+                                                  {"FAKE_VESK_STOP_ACTION", "hang"},
+                                                  {"TMPDIR", temp_dir().string()}}),
+                                      {"golden_list_empty", "golden_stop_all"}, err.string());
   ASSERT_GT(pid, 0);
   // Interrupted once list_empty is blessed, while stop_all still runs.
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);

@@ -20,9 +20,15 @@ using Env = std::vector<std::pair<std::string, std::string>>;
 
 // The suite's nine tests, in registry order.
 inline constexpr const char* kAllTests[] = {
-    "golden_cleanup_session_empty", "golden_deliver",          "golden_deliver_no_target",
-    "golden_list_empty",            "golden_session_resume_empty", "golden_setup",
-    "golden_stop_all",              "golden_stop_nonexistent", "golden_unknown_cmd",
+    "golden_cleanup_session_empty",
+    "golden_deliver",
+    "golden_deliver_no_target",
+    "golden_list_empty",
+    "golden_session_resume_empty",
+    "golden_setup",
+    "golden_stop_all",
+    "golden_stop_nonexistent",
+    "golden_unknown_cmd",
 };
 
 struct SuiteRun {

@@ -83,9 +83,9 @@ class EndingsTest : public ::testing::Test {
 
 // How the suite is started as a process of its own.
 struct SuiteStart {
-  bool own_group = false;       // leads a process group, as under `timeout`
-  int stdout_fd = -1;           // else a file of the workspace
-  int ignored_signal = 0;       // ignored from the start, as under nohup
+  bool own_group = false;  // leads a process group, as under `timeout`
+  int stdout_fd = -1;      // else a file of the workspace
+  int ignored_signal = 0;  // ignored from the start, as under nohup
 };
 
 // The suite as a process of this test, to be signalled; its output goes to
@@ -113,9 +113,11 @@ class SuiteProcess {
     if (how.stdout_fd >= 0) {
       ::posix_spawn_file_actions_adddup2(&actions, how.stdout_fd, 1);
     } else {
-      ::posix_spawn_file_actions_addopen(&actions, 1, out_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+      ::posix_spawn_file_actions_addopen(&actions, 1, out_.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                         0600);
     }
-    ::posix_spawn_file_actions_addopen(&actions, 2, err_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    ::posix_spawn_file_actions_addopen(&actions, 2, err_.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                       0600);
     posix_spawnattr_t attributes;
     ::posix_spawnattr_init(&attributes);
     if (how.own_group) {
@@ -127,7 +129,8 @@ class SuiteProcess {
     struct sigaction ignore = {}, before = {};
     ignore.sa_handler = SIG_IGN;
     if (how.ignored_signal != 0) ::sigaction(how.ignored_signal, &ignore, &before);
-    if (::posix_spawn(&pid_, argv[0], &actions, &attributes, argv.data(), envp.data()) != 0) pid_ = -1;
+    if (::posix_spawn(&pid_, argv[0], &actions, &attributes, argv.data(), envp.data()) != 0)
+      pid_ = -1;
     if (how.ignored_signal != 0) ::sigaction(how.ignored_signal, &before, nullptr);
     ::posix_spawnattr_destroy(&attributes);
     ::posix_spawn_file_actions_destroy(&actions);
@@ -176,10 +179,10 @@ TEST_F(EndingsTest, FailFastEndsTheHungToolsOfTheOtherTests) {
   const auto start = std::chrono::steady_clock::now();
   // The failing case waits for the hung tool to start, so that the hung
   // test is surely running when the other one fails.
-  const SuiteRun run = run_command(workspace.suite_command(
-      {"-Z", "unstable-options", "--fail-fast", "--test-threads", "2", "golden_list_empty",
-       "golden_unknown_cmd"},
-      env));
+  const SuiteRun run = run_command(
+      workspace.suite_command({"-Z", "unstable-options", "--fail-fast", "--test-threads", "2",
+                               "golden_list_empty", "golden_unknown_cmd"},
+                              env));
   EXPECT_LT(std::chrono::steady_clock::now() - start, kPromptly);
   EXPECT_EQ(run.exit_code, 101) << run.out << run.err;
   EXPECT_THAT(run.out, HasSubstr("test golden_unknown_cmd ... FAILED\n"));
@@ -194,10 +197,11 @@ TEST_F(EndingsTest, AnInterruptEndsEveryToolRemovesEveryHomeAndEndsBySignal) {
   for (const auto& [number, name] : interrupts) {
     SCOPED_TRACE(name);
     for (const pid_t pid : pids_in(pid_dir())) fs::remove(pid_dir() / std::to_string(pid));
-    SuiteProcess suite(workspace, workspace.suite_command(
-                                      {"--test-threads", "2", "golden_list_empty", "golden_stop_all"},
-                                      with_pids({{"FAULT_VESK_LIST", "pidfile,hang"},
-                                                 {"FAULT_VESK_STOP", "pidfile,hang"}})));
+    SuiteProcess suite(
+        workspace,
+        workspace.suite_command(
+            {"--test-threads", "2", "golden_list_empty", "golden_stop_all"},
+            with_pids({{"FAULT_VESK_LIST", "pidfile,hang"}, {"FAULT_VESK_STOP", "pidfile,hang"}})));
     ASSERT_GT(suite.pid(), 0);
     ASSERT_TRUE(wait_for_tools(2));
     const std::vector<pid_t> tools = pids_in(pid_dir());
@@ -234,12 +238,12 @@ TEST_F(EndingsTest, SignalsToThePidAndThenTheGroupEndCleanlyByTheFirst) {
   for (const Row& row : rows) {
     SCOPED_TRACE(std::string(row.first_name) + " then " + std::to_string(row.second));
     for (const pid_t pid : pids_in(pid_dir())) fs::remove(pid_dir() / std::to_string(pid));
-    SuiteProcess suite(workspace,
-                       workspace.suite_command(
-                           {"--test-threads", "2", "golden_list_empty", "golden_stop_all"},
-                           with_pids({{"FAULT_VESK_LIST", "pidfile,stubborn,hang"},
-                                      {"FAULT_VESK_STOP", "pidfile,linger,hang"}})),
-                       {.own_group = true});
+    SuiteProcess suite(
+        workspace,
+        workspace.suite_command({"--test-threads", "2", "golden_list_empty", "golden_stop_all"},
+                                with_pids({{"FAULT_VESK_LIST", "pidfile,stubborn,hang"},
+                                           {"FAULT_VESK_STOP", "pidfile,linger,hang"}})),
+        {.own_group = true});
     ASSERT_GT(suite.pid(), 0);
     ASSERT_TRUE(wait_for_tools(4));
     const std::vector<pid_t> tools = pids_in(pid_dir());
@@ -265,12 +269,13 @@ TEST_F(EndingsTest, AnInterruptActsWhileAReportWriteIsBlocked) {
   // blocks.
   ASSERT_GT(::fcntl(pipe_fds[1], F_SETPIPE_SZ, 4096), 0);
   const std::string filler(4096 - std::string("\nrunning 2 tests\n").size(), 'x');
-  ASSERT_EQ(::write(pipe_fds[1], filler.data(), filler.size()), static_cast<ssize_t>(filler.size()));
-  SuiteProcess suite(workspace,
-                     workspace.suite_command({"--test-threads", "2", "golden_list_empty",
-                                              "golden_unknown_cmd"},
-                                             with_pids({{"FAULT_VESK_LIST", "pidfile,hang"}})),
-                     {.stdout_fd = pipe_fds[1]});
+  ASSERT_EQ(::write(pipe_fds[1], filler.data(), filler.size()),
+            static_cast<ssize_t>(filler.size()));
+  SuiteProcess suite(
+      workspace,
+      workspace.suite_command({"--test-threads", "2", "golden_list_empty", "golden_unknown_cmd"},
+                              with_pids({{"FAULT_VESK_LIST", "pidfile,hang"}})),
+      {.stdout_fd = pipe_fds[1]});
   ::close(pipe_fds[1]);
   ASSERT_GT(suite.pid(), 0);
   ASSERT_TRUE(wait_for_tools(1));
@@ -346,10 +351,12 @@ TEST_F(EndingsTest, TheTimeLimitEndsAHungToolOrOneWhoseChildHoldsTheStreams) {
 
 TEST_F(EndingsTest, ARunWithinTheTimeLimitReportsAsWithoutOne) {
   const SuiteRun without = run_command(workspace.suite_command({"--test-threads", "1"}));
-  const SuiteRun with =
-      run_command(workspace.suite_command({"--test-threads", "1"}, {{"GOLDEN_VESK_RUN_TIMEOUT", "60"}}));
+  const SuiteRun with = run_command(
+      workspace.suite_command({"--test-threads", "1"}, {{"GOLDEN_VESK_RUN_TIMEOUT", "60"}}));
   EXPECT_EQ(with.exit_code, 0) << with.out;
-  const auto without_timing = [](const std::string& out) { return out.substr(0, out.rfind("finished in")); };
+  const auto without_timing = [](const std::string& out) {
+    return out.substr(0, out.rfind("finished in"));
+  };
   EXPECT_EQ(without_timing(with.out), without_timing(without.out));
   EXPECT_EQ(with.err, without.err);
 }

@@ -65,12 +65,14 @@ class FailedCallsTest : public ::testing::TestWithParam<const char*> {
 
 TEST_P(FailedCallsTest, EachCallFailingOnceEndsInAResultAndLeavesNoHome) {
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-  GTEST_SKIP() << "a sanitizer's runtime must be the first library loaded, before any preloaded one";
+  GTEST_SKIP()
+      << "a sanitizer's runtime must be the first library loaded, before any preloaded one";
 #endif
   const fs::path count_file = workspace.path() / "count";
   const auto counted = run_failing(0, count_file);
   ASSERT_TRUE(counted.ok()) << counted.error().debug();
-  ASSERT_EQ(counted.value().exit_code, 0) << counted.value().stdout_bytes << counted.value().stderr_bytes;
+  ASSERT_EQ(counted.value().exit_code, 0)
+      << counted.value().stdout_bytes << counted.value().stderr_bytes;
   const std::string counted_calls = fs::exists(count_file) ? read_file(count_file) : "";
   ASSERT_FALSE(counted_calls.empty())
       << "the failing-call library was not preloaded: " << counted.value().stderr_bytes;
@@ -97,8 +99,8 @@ TEST_P(FailedCallsTest, EachCallFailingOnceEndsInAResultAndLeavesNoHome) {
     }
     if (!problem.empty()) problems.push_back("call " + std::to_string(at) + ": " + problem);
   }
-  EXPECT_TRUE(problems.empty()) << calls << " calls; " << problems.size() << " ended badly, first: "
-                                << problems.front();
+  EXPECT_TRUE(problems.empty()) << calls << " calls; " << problems.size()
+                                << " ended badly, first: " << problems.front();
 }
 
 INSTANTIATE_TEST_SUITE_P(Functions, FailedCallsTest,

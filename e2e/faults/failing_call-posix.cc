@@ -36,9 +36,9 @@ struct Failure {
 };
 
 constexpr Failure kFailures[] = {
-    {"write", EIO},   {"read", EIO},    {"open", EMFILE},  {"pipe2", EMFILE},
-    {"spawn", EAGAIN}, {"pthread_create", EAGAIN}, {"mkdir", ENOSPC}, {"rename", EIO},
-    {"fsync", EIO},
+    {"write", EIO},    {"read", EIO},     {"open", EMFILE},
+    {"pipe2", EMFILE}, {"spawn", EAGAIN}, {"pthread_create", EAGAIN},
+    {"mkdir", ENOSPC}, {"rename", EIO},   {"fsync", EIO},
 };
 
 const Failure* chosen = nullptr;

@@ -142,8 +142,10 @@ void write_pid_file(pid_t pid) {
 void leave_sleeper(const std::string& prelude, const std::string& redirects) {
   const double seconds = static_cast<double>(env_number("FAULT_VESK_HANG_MS", 65000)) / 1000;
   const std::string script =
-      prelude + "d=\"$FAULT_VESK_PID_DIR\"; [ -n \"$d\" ] && echo $$ >\"$d/$$.partial\" && "
-      "mv \"$d/$$.partial\" \"$d/$$\"; exec sleep " + std::to_string(seconds);
+      prelude +
+      "d=\"$FAULT_VESK_PID_DIR\"; [ -n \"$d\" ] && echo $$ >\"$d/$$.partial\" && "
+      "mv \"$d/$$.partial\" \"$d/$$\"; exec sleep " +
+      std::to_string(seconds);
   std::fflush(nullptr);
   [[maybe_unused]] const int status =
       std::system(("sh -c " + single_quoted(script) + redirects + " &").c_str());
@@ -201,7 +203,8 @@ int main(int argc, char** argv) {
 
   Reply behaviour = correct_reply(args);
   if (has("check_fds")) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(env_number("FAULT_VESK_FD_DELAY_MS", 300)));
+    std::this_thread::sleep_for(
+        std::chrono::milliseconds(env_number("FAULT_VESK_FD_DELAY_MS", 300)));
     for (const auto& fd : extra_descriptors()) {
       behaviour.stderr_text += "inherited descriptor " + fd + "\n";
       behaviour.exit_code = 99;

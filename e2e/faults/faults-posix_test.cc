@@ -36,7 +36,8 @@ void expect_all_reported(const SuiteRun& run) {
   for (const char* name : kAllTests) {
     const std::string line = std::string("test ") + name + " ... ";
     EXPECT_EQ(count_of(run.out, line + "ok\n") + count_of(run.out, line + "FAILED\n"), 1u)
-        << name << "\n" << run.out;
+        << name << "\n"
+        << run.out;
   }
   EXPECT_THAT(run.out, HasSubstr("\ntest result: "));
 }
@@ -51,18 +52,26 @@ struct ToolFault {
 TEST_F(FaultsTest, AMisbehavingToolEndsInAReportedResult) {
   const ToolFault faults[] = {
       // A signal leaves no exit code: the run reads -1.
-      {"crash", {{"FAULT_VESK_STOP", "crash"}}, 101,
+      {"crash",
+       {{"FAULT_VESK_STOP", "crash"}},
+       101,
        {"test golden_stop_nonexistent ... FAILED\n", "test golden_stop_all ... FAILED\n",
         "exit code mismatch for stop_nonexistent\n  left: -1\n right: 0\n"}},
       // Its marker comes a second after the tool exited, from a process
       // that holds both streams: the run waits for it.
-      {"background holder", {{"FAULT_VESK_STOP", "background"}}, 0,
+      {"background holder",
+       {{"FAULT_VESK_STOP", "background"}},
+       0,
        {"test golden_stop_nonexistent ... ok\n", "test golden_stop_all ... ok\n"}},
-      {"standard input closed at once", {{"FAULT_VESK_ALL", "close_stdin"}}, 0,
+      {"standard input closed at once",
+       {{"FAULT_VESK_ALL", "close_stdin"}},
+       0,
        {"test result: ok. 9 passed; 0 failed;"}},
       // A home that vanishes while the tool runs costs the cases that look
       // into it and nothing else.
-      {"home deleted while running", {{"FAULT_VESK_ALL", "delete_home"}}, 101,
+      {"home deleted while running",
+       {{"FAULT_VESK_ALL", "delete_home"}},
+       101,
        {"test golden_stop_all ... ok\n", "test golden_deliver ... FAILED\n"}},
   };
   for (const auto& fault : faults) {
@@ -152,9 +161,9 @@ TEST_F(FaultsTest, AnUnusableTempDirFailsEveryTestNamingThePath) {
     EXPECT_EQ(run.exit_code, 101);
     expect_all_reported(run);
     EXPECT_EQ(count_of(run.out, " ... FAILED\n"), 9u) << run.out;
-    const std::string error = "called `Result::unwrap()` on an `Err` value: Custom { kind: " +
-                              fault.kind + ", error: PathError { path: \"" + temp.string() +
-                              "/.tmp";
+    const std::string error =
+        "called `Result::unwrap()` on an `Err` value: Custom { kind: " + fault.kind +
+        ", error: PathError { path: \"" + temp.string() + "/.tmp";
     EXPECT_EQ(count_of(run.out, error), 9u) << run.out;
     if (fs::is_directory(temp)) {
       EXPECT_TRUE(fs::is_empty(temp));
@@ -202,11 +211,11 @@ TEST_F(FaultsTest, AReaderThatGoesAwayIsAnIoErrorAndNoHomeIsLeft) {
 // Fail-fast stops at the first failure while the stop tests still run;
 // they finish unobserved, but before the process ends.
 TEST_F(FaultsTest, FailFastLeavesNoHomeBehind) {
-  const SuiteRun run = run_suite({"-Z", "unstable-options", "--fail-fast"},
-                                 {{"TEST_RUNNER_EXPERIMENTAL", "1"},
-                                  {"FAULT_VESK_LIST", "wrong_exit"},
-                                  {"FAULT_VESK_STOP", "hang"},
-                                  {"FAULT_VESK_HANG_MS", "2000"}});
+  const SuiteRun run =
+      run_suite({"-Z", "unstable-options", "--fail-fast"}, {{"TEST_RUNNER_EXPERIMENTAL", "1"},
+                                                            {"FAULT_VESK_LIST", "wrong_exit"},
+                                                            {"FAULT_VESK_STOP", "hang"},
+                                                            {"FAULT_VESK_HANG_MS", "2000"}});
   EXPECT_EQ(run.exit_code, 101);
   EXPECT_THAT(run.out, HasSubstr("test golden_list_empty ... FAILED\n"));
   EXPECT_THAT(run.out, ::testing::Not(HasSubstr("test golden_stop_all ... ")));

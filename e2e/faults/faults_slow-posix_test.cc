@@ -21,10 +21,11 @@ TEST(HangingTool, WarnsOnceWithThreadsAndKeepsWaiting) {
   const Workspace serial;
   const Env hang = {{"FAULT_VESK_LIST", "hang"}, {"FAULT_VESK_HANG_MS", "65000"}};
   auto threaded_run = std::async(std::launch::async, [&] {
-    return run_command(threaded.suite_command({"--test-threads", "2", "golden_list_empty", "golden_stop_all"},
-                                      hang));
+    return run_command(threaded.suite_command(
+        {"--test-threads", "2", "golden_list_empty", "golden_stop_all"}, hang));
   });
-  const SuiteRun one = run_command(serial.suite_command({"--test-threads", "1", "golden_list_empty"}, hang));
+  const SuiteRun one =
+      run_command(serial.suite_command({"--test-threads", "1", "golden_list_empty"}, hang));
   const SuiteRun two = threaded_run.get();
 
   const std::string warning = "test golden_list_empty has been running for over 60 seconds\n";

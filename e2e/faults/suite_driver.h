@@ -14,13 +14,13 @@
 
 namespace faults {
 
-using e2e::Env;
-using e2e::kAllTests;
-using e2e::run_command;
-using e2e::SuiteRun;
 using e2e::contains;
 using e2e::count_of;
+using e2e::Env;
+using e2e::kAllTests;
 using e2e::read_file;
+using e2e::run_command;
+using e2e::SuiteRun;
 
 class Workspace {
  public:

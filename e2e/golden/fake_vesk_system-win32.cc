@@ -1,9 +1,9 @@
 #include "fake_vesk_system.h"
 
+#include <windows.h>
 #include <fcntl.h>
 #include <io.h>
 #include <process.h>
-#include <windows.h>
 
 #include <cstdio>
 #include <cstdlib>

@@ -455,7 +455,9 @@ TEST_F(GoldenSuiteTest, MissingDefaultToolLeavesTheShellsExitCodeToCompare) {
 // and the run's duration.
 std::string fixed_report(const std::string& out) {
   std::vector<std::string> lines = lines_of(out);
-  const auto is_test_line = [](const std::string& line) { return line.starts_with("test golden_"); };
+  const auto is_test_line = [](const std::string& line) {
+    return line.starts_with("test golden_");
+  };
   const auto first = std::find_if(lines.begin(), lines.end(), is_test_line);
   std::sort(first, std::find_if_not(first, lines.end(), is_test_line));
   std::string text;
@@ -466,8 +468,8 @@ std::string fixed_report(const std::string& out) {
 }
 
 TEST_F(GoldenSuiteTest, ReportOfARunWhereSetupFails) {
-  const SuiteRun run = run_suite(
-      {}, {{"FAKE_VESK_SETUP_STDERR", "no marker here"}, {"TEST_RUNNER_BACKTRACE", "0"}});
+  const SuiteRun run =
+      run_suite({}, {{"FAKE_VESK_SETUP_STDERR", "no marker here"}, {"TEST_RUNNER_BACKTRACE", "0"}});
   EXPECT_EQ(run.exit_code, 101);
   EXPECT_EQ(run.err, "");
   EXPECT_EQ(fixed_report(run.out), R"(

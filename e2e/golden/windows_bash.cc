@@ -137,9 +137,9 @@ int run(const Script& script) {
   }
 
   // echo's output as UTF-8; a reader that stops early is no error of ours.
-  const int size = WideCharToMultiByte(CP_UTF8, 0, script.input.data(),
-                                       static_cast<int>(script.input.size()), nullptr, 0, nullptr,
-                                       nullptr);
+  const int size =
+      WideCharToMultiByte(CP_UTF8, 0, script.input.data(), static_cast<int>(script.input.size()),
+                          nullptr, 0, nullptr, nullptr);
   std::string bytes(static_cast<std::size_t>(size), '\0');
   WideCharToMultiByte(CP_UTF8, 0, script.input.data(), static_cast<int>(script.input.size()),
                       bytes.data(), size, nullptr, nullptr);

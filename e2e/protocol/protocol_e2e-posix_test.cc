@@ -147,10 +147,11 @@ TEST_F(ProtocolTest, ARunSettingOrVeskBinaryThatIsNotTextCountsAsUnset) {
   // The run settings and VESK_BINARY keep their documented rule: the
   // default applies (here: the default tool, which passes).
   const char* const names[] = {
-      "TEST_RUNNER_NOCAPTURE",  "TEST_RUNNER_THREADS",         "TEST_RUNNER_EXPERIMENTAL",
-      "TEST_RUNNER_SHUFFLE",    "TEST_RUNNER_SHUFFLE_SEED",    "TEST_RUNNER_TIME_UNIT",
-      "TEST_RUNNER_TIME_INTEGRATION", "TEST_RUNNER_TIME_DOC",  "TEST_RUNNER_BACKTRACE",
-      "VESK_BINARY",
+      "TEST_RUNNER_NOCAPTURE",        "TEST_RUNNER_THREADS",
+      "TEST_RUNNER_EXPERIMENTAL",     "TEST_RUNNER_SHUFFLE",
+      "TEST_RUNNER_SHUFFLE_SEED",     "TEST_RUNNER_TIME_UNIT",
+      "TEST_RUNNER_TIME_INTEGRATION", "TEST_RUNNER_TIME_DOC",
+      "TEST_RUNNER_BACKTRACE",        "VESK_BINARY",
   };
   for (const char* name : names) {
     SCOPED_TRACE(name);
@@ -165,18 +166,27 @@ TEST_F(ProtocolTest, ASettingThatIsNotTextStopsTheSuiteAtStartNamingIt) {
   // Every other setting the runner and the suite read; the value is shown
   // escaped, never raw (a terminal would take the escape byte).
   const char* const names[] = {
-      "TEST_RUNNER_LIST_DETAILS", "NO_COLOR",                  "TEST_TOTAL_SHARDS",
-      "TEST_SHARD_INDEX",       "TEST_SHARD_STATUS_FILE",      "XML_OUTPUT_FILE",
-      "TEST_PREMATURE_EXIT_FILE", "TESTBRIDGE_TEST_ONLY",      "GOLDEN_VESK_BLESS",
-      "GOLDEN_VESK_RUN_TIMEOUT", "TEST_TMPDIR",                "TEST_RUNNER_REPEAT",
-      "TEST_RUNNER_FLAKY",      "TEST_RUNNER_FAIL_IF_EMPTY",
+      "TEST_RUNNER_LIST_DETAILS",
+      "NO_COLOR",
+      "TEST_TOTAL_SHARDS",
+      "TEST_SHARD_INDEX",
+      "TEST_SHARD_STATUS_FILE",
+      "XML_OUTPUT_FILE",
+      "TEST_PREMATURE_EXIT_FILE",
+      "TESTBRIDGE_TEST_ONLY",
+      "GOLDEN_VESK_BLESS",
+      "GOLDEN_VESK_RUN_TIMEOUT",
+      "TEST_TMPDIR",
+      "TEST_RUNNER_REPEAT",
+      "TEST_RUNNER_FLAKY",
+      "TEST_RUNNER_FAIL_IF_EMPTY",
   };
   for (const char* name : names) {
     SCOPED_TRACE(name);
     const SuiteRun run = run_suite({}, {{name, "ok\xff\x1b"}});
     EXPECT_EQ(run.exit_code, 101);
-    EXPECT_EQ(run.err, std::string("error: ") + name +
-                           " is not valid UTF-8 text: \"ok\\xFF\\u{1b}\"\n");
+    EXPECT_EQ(run.err,
+              std::string("error: ") + name + " is not valid UTF-8 text: \"ok\\xFF\\u{1b}\"\n");
     EXPECT_EQ(run.out, "");
   }
   EXPECT_TRUE(fs::is_empty(system_tmp()));

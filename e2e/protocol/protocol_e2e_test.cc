@@ -63,11 +63,11 @@ TEST_F(ProtocolTest, InvalidSettingsStopBeforeAnyTestRuns) {
 TEST_F(ProtocolTest, NormalRunLeavesAResultFileNoMarkerAndNoHomes) {
   const fs::path xml = path("results.xml");
   const fs::path marker = path("premature_exit");
-  const SuiteRun run = run_suite({"--format", "terse"},
-                                 {{"XML_OUTPUT_FILE", xml.string()},
-                                  {"TEST_PREMATURE_EXIT_FILE", marker.string()},
-                                  {"TEST_TMPDIR", test_tmp().string()},
-                                  {"TESTBRIDGE_TEST_ONLY", "golden_"}});
+  const SuiteRun run =
+      run_suite({"--format", "terse"}, {{"XML_OUTPUT_FILE", xml.string()},
+                                        {"TEST_PREMATURE_EXIT_FILE", marker.string()},
+                                        {"TEST_TMPDIR", test_tmp().string()},
+                                        {"TESTBRIDGE_TEST_ONLY", "golden_"}});
   EXPECT_EQ(run.exit_code, 0) << run.out << run.err;
   EXPECT_TRUE(run.out.starts_with("\nrunning 9 tests\n.........\n")) << run.out;
   EXPECT_EQ(junit_tests(e2e::read_file(xml)), kAllTests);

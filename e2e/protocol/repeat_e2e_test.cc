@@ -26,8 +26,8 @@ class RepeatTest : public ProtocolTest {
 
 TEST_F(RepeatTest, RoundsStopAtTheFirstFailingRoundAndNameIt) {
   // The case fails in the first round: the other rounds never run.
-  const SuiteRun found = run_suite({"--test-threads", "2"},
-                                   flaky_list({{"TEST_RUNNER_REPEAT", "until-fail:3"}}));
+  const SuiteRun found =
+      run_suite({"--test-threads", "2"}, flaky_list({{"TEST_RUNNER_REPEAT", "until-fail:3"}}));
   EXPECT_EQ(found.exit_code, 101) << found.out << found.err;
   EXPECT_TRUE(found.out.starts_with("\nround 1 of 3\n\nrunning 9 tests\n")) << found.out;
   EXPECT_TRUE(e2e::contains(found.out, "test golden_list_empty ... FAILED\n")) << found.out;
@@ -78,19 +78,20 @@ TEST_F(RepeatTest, RetriesReportTheCaseFlakyInEveryFormatAndTheResultFile) {
     // Named after the program, without a directory or ".exe".
     EXPECT_TRUE(e2e::contains(document, "<testsuite name=\"golden_vesk_protocol\" "));
     EXPECT_TRUE(e2e::contains(document, "name=\"golden_list_empty\" time=\"")) << document;
-    EXPECT_EQ(e2e::count_of(document, "<flakyFailure message=\"assertion `left == right` failed: "
-                                      "exit code mismatch for list_empty\""),
+    EXPECT_EQ(e2e::count_of(document,
+                            "<flakyFailure message=\"assertion `left == right` failed: "
+                            "exit code mismatch for list_empty\""),
               1u)
         << document;
   }
 
   // Flaky tests may fail the run instead.
   fs::remove(path("failed_once"));
-  const SuiteRun strict = run_suite({}, flaky_list({{"TEST_RUNNER_REPEAT", "until-pass:3"},
-                                                     {"TEST_RUNNER_FLAKY", "fail"}}));
+  const SuiteRun strict = run_suite(
+      {}, flaky_list({{"TEST_RUNNER_REPEAT", "until-pass:3"}, {"TEST_RUNNER_FLAKY", "fail"}}));
   EXPECT_EQ(strict.exit_code, 101) << strict.out << strict.err;
-  EXPECT_TRUE(e2e::contains(strict.out,
-                            "note: flaky: passed on attempt 2 of 3 (TEST_RUNNER_FLAKY=fail)"))
+  EXPECT_TRUE(
+      e2e::contains(strict.out, "note: flaky: passed on attempt 2 of 3 (TEST_RUNNER_FLAKY=fail)"))
       << strict.out;
 }
 
@@ -114,7 +115,8 @@ TEST_F(RepeatTest, BadSettingsStopTheSuiteBeforeAnyTestRuns) {
       {"TEST_RUNNER_REPEAT", "sometimes",
        "error: TEST_RUNNER_REPEAT is `sometimes`, should be until-fail:N or until-pass:N with N "
        "a positive integer\n"},
-      {"TEST_RUNNER_FLAKY", "ignore", "error: TEST_RUNNER_FLAKY is `ignore`, should be fail or pass\n"},
+      {"TEST_RUNNER_FLAKY", "ignore",
+       "error: TEST_RUNNER_FLAKY is `ignore`, should be fail or pass\n"},
   };
   for (const Case& c : cases) {
     const SuiteRun run =

@@ -86,7 +86,9 @@ TEST_F(ResultTargetTest, EveryFileSettingLeavesWhatIsNotARegularFileAsItWas) {
     fs::path device;
     int fifo_reader = -1;
     switch (c.made) {
-      case Made::device: device = make_device(named); break;
+      case Made::device:
+        device = make_device(named);
+        break;
       case Made::fifo:
         ASSERT_EQ(mkfifo(named.c_str(), 0600), 0);
         // Open before the run, so that the suite's writer need not wait;
@@ -98,8 +100,12 @@ TEST_F(ResultTargetTest, EveryFileSettingLeavesWhatIsNotARegularFileAsItWas) {
         e2e::write_file(linked, kept_content);
         fs::create_symlink("linked", named);
         break;
-      case Made::dangling_link: fs::create_symlink("linked", named); break;
-      case Made::directory: fs::create_directory(named); break;
+      case Made::dangling_link:
+        fs::create_symlink("linked", named);
+        break;
+      case Made::directory:
+        fs::create_directory(named);
+        break;
     }
 
     std::vector<std::string> args;
@@ -146,7 +152,9 @@ TEST_F(ResultTargetTest, EveryFileSettingLeavesWhatIsNotARegularFileAsItWas) {
           c.check(e2e::read_file(linked));
         }
         break;
-      case Made::directory: EXPECT_TRUE(fs::is_directory(after)); break;
+      case Made::directory:
+        EXPECT_TRUE(fs::is_directory(after));
+        break;
     }
     // Nothing was left beside it.
     const auto entries = std::distance(fs::directory_iterator(dir), fs::directory_iterator());

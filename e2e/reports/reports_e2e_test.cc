@@ -122,9 +122,11 @@ TEST_F(ReportsTest, JunitFailingRunIsOneDocument) {
   EXPECT_TRUE(run.out.ends_with("</testsuites>\n")) << run.out;
   EXPECT_NE(run.out.find(R"(errors="0" failures="2" tests="2" skipped="0" >)"), std::string::npos)
       << run.out;
-  EXPECT_NE(run.out.find(R"(<testcase classname="integration" name="golden_stop_all" time="0">)"
-                         R"(<failure type="assert"/><system-out><![CDATA[]]>&#xA;<![CDATA[thread 'golden_stop_all' ()"),
-            std::string::npos)
+  EXPECT_NE(
+      run.out.find(
+          R"(<testcase classname="integration" name="golden_stop_all" time="0">)"
+          R"(<failure type="assert"/><system-out><![CDATA[]]>&#xA;<![CDATA[thread 'golden_stop_all' ()"),
+      std::string::npos)
       << run.out;
 }
 

@@ -6,9 +6,9 @@
 #include <string_view>
 
 #include <golden_runner/golden/bless.h>
-#include <golden_runner/golden/run_checks.h>
 #include <golden_runner/golden/data_cases.h>
 #include <golden_runner/golden/run.h>
+#include <golden_runner/golden/run_checks.h>
 #include <golden_runner/runner/runner.h>
 #include <golden_runner/runner/test.h>
 

@@ -6,9 +6,9 @@
 
 #include <fmt/format.h>
 
+#include "golden/start.h"
 #include "platform/environment.h"
 #include "platform/file.h"
-#include "golden/start.h"
 #include "platform/path_text.h"
 #include "runner/test.h"
 #include "runner/text.h"
@@ -57,10 +57,10 @@ void bless_golden_file(const GoldenFiles& files, std::string_view file_name,
                        std::string_view content, std::source_location where) {
   const std::filesystem::path path = files.path(file_name);
   if (auto replaced = platform::replace_file_atomically(path, content); !replaced) {
-    runner::fail(fmt::format("Failed to bless {}: {}",
-                             runner::utf8_lossy(platform::path_text(path)),
-                             replaced.error().text()),
-                 where);
+    runner::fail(
+        fmt::format("Failed to bless {}: {}", runner::utf8_lossy(platform::path_text(path)),
+                    replaced.error().text()),
+        where);
   }
   // Named at once, in one write: a run that is interrupted or killed later
   // still says what it rewrote.

@@ -6,8 +6,8 @@
 #include <system_error>
 #include <utility>
 
-#include "golden/run_checks.h"
 #include "golden/run.h"
+#include "golden/run_checks.h"
 #include "golden/start.h"
 #include "golden/text_file.h"
 #include "platform/file.h"

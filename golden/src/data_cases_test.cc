@@ -86,9 +86,8 @@ TEST_F(DataCasesTest, RegisteredCasesRunTheToolAndCheckTheirGoldenFiles) {
   write("refused.stdout", "");
   write("refused.stderr", "");
 
-  register_data_cases(files_, "data_", [] {
-    return platform::Command(::test_support::helper("child_copy_input"));
-  });
+  register_data_cases(files_, "data_",
+                      [] { return platform::Command(::test_support::helper("child_copy_input")); });
   const std::uint32_t line = __LINE__ - 3;
   const auto tests = runner::registered_tests();
   for (const char* passing : {"data_echo", "data_refused"}) {

@@ -12,8 +12,8 @@ namespace {
 
 bool is_white_space(char32_t c) {
   return (c >= 0x09 && c <= 0x0D) || c == 0x20 || c == 0x85 || c == 0xA0 || c == 0x1680 ||
-         (c >= 0x2000 && c <= 0x200A) || c == 0x2028 || c == 0x2029 || c == 0x202F ||
-         c == 0x205F || c == 0x3000;
+         (c >= 0x2000 && c <= 0x200A) || c == 0x2028 || c == 0x2029 || c == 0x202F || c == 0x205F ||
+         c == 0x3000;
 }
 
 }  // namespace
@@ -21,10 +21,18 @@ bool is_white_space(char32_t c) {
 std::string parse_int_error_debug(ParseIntErrorKind kind) {
   const char* name = "Empty";
   switch (kind) {
-    case ParseIntErrorKind::Empty: name = "Empty"; break;
-    case ParseIntErrorKind::InvalidDigit: name = "InvalidDigit"; break;
-    case ParseIntErrorKind::PosOverflow: name = "PosOverflow"; break;
-    case ParseIntErrorKind::NegOverflow: name = "NegOverflow"; break;
+    case ParseIntErrorKind::Empty:
+      name = "Empty";
+      break;
+    case ParseIntErrorKind::InvalidDigit:
+      name = "InvalidDigit";
+      break;
+    case ParseIntErrorKind::PosOverflow:
+      name = "PosOverflow";
+      break;
+    case ParseIntErrorKind::NegOverflow:
+      name = "NegOverflow";
+      break;
   }
   return std::string("ParseIntError { kind: ") + name + " }";
 }

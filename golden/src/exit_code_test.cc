@@ -14,7 +14,8 @@ struct ParseCase {
 };
 
 std::string rendered(const std::variant<std::int32_t, ParseIntErrorKind>& parsed) {
-  if (const auto* kind = std::get_if<ParseIntErrorKind>(&parsed)) return parse_int_error_debug(*kind);
+  if (const auto* kind = std::get_if<ParseIntErrorKind>(&parsed))
+    return parse_int_error_debug(*kind);
   return std::to_string(std::get<std::int32_t>(parsed));
 }
 
@@ -33,7 +34,9 @@ TEST(ParseExitCode, Table) {
       {"-2147483648", "-2147483648"},
       {"\t\v\f 3 \n", "3"},
       // Unicode white space beyond ASCII: NEL, NBSP, EM SPACE, IDEOGRAPHIC SPACE.
-      {"\xC2\x85\xC2\xA0" "5\xE2\x80\x83\xE3\x80\x80", "5"},
+      {"\xC2\x85\xC2\xA0"
+       "5\xE2\x80\x83\xE3\x80\x80",
+       "5"},
       {"", empty},
       {"  ", empty},
       {"\r\n\xE2\x80\xA8", empty},
@@ -44,9 +47,13 @@ TEST(ParseExitCode, Table) {
       {"-", invalid},
       {"+", invalid},
       {"+-1", invalid},
-      {"\xEF\xBB\xBF" "0", invalid},  // a byte-order mark is not white space
-      {"\xE2\x80\x8B" "0", invalid},  // nor is a zero-width space
-      {"\xD9\xA3", invalid},          // only ASCII digits count
+      {"\xEF\xBB\xBF"
+       "0",
+       invalid},  // a byte-order mark is not white space
+      {"\xE2\x80\x8B"
+       "0",
+       invalid},              // nor is a zero-width space
+      {"\xD9\xA3", invalid},  // only ASCII digits count
       {"2147483648", pos_overflow},
       {"99999999999x", pos_overflow},  // read left to right: overflow comes first
       {"1x99999999999", invalid},

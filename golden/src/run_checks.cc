@@ -68,9 +68,8 @@ void bless_exit_code(const GoldenFiles& files, const platform::RunOutput& output
 
 // One output stream against its golden file, byte for byte.
 void check_stream(const GoldenFiles& files, const platform::RunOutput& output,
-                  std::string_view produced, std::string_view case_name,
-                  std::string_view extension, std::string_view stream_name,
-                  std::source_location where) {
+                  std::string_view produced, std::string_view case_name, std::string_view extension,
+                  std::string_view stream_name, std::source_location where) {
   const std::string file_name = fmt::format("{}.{}", case_name, extension);
   if (blessing(files)) {
     refuse_blessing_a_crash(files, output, file_name, where);

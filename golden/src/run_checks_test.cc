@@ -8,8 +8,8 @@
 #include <optional>
 #include <string>
 
-#include "runner/test.h"
 #include "platform/path_text.h"
+#include "runner/test.h"
 #include "test_support/golden_files_fixture.h"
 #include "test_support/scoped_environment.h"
 
@@ -81,9 +81,9 @@ TEST_F(GoldenChecksTest, PassOrFailWithTheSpecifiedTextFirstAndTheDetailBelow) {
   fs::remove(files_.path("x.stdout"));
   const auto missing = check_all(run_output(0, "", ""));
   ASSERT_TRUE(missing.has_value());
-  EXPECT_EQ(missing->rfind("Failed to read " + platform::path_text(files_.path("x.stdout")) + ": ",
-                           0),
-            0u)
+  EXPECT_EQ(
+      missing->rfind("Failed to read " + platform::path_text(files_.path("x.stdout")) + ": ", 0),
+      0u)
       << *missing;
 }
 

@@ -17,7 +17,8 @@ namespace golden::test_support {
 
 class GoldenFilesFixture : public ::testing::Test {
  protected:
-  explicit GoldenFilesFixture(std::string bless_setting) : bless_setting_(std::move(bless_setting)) {}
+  explicit GoldenFilesFixture(std::string bless_setting)
+      : bless_setting_(std::move(bless_setting)) {}
 
   void SetUp() override {
     auto created = platform::TempDir::create();

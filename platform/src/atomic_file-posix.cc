@@ -20,9 +20,8 @@ Result<void> write(const fs::path& path, const ContentPieces& content,
     return Error::last_os_error();
   }
   const int descriptor = fd.get();
-  if (auto written = content([descriptor](std::string_view piece) {
-        return platform::write_all(descriptor, piece);
-      });
+  if (auto written = content(
+          [descriptor](std::string_view piece) { return platform::write_all(descriptor, piece); });
       !written) {
     return written;
   }
@@ -33,8 +32,8 @@ Result<void> write(const fs::path& path, const ContentPieces& content,
 }
 
 void sync_directory(const fs::path& directory) {
-  const Fd fd(::open(directory.empty() ? "." : directory.c_str(),
-                     O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  const Fd fd(
+      ::open(directory.empty() ? "." : directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
   if (fd) ::fsync(fd.get());
 }
 

@@ -26,8 +26,7 @@ Result<void> write_all(HANDLE file, std::string_view content) {
 // Takes the file, so that it is closed before a failed file is removed.
 Result<void> write_and_close(Handle file, const ContentPieces& content) {
   const HANDLE handle = file.get();
-  if (auto written =
-          content([handle](std::string_view piece) { return write_all(handle, piece); });
+  if (auto written = content([handle](std::string_view piece) { return write_all(handle, piece); });
       !written) {
     return written;
   }
@@ -39,12 +38,11 @@ Result<void> write_and_close(Handle file, const ContentPieces& content) {
 }  // namespace
 
 // Windows has no permission bits to keep: `mode` is not used.
-Result<void> write(const fs::path& path, const ContentPieces& content,
-                   std::optional<fs::perms>) {
+Result<void> write(const fs::path& path, const ContentPieces& content, std::optional<fs::perms>) {
   // CREATE_NEW fails when anything is there; a link is never followed into
   // a file that exists.
-  const HANDLE created = CreateFileW(long_path::for_system(path).c_str(), GENERIC_WRITE, 0,
-                                     nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+  const HANDLE created = CreateFileW(long_path::for_system(path).c_str(), GENERIC_WRITE, 0, nullptr,
+                                     CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (created == INVALID_HANDLE_VALUE) return Error::last_os_error();
   RemovedUnlessKept removed(path);
   if (auto written = write_and_close(Handle(created), content); !written) return written;

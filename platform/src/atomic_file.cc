@@ -54,8 +54,8 @@ std::optional<fs::perms> kept_permissions(const fs::path& path) {
 }  // namespace
 
 Result<void> replace_file_atomically(const fs::path& path, std::string_view content) {
-  return replace_file_atomically(
-      path, [content](const PieceWriter& write) { return write(content); });
+  return replace_file_atomically(path,
+                                 [content](const PieceWriter& write) { return write(content); });
 }
 
 Result<void> replace_file_atomically(const fs::path& requested, const ContentPieces& content) {

@@ -33,9 +33,8 @@ class AtomicFileTest : public ::testing::Test {
 
 TEST_F(AtomicFileTest, ReplacesTheWholeContentAndLeavesNoTemporaryFile) {
   const fs::path file = path("report.xml");
-  for (const std::string& content :
-       {std::string("a longer first document"), std::string("second"), std::string(),
-        std::string("a\0b", 3)}) {
+  for (const std::string& content : {std::string("a longer first document"), std::string("second"),
+                                     std::string(), std::string("a\0b", 3)}) {
     ASSERT_TRUE(replace_file_atomically(file, content).ok());
     EXPECT_EQ(read(file), content);
   }

@@ -11,10 +11,14 @@ namespace platform::console {
 
 HANDLE handle_of(int descriptor) {
   switch (descriptor) {
-    case 0: return GetStdHandle(STD_INPUT_HANDLE);
-    case 1: return GetStdHandle(STD_OUTPUT_HANDLE);
-    case 2: return GetStdHandle(STD_ERROR_HANDLE);
-    default: return reinterpret_cast<HANDLE>(_get_osfhandle(descriptor));
+    case 0:
+      return GetStdHandle(STD_INPUT_HANDLE);
+    case 1:
+      return GetStdHandle(STD_OUTPUT_HANDLE);
+    case 2:
+      return GetStdHandle(STD_ERROR_HANDLE);
+    default:
+      return reinterpret_cast<HANDLE>(_get_osfhandle(descriptor));
   }
 }
 

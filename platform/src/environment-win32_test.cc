@@ -33,7 +33,9 @@ TEST(EnvironmentOnWindows, NamesEachUnpairedSurrogateAndQuotesTheRest) {
   } cases[] = {
       {L"J\u00fcrgen \u65e5\u672c", "J\xC3\xBCrgen \xE6\x97\xA5\xE6\x9C\xAC", std::nullopt},
       {L"pair \xD83D\xDE00", "pair \xF0\x9F\x98\x80", std::nullopt},
-      {L"a\xD800" L"b", std::nullopt, R"("a\u{d800}b")"},
+      {L"a\xD800"
+       L"b",
+       std::nullopt, R"("a\u{d800}b")"},
       {L"\"\\\xDC00\n\xD83D", std::nullopt, R"("\"\\\u{dc00}\n\u{d83d}")"},
   };
   for (const auto& c : cases) {

@@ -29,17 +29,15 @@ TEST(WindowsFaultStatus, TheSystemsErrorStatusesAndABreakpointButNoExitOfAProgra
     std::uint32_t status;
     bool fault;
   } cases[] = {
-      {0xC0000005, true},   // access violation
-      {0xC000013A, true},   // Ctrl-C
-      {0xC0000409, true},   // fast fail (abort)
-      {0xC0000374, true},   // heap corruption, not in the table of names
-      {0x80000003, true},   // breakpoint
-      {0, false},
-      {1, false},
-      {0xFFFFFFFF, false},  // exit(-1)
-      {0xFFFFFFFE, false},  // exit(-2)
-      {0xE0434352, false},  // a status a program raises itself
-      {0xC0010001, false},  // another facility's
+      {0xC0000005, true},  // access violation
+      {0xC000013A, true},  // Ctrl-C
+      {0xC0000409, true},  // fast fail (abort)
+      {0xC0000374, true},  // heap corruption, not in the table of names
+      {0x80000003, true},  // breakpoint
+      {0, false},          {1, false}, {0xFFFFFFFF, false},  // exit(-1)
+      {0xFFFFFFFE, false},                                   // exit(-2)
+      {0xE0434352, false},                                   // a status a program raises itself
+      {0xC0010001, false},                                   // another facility's
   };
   for (const auto& c : cases) {
     EXPECT_EQ(is_windows_fault_status(static_cast<std::int32_t>(c.status)), c.fault) << c.status;

@@ -19,10 +19,17 @@ bool interrupted = false;  // under handler_mutex
 BOOL WINAPI on_console_event(DWORD event) {
   Interrupt interrupt;
   switch (event) {
-    case CTRL_C_EVENT: interrupt = {static_cast<int>(event), "Ctrl-C"}; break;
-    case CTRL_BREAK_EVENT: interrupt = {static_cast<int>(event), "Ctrl-Break"}; break;
-    case CTRL_CLOSE_EVENT: interrupt = {static_cast<int>(event), "console close"}; break;
-    default: return FALSE;
+    case CTRL_C_EVENT:
+      interrupt = {static_cast<int>(event), "Ctrl-C"};
+      break;
+    case CTRL_BREAK_EVENT:
+      interrupt = {static_cast<int>(event), "Ctrl-Break"};
+      break;
+    case CTRL_CLOSE_EVENT:
+      interrupt = {static_cast<int>(event), "console close"};
+      break;
+    default:
+      return FALSE;
   }
   bool first = false;
   {

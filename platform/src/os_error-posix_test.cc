@@ -12,15 +12,24 @@ TEST(OsError, ErrnoValuesMapToTheirKinds) {
     int code;
     std::string_view kind;
   } cases[] = {
-      {ENOENT, "NotFound"},         {EACCES, "PermissionDenied"},
-      {EPERM, "PermissionDenied"},  {EEXIST, "AlreadyExists"},
-      {ENOTDIR, "NotADirectory"},   {EISDIR, "IsADirectory"},
-      {ENOTEMPTY, "DirectoryNotEmpty"}, {EROFS, "ReadOnlyFilesystem"},
-      {ENOSPC, "StorageFull"},      {EDQUOT, "FilesystemQuotaExceeded"},
-      {ELOOP, "FilesystemLoop"},    {EAGAIN, "WouldBlock"},
-      {EINTR, "Interrupted"},       {E2BIG, "ArgumentListTooLong"},
-      {ETXTBSY, "ExecutableFileBusy"}, {ENAMETOOLONG, "InvalidFilename"},
-      {ENOEXEC, "Uncategorized"},   {0, "Uncategorized"},
+      {ENOENT, "NotFound"},
+      {EACCES, "PermissionDenied"},
+      {EPERM, "PermissionDenied"},
+      {EEXIST, "AlreadyExists"},
+      {ENOTDIR, "NotADirectory"},
+      {EISDIR, "IsADirectory"},
+      {ENOTEMPTY, "DirectoryNotEmpty"},
+      {EROFS, "ReadOnlyFilesystem"},
+      {ENOSPC, "StorageFull"},
+      {EDQUOT, "FilesystemQuotaExceeded"},
+      {ELOOP, "FilesystemLoop"},
+      {EAGAIN, "WouldBlock"},
+      {EINTR, "Interrupted"},
+      {E2BIG, "ArgumentListTooLong"},
+      {ETXTBSY, "ExecutableFileBusy"},
+      {ENAMETOOLONG, "InvalidFilename"},
+      {ENOEXEC, "Uncategorized"},
+      {0, "Uncategorized"},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(kind_name(kind_of_errno(c.code)), c.kind) << "errno " << c.code;
@@ -60,7 +69,8 @@ TEST(OsError, LastOsErrorReadsErrno) {
 
 TEST(OsError, UnknownErrnoStillHasAMessage) {
   const Error error = Error::from_errno(4242);
-  EXPECT_EQ(error.debug(), R"(Os { code: 4242, kind: Uncategorized, message: "Unknown error 4242" })");
+  EXPECT_EQ(error.debug(),
+            R"(Os { code: 4242, kind: Uncategorized, message: "Unknown error 4242" })");
 }
 
 TEST(OsError, PathErrorKeepsTheKindAndNamesThePath) {

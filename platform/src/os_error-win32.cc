@@ -75,16 +75,26 @@ struct ErrnoCode {
 };
 
 constexpr ErrnoCode kErrnoCodes[] = {
-    {ENOENT, ERROR_FILE_NOT_FOUND},    {EACCES, ERROR_ACCESS_DENIED},
-    {EPERM, ERROR_ACCESS_DENIED},      {EEXIST, ERROR_ALREADY_EXISTS},
-    {EPIPE, ERROR_BROKEN_PIPE},        {ENOTDIR, ERROR_DIRECTORY},
-    {ENOTEMPTY, ERROR_DIR_NOT_EMPTY},  {EROFS, ERROR_WRITE_PROTECT},
-    {ENOSPC, ERROR_DISK_FULL},         {EINVAL, ERROR_INVALID_PARAMETER},
-    {ENOMEM, ERROR_NOT_ENOUGH_MEMORY}, {ENAMETOOLONG, ERROR_FILENAME_EXCED_RANGE},
-    {EBUSY, ERROR_BUSY},               {EXDEV, ERROR_NOT_SAME_DEVICE},
-    {ESPIPE, ERROR_SEEK_ON_DEVICE},    {EFBIG, ERROR_FILE_TOO_LARGE},
-    {EDEADLK, ERROR_POSSIBLE_DEADLOCK}, {ENOSYS, ERROR_CALL_NOT_IMPLEMENTED},
-    {EBADF, ERROR_INVALID_HANDLE},     {EISDIR, kDirectoryNotSupported},
+    {ENOENT, ERROR_FILE_NOT_FOUND},
+    {EACCES, ERROR_ACCESS_DENIED},
+    {EPERM, ERROR_ACCESS_DENIED},
+    {EEXIST, ERROR_ALREADY_EXISTS},
+    {EPIPE, ERROR_BROKEN_PIPE},
+    {ENOTDIR, ERROR_DIRECTORY},
+    {ENOTEMPTY, ERROR_DIR_NOT_EMPTY},
+    {EROFS, ERROR_WRITE_PROTECT},
+    {ENOSPC, ERROR_DISK_FULL},
+    {EINVAL, ERROR_INVALID_PARAMETER},
+    {ENOMEM, ERROR_NOT_ENOUGH_MEMORY},
+    {ENAMETOOLONG, ERROR_FILENAME_EXCED_RANGE},
+    {EBUSY, ERROR_BUSY},
+    {EXDEV, ERROR_NOT_SAME_DEVICE},
+    {ESPIPE, ERROR_SEEK_ON_DEVICE},
+    {EFBIG, ERROR_FILE_TOO_LARGE},
+    {EDEADLK, ERROR_POSSIBLE_DEADLOCK},
+    {ENOSYS, ERROR_CALL_NOT_IMPLEMENTED},
+    {EBADF, ERROR_INVALID_HANDLE},
+    {EISDIR, kDirectoryNotSupported},
 };
 
 ErrorKind kind_of_system_code(DWORD code) { return kind_in(kSystemKinds, code); }
@@ -107,9 +117,8 @@ std::string os_code_message(int code) {
   wchar_t* buffer = nullptr;
   const DWORD flags =
       FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS;
-  const DWORD length =
-      FormatMessageW(flags, nullptr, static_cast<DWORD>(code), 0,
-                     reinterpret_cast<wchar_t*>(&buffer), 0, nullptr);
+  const DWORD length = FormatMessageW(flags, nullptr, static_cast<DWORD>(code), 0,
+                                      reinterpret_cast<wchar_t*>(&buffer), 0, nullptr);
   if (length == 0 || buffer == nullptr) {
     const DWORD failure = GetLastError();
     return fmt::format("OS Error {} (FormatMessageW() returned error {})", code, failure);

@@ -1,7 +1,7 @@
 #include "platform/os_error.h"
 
-#include <cstdio>
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <iterator>
 
@@ -45,7 +45,8 @@ constexpr KindInfo kKinds[] = {
     {ErrorKind::ExecutableFileBusy, "ExecutableFileBusy", "executable file busy"},
     {ErrorKind::InvalidFilename, "InvalidFilename", "invalid filename"},
     {ErrorKind::ResourceBusy, "ResourceBusy", "resource busy"},
-    {ErrorKind::FilesystemLoop, "FilesystemLoop", "filesystem loop or indirection limit (e.g. symlink loop)"},
+    {ErrorKind::FilesystemLoop, "FilesystemLoop",
+     "filesystem loop or indirection limit (e.g. symlink loop)"},
     {ErrorKind::CrossesDevices, "CrossesDevices", "cross-device link or rename"},
     {ErrorKind::TooManyLinks, "TooManyLinks", "too many links"},
     {ErrorKind::NotSeekable, "NotSeekable", "seek on unseekable file"},

@@ -55,9 +55,8 @@ Result<RunOutput> run(const Command& command, const RunLimits& limits) {
   // closed its streams but never exits must not hold the run.
   const bool endable = limits.stop || limits.time_limit;
   InputWriter input_writer(std::move(input.write), command.input);
-  RunWatch watch(stdout_reader, stderr_reader, input_writer,
-                 limits.stop ? &*limits.stop : nullptr, wake.read.get(),
-                 endable ? exit_descriptor(pid) : Fd());
+  RunWatch watch(stdout_reader, stderr_reader, input_writer, limits.stop ? &*limits.stop : nullptr,
+                 wake.read.get(), endable ? exit_descriptor(pid) : Fd());
   std::optional<Clock::time_point> deadline;
   if (limits.time_limit) deadline = started + *limits.time_limit;
 

@@ -71,9 +71,12 @@ TEST(Run, ProgramThatCannotStartIsAnOsError) {
     std::string program;
     std::string debug;
   } cases[] = {
-      {"/nonexistent-dir/child_exit", R"(Os { code: 2, kind: NotFound, message: "No such file or directory" })"},
-      {"no-such-program-on-path", R"(Os { code: 2, kind: NotFound, message: "No such file or directory" })"},
-      {PLATFORM_HELPER_DIR, R"(Os { code: 13, kind: PermissionDenied, message: "Permission denied" })"},
+      {"/nonexistent-dir/child_exit",
+       R"(Os { code: 2, kind: NotFound, message: "No such file or directory" })"},
+      {"no-such-program-on-path",
+       R"(Os { code: 2, kind: NotFound, message: "No such file or directory" })"},
+      {PLATFORM_HELPER_DIR,
+       R"(Os { code: 13, kind: PermissionDenied, message: "Permission denied" })"},
   };
   const std::set<int> fds_before = own_fds(false);
   for (const auto& c : cases) {
@@ -110,8 +113,8 @@ TEST(Run, FindsABareNameOnPath) {
 }
 
 TEST(Run, PassesArgumentsUnchanged) {
-  const std::vector<std::string> args = {"two words", "\"double\"", "'single'", "",
-                                         "back\\slash", "$HOME *", "line\nbreak"};
+  const std::vector<std::string> args = {"two words",   "\"double\"", "'single'",   "",
+                                         "back\\slash", "$HOME *",    "line\nbreak"};
   Command command(helper("child_args"));
   std::string expected;
   for (const std::string& arg : args) {
@@ -127,7 +130,10 @@ TEST(Run, AppliesEnvironmentSettingsInOrderToTheChildOnly) {
   ASSERT_EQ(std::getenv("PROCESS_TEST_VALUE"), nullptr);
 
   const RunOutput output = run_ok(Command(helper("child_env"))
-                                      .arg("PROCESS_TEST_VALUE").arg("HOME").arg("PATH").arg("PROCESS_TEST_UNSET")
+                                      .arg("PROCESS_TEST_VALUE")
+                                      .arg("HOME")
+                                      .arg("PATH")
+                                      .arg("PROCESS_TEST_UNSET")
                                       .set_env("PROCESS_TEST_VALUE", "first")
                                       .set_env("HOME", "/replaced home")
                                       .set_env("PROCESS_TEST_VALUE", "second"));
@@ -188,7 +194,8 @@ TEST(Run, ConcurrentChildrenGetOnlyTheirOwnStreams) {
       threads.emplace_back([&seen, t] {
         for (int i = 0; i < kRunsPerThread; ++i) {
           const Result<RunOutput> result = run(Command(helper("child_fds")));
-          seen[t].push_back(result.ok() ? parse_fd_lines(result.value().stdout_bytes) : std::set<int>{});
+          seen[t].push_back(result.ok() ? parse_fd_lines(result.value().stdout_bytes)
+                                        : std::set<int>{});
         }
       });
     }

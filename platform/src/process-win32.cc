@@ -9,8 +9,8 @@
 #include <cwctype>
 #include <mutex>
 #include <optional>
-#include <string>
 #include <stop_token>
+#include <string>
 #include <string_view>
 #include <system_error>
 #include <thread>
@@ -84,9 +84,9 @@ std::vector<std::wstring> inherited_environment() {
 
 // The child's environment as a UTF-16 block.
 std::wstring environment_block(const Command& command) {
-  const std::vector<std::wstring> entries =
-      child_environment(command, inherited_environment(), widen,
-                        [](const std::wstring& a, const std::wstring& b) { return same_name(a, b); });
+  const std::vector<std::wstring> entries = child_environment(
+      command, inherited_environment(), widen,
+      [](const std::wstring& a, const std::wstring& b) { return same_name(a, b); });
   std::wstring block;
   for (const std::wstring& entry : entries) {
     block += entry;
@@ -278,7 +278,8 @@ Result<Child> start(const Command& command, Pipe& input, Pipe& output, Pipe& err
   const long_path::ProgramToStart starting = long_path::for_starting(*program);
   std::wstring line = command_line(starting.in_command_line, command);
   std::wstring environment = environment_block(command);
-  const std::wstring directory = long_path::directory_for_starting(widen(command.working_directory));
+  const std::wstring directory =
+      long_path::directory_for_starting(widen(command.working_directory));
 
   ChildHandles inherited({input.read.get(), output.write.get(), errors.write.get()});
   if (auto failed = inherited.prepare()) return *failed;

@@ -31,10 +31,20 @@ TEST(RunOnWindows, ReadsTheExitStatusAsSigned32Bits) {
 }
 
 TEST(RunOnWindows, ArgumentsSurviveTheCommandLineExactly) {
-  const std::vector<std::string> args = {
-      "plain", "", "two words", "tab\there", "\"quoted\"", "in\"side", "trailing\\",
-      "trailing two\\\\", "back\\\"slash quote", "C:\\dir with blank\\", "\\\\server\\share",
-      "new\nline", "gr\xC3\xBC\xC3\x9F" "e"};
+  const std::vector<std::string> args = {"plain",
+                                         "",
+                                         "two words",
+                                         "tab\there",
+                                         "\"quoted\"",
+                                         "in\"side",
+                                         "trailing\\",
+                                         "trailing two\\\\",
+                                         "back\\\"slash quote",
+                                         "C:\\dir with blank\\",
+                                         "\\\\server\\share",
+                                         "new\nline",
+                                         "gr\xC3\xBC\xC3\x9F"
+                                         "e"};
   Command command(helper("child_args"));
   std::string expected;
   for (const std::string& arg : args) {

@@ -52,9 +52,9 @@ std::optional<Error> refusal_before_start(const Command& command, const RunLimit
   if (!command.working_directory.empty()) {
     std::error_code failed;
     if (!std::filesystem::is_directory(path_from_text(command.working_directory), failed)) {
-      return Error::with_message(ErrorKind::NotFound, "working directory \"" +
-                                                          command.working_directory +
-                                                          "\" is not a directory");
+      return Error::with_message(
+          ErrorKind::NotFound,
+          "working directory \"" + command.working_directory + "\" is not a directory");
     }
   }
   if (limits.stop && limits.stop->requested()) {
@@ -75,9 +75,10 @@ std::optional<std::string> program_not_found_note(const Command& command, const 
     return fmt::format("program not found: `{}`, looked for at that path", command.program);
   }
   const std::filesystem::path cwd = std::filesystem::current_path(unknown);
-  return fmt::format("program not found: `{}`, looked for at that path from the working "
-                     "directory `{}`",
-                     command.program, path_text(cwd));
+  return fmt::format(
+      "program not found: `{}`, looked for at that path from the working "
+      "directory `{}`",
+      command.program, path_text(cwd));
 }
 
 }  // namespace platform

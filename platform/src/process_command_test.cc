@@ -65,8 +65,7 @@ TEST(CommandWorkingDirectory, ARelativeProgramPathIsFoundFromOursNotTheChilds) {
   auto made = TempDir::create();
   ASSERT_TRUE(made.ok()) << made.error().debug();
   const TempDir dir = std::move(made).value();
-  const RunOutput output =
-      run_ok(Command(path_text(relative)).current_dir(path_text(dir.path())));
+  const RunOutput output = run_ok(Command(path_text(relative)).current_dir(path_text(dir.path())));
   EXPECT_TRUE(fs::equivalent(path_from_text(output.stdout_bytes), dir.path()));
 }
 

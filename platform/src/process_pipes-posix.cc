@@ -80,7 +80,8 @@ std::size_t StreamReader::read_some() noexcept {
   }
   Chunk& chunk = chunks_.back();
   for (;;) {
-    const ssize_t n = ::read(fd_.get(), chunk.free_space(), std::min(chunk.free_size(), kLargestRead));
+    const ssize_t n =
+        ::read(fd_.get(), chunk.free_space(), std::min(chunk.free_size(), kLargestRead));
     if (n > 0) {
       chunk.commit(static_cast<std::size_t>(n));
       return static_cast<std::size_t>(n);

@@ -63,8 +63,9 @@ class SpawnSetup {
   // Gives an error number, 0 on success.
   int prepare(int stdin_fd, int stdout_fd, int stderr_fd, const std::string& directory) {
     int rc = 0;
-    for (const auto& [from, to] : {std::pair{stdin_fd, STDIN_FILENO}, std::pair{stdout_fd, STDOUT_FILENO},
-                                  std::pair{stderr_fd, STDERR_FILENO}}) {
+    for (const auto& [from, to] :
+         {std::pair{stdin_fd, STDIN_FILENO}, std::pair{stdout_fd, STDOUT_FILENO},
+          std::pair{stderr_fd, STDERR_FILENO}}) {
       if (rc == 0) rc = ::posix_spawn_file_actions_adddup2(&actions_, from, to);
     }
     // Then nothing else: close-on-exec covers our pipes, but not a
@@ -115,8 +116,8 @@ Result<pid_t> start(const Command& command, int stdin_fd, int stdout_fd, int std
     return Error::from_errno(rc);
   }
   pid_t pid = -1;
-  const int spawn_rc = ::posix_spawnp(&pid, program.c_str(), setup.actions(),
-                                      setup.attributes(), argv.data(), environment.envp());
+  const int spawn_rc = ::posix_spawnp(&pid, program.c_str(), setup.actions(), setup.attributes(),
+                                      argv.data(), environment.envp());
   if (spawn_rc != 0) return Error::from_errno(spawn_rc);
   return pid;
 }

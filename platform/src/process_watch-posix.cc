@@ -95,8 +95,8 @@ Fd exit_descriptor(pid_t pid) {
 void end_process_group(pid_t pid, RunWatch& watch) {
   constexpr std::chrono::milliseconds kLastWait{250};
   ::kill(-pid, SIGTERM);
-  const bool ended = watch.wait(Clock::now() + kStopGrace, Until::hurry) == Ending::done &&
-                     watch.sees_exit();
+  const bool ended =
+      watch.wait(Clock::now() + kStopGrace, Until::hurry) == Ending::done && watch.sees_exit();
   ::kill(-pid, SIGKILL);
   if (ended) return;
   ::kill(pid, SIGKILL);  // in case it moved to a group of its own

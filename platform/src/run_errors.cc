@@ -30,7 +30,8 @@ std::string shown_output(std::string_view bytes) {
 }  // namespace
 
 std::string command_line(const Command& command) {
-  std::string line = needs_quotes(command.program) ? quote_literal(command.program) : command.program;
+  std::string line =
+      needs_quotes(command.program) ? quote_literal(command.program) : command.program;
   for (const std::string& arg : command.args) {
     line += ' ';
     line += needs_quotes(arg) ? quote_literal(arg) : arg;
@@ -44,10 +45,9 @@ std::string seconds_text(std::chrono::nanoseconds duration) {
 
 Error stopped_run_error(const Command& command, std::string_view reason) {
   const std::string line = command_line(command);
-  return Error::custom(
-      ErrorKind::Interrupted, fmt::format("`{}` was stopped: {}", line, reason),
-      fmt::format("RunStopped {{ command: {}, reason: {} }}", quote_literal(line),
-                  quote_literal(reason)));
+  return Error::custom(ErrorKind::Interrupted, fmt::format("`{}` was stopped: {}", line, reason),
+                       fmt::format("RunStopped {{ command: {}, reason: {} }}", quote_literal(line),
+                                   quote_literal(reason)));
 }
 
 Error timed_out_run_error(const Command& command, std::chrono::nanoseconds limit,

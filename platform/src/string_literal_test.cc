@@ -17,9 +17,9 @@ TEST(StringLiteral, QuotesAndEscapesLikeAStringLiteral) {
       {std::string_view("nul\0!", 5), R"("nul\0!")"},
       {"esc\x1b del\x7f", R"("esc\u{1b} del\u{7f}")"},
       {"caf\xC3\xA9 \xF0\x9F\x98\x80", "\"caf\xC3\xA9 \xF0\x9F\x98\x80\""},  // kept as is
-      {"\xC2\x85", R"("\u{85}")"},                                     // C1 control
-      {"bad\xFF\xC3", R"("bad\xFF\xC3")"},                             // not UTF-8
-      {"\xED\xA0\x80", R"("\xED\xA0\x80")"},                           // surrogate
+      {"\xC2\x85", R"("\u{85}")"},                                           // C1 control
+      {"bad\xFF\xC3", R"("bad\xFF\xC3")"},                                   // not UTF-8
+      {"\xED\xA0\x80", R"("\xED\xA0\x80")"},                                 // surrogate
       {"'single'", R"("'single'")"},
   };
   for (const auto& c : cases) {

@@ -6,12 +6,12 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <chrono>
-#include <thread>
 #include <cerrno>
+#include <chrono>
 #include <cstdlib>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -43,8 +43,7 @@ constexpr std::size_t kOpenDirectories = 32;
 // AT_SYMLINK_NOFOLLOW the permission change never reaches a link's target.
 int open_directory(int parent, const char* name) {
   int fd = ::openat(parent, name, kDirectoryFlags);
-  if (fd < 0 && errno == EACCES &&
-      ::fchmodat(parent, name, S_IRWXU, AT_SYMLINK_NOFOLLOW) == 0) {
+  if (fd < 0 && errno == EACCES && ::fchmodat(parent, name, S_IRWXU, AT_SYMLINK_NOFOLLOW) == 0) {
     fd = ::openat(parent, name, kDirectoryFlags);
   }
   return fd;

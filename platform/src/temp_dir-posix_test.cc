@@ -37,7 +37,8 @@ void expect_rendering_with_name(const std::string& text, const std::string& befo
                                 const std::string& after) {
   ASSERT_EQ(text.size(), before.size() + 6 + after.size()) << text;
   EXPECT_EQ(text.substr(0, before.size()), before) << text;
-  EXPECT_TRUE(std::regex_match(text.substr(before.size(), 6), std::regex("[A-Za-z0-9]{6}"))) << text;
+  EXPECT_TRUE(std::regex_match(text.substr(before.size(), 6), std::regex("[A-Za-z0-9]{6}")))
+      << text;
   EXPECT_EQ(text.substr(before.size() + 6), after) << text;
 }
 
@@ -68,7 +69,8 @@ TEST(TempDir, CreatesPrivateUniquelyNamedDirectories) {
   const TempDir first = make_temp_dir();
   const TempDir second = make_temp_dir();
   for (const TempDir* dir : {&first, &second}) {
-    EXPECT_TRUE(std::regex_match(dir->path().filename().string(), std::regex(R"(\.tmp[A-Za-z0-9]{6})")))
+    EXPECT_TRUE(
+        std::regex_match(dir->path().filename().string(), std::regex(R"(\.tmp[A-Za-z0-9]{6})")))
         << dir->path();
     EXPECT_EQ(dir->path().parent_path(), system_temp_dir().value());
     EXPECT_TRUE(fs::is_directory(dir->path()));
@@ -160,9 +162,8 @@ bool make_deep_tree(const fs::path& top, int depth) {
     if (file >= 0) ::close(file);
     // Some levels unreadable, as a careless tool might leave them.
     const mode_t mode = level % 500 == 7 ? 0300 : 0700;
-    const int child = ::mkdirat(fd, "d", mode) == 0
-                          ? ::openat(fd, "d", O_RDONLY | O_DIRECTORY | O_CLOEXEC)
-                          : -1;
+    const int child =
+        ::mkdirat(fd, "d", mode) == 0 ? ::openat(fd, "d", O_RDONLY | O_DIRECTORY | O_CLOEXEC) : -1;
     ::close(fd);
     fd = child;
   }
@@ -200,7 +201,8 @@ TEST(TempDir, ReportsWhatItCouldNotRemoveAndLeavesIt) {
     dir.reset();
   }
   ASSERT_TRUE(reported);
-  EXPECT_EQ(reported->text(), "Too many open files (os error 24) at path \"" + path.string() + "\"");
+  EXPECT_EQ(reported->text(),
+            "Too many open files (os error 24) at path \"" + path.string() + "\"");
   EXPECT_TRUE(fs::exists(path / "sub"));
   fs::remove_all(path);
 }
@@ -252,13 +254,15 @@ TEST(TempDir, CreationFailureNamesTheAttemptedPath) {
       escaped_base += ch;
     }
     const std::string os_text = c.message + " (os error " + std::to_string(c.code) + ")";
-    const std::string os_debug = "Os { code: " + std::to_string(c.code) + ", kind: " +
-                                 std::string(kind_name(c.kind)) + ", message: \"" + c.message + "\" }";
-    expect_rendering_with_name(error.text(), os_text + " at path \"" + escaped_base + "/.tmp", "\"");
-    expect_rendering_with_name(
-        error.debug(),
-        "Custom { kind: " + std::string(kind_name(c.kind)) + ", error: PathError { path: \"" + escaped_base + "/.tmp",
-        "\", err: " + os_debug + " } }");
+    const std::string os_debug = "Os { code: " + std::to_string(c.code) +
+                                 ", kind: " + std::string(kind_name(c.kind)) + ", message: \"" +
+                                 c.message + "\" }";
+    expect_rendering_with_name(error.text(), os_text + " at path \"" + escaped_base + "/.tmp",
+                               "\"");
+    expect_rendering_with_name(error.debug(),
+                               "Custom { kind: " + std::string(kind_name(c.kind)) +
+                                   ", error: PathError { path: \"" + escaped_base + "/.tmp",
+                               "\", err: " + os_debug + " } }");
   }
   ::chmod((scratch.path() / "unwritable").c_str(), 0700);
 }

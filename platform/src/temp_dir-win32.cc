@@ -30,8 +30,7 @@ using FirstError = std::optional<Error>;
 
 void note(FirstError& first, const std::wstring& path) {
   if (!first) {
-    first = path_error(Error::last_os_error(),
-                       path_text(fs::path(long_path::for_display(path))));
+    first = path_error(Error::last_os_error(), path_text(fs::path(long_path::for_display(path))));
   }
 }
 
@@ -117,7 +116,8 @@ Result<fs::path> system_temp_dir() {
       const Error error = Error::last_os_error();
       return Error::custom(error.kind(),
                            "no temporary directory: TMP, TEMP and USERPROFILE are unset, and "
-                           "GetWindowsDirectoryW failed: " + error.text(),
+                           "GetWindowsDirectoryW failed: " +
+                               error.text(),
                            error.debug());
     }
     if (length < windows.size()) {

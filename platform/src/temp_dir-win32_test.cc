@@ -26,9 +26,9 @@ void write(const fs::path& path, const std::string& text) { std::ofstream(path) 
 // mklink /J makes one.
 bool make_junction(const fs::path& link, const fs::path& target) {
   if (!CreateDirectoryW(link.c_str(), nullptr)) return false;
-  const HANDLE handle = CreateFileW(link.c_str(), GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
-                                    FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT,
-                                    nullptr);
+  const HANDLE handle =
+      CreateFileW(link.c_str(), GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
+                  FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
   if (handle == INVALID_HANDLE_VALUE) return false;
   const std::wstring substitute = L"\\??\\" + fs::absolute(target).native();
   const std::wstring print = fs::absolute(target).native();
@@ -49,9 +49,9 @@ bool make_junction(const fs::path& link, const fs::path& target) {
   std::memcpy(buffer.data() + 16 + (substitute.size() + 1) * sizeof(wchar_t), print.c_str(),
               (print.size() + 1) * sizeof(wchar_t));
   DWORD returned = 0;
-  const BOOL made = DeviceIoControl(handle, FSCTL_SET_REPARSE_POINT, buffer.data(),
-                                    static_cast<DWORD>(buffer.size()), nullptr, 0, &returned,
-                                    nullptr);
+  const BOOL made =
+      DeviceIoControl(handle, FSCTL_SET_REPARSE_POINT, buffer.data(),
+                      static_cast<DWORD>(buffer.size()), nullptr, 0, &returned, nullptr);
   CloseHandle(handle);
   return made != 0;
 }
@@ -74,10 +74,9 @@ TEST(TempDirOnWindows, IsNamedDotTmpAndSixLettersOrDigitsInTheSystemsDirectory) 
 // privilege it needs, where the system lets anyone make one.
 bool make_directory_symlink(const fs::path& link, const fs::path& target) {
   constexpr DWORD kAllowUnprivileged = 0x2;  // SYMBOLIC_LINK_FLAG_ALLOW_UNPRIVILEGED_CREATE
-  const bool made =
-      CreateSymbolicLinkW(link.c_str(), target.c_str(),
-                          SYMBOLIC_LINK_FLAG_DIRECTORY | kAllowUnprivileged) ||
-      CreateSymbolicLinkW(link.c_str(), target.c_str(), SYMBOLIC_LINK_FLAG_DIRECTORY);
+  const bool made = CreateSymbolicLinkW(link.c_str(), target.c_str(),
+                                        SYMBOLIC_LINK_FLAG_DIRECTORY | kAllowUnprivileged) ||
+                    CreateSymbolicLinkW(link.c_str(), target.c_str(), SYMBOLIC_LINK_FLAG_DIRECTORY);
   // Wine 8's CreateSymbolicLinkW reports success and makes nothing.
   return made && GetFileAttributesW(link.c_str()) != INVALID_FILE_ATTRIBUTES;
 }

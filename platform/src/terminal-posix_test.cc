@@ -46,7 +46,8 @@ TEST(TerminalColours, ReadsColourSequencesOfTheNamedTerminal) {
 }
 
 TEST(TerminalColours, NoneWithoutAUsableDescription) {
-  for (const char* value : {static_cast<const char*>(nullptr), "", "no-such-terminal-type", "dumb"}) {
+  for (const char* value :
+       {static_cast<const char*>(nullptr), "", "no-such-terminal-type", "dumb"}) {
     ScopedTerm term(value);
     EXPECT_FALSE(TerminalColours::from_environment().has_value())
         << "TERM=" << (value != nullptr ? value : "(unset)");

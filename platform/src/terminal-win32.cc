@@ -16,10 +16,14 @@ using console::write_console;
 
 WORD foreground_attribute(Colour colour) {
   switch (colour) {
-    case Colour::Red: return FOREGROUND_RED | FOREGROUND_INTENSITY;
-    case Colour::Green: return FOREGROUND_GREEN | FOREGROUND_INTENSITY;
-    case Colour::Yellow: return FOREGROUND_RED | FOREGROUND_GREEN | FOREGROUND_INTENSITY;
-    case Colour::Cyan: return FOREGROUND_GREEN | FOREGROUND_BLUE | FOREGROUND_INTENSITY;
+    case Colour::Red:
+      return FOREGROUND_RED | FOREGROUND_INTENSITY;
+    case Colour::Green:
+      return FOREGROUND_GREEN | FOREGROUND_INTENSITY;
+    case Colour::Yellow:
+      return FOREGROUND_RED | FOREGROUND_GREEN | FOREGROUND_INTENSITY;
+    case Colour::Cyan:
+      return FOREGROUND_GREEN | FOREGROUND_BLUE | FOREGROUND_INTENSITY;
   }
   return FOREGROUND_RED | FOREGROUND_GREEN | FOREGROUND_BLUE;
 }

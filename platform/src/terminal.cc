@@ -4,10 +4,14 @@ namespace platform {
 
 const std::string& TerminalColours::foreground(Colour colour) const {
   switch (colour) {
-    case Colour::Red: return red_;
-    case Colour::Green: return green_;
-    case Colour::Yellow: return yellow_;
-    case Colour::Cyan: return cyan_;
+    case Colour::Red:
+      return red_;
+    case Colour::Green:
+      return green_;
+    case Colour::Yellow:
+      return yellow_;
+    case Colour::Cyan:
+      return cyan_;
   }
   return reset_;
 }

@@ -6,11 +6,11 @@
 #include <unistd.h>
 
 #include <atomic>
-#include <chrono>
-#include <thread>
 #include <cerrno>
+#include <chrono>
 #include <cstring>
 #include <string_view>
+#include <thread>
 #include <utility>
 
 #include "broken_pipe_state-posix.h"
@@ -63,9 +63,8 @@ class StartAttributes {
       if (const int code = pthread_attr_init(&attributes_)) return code;
       ready_ = true;
     }
-    const bool same_mask = mask == nullptr
-                               ? !masked_
-                               : masked_ && std::memcmp(mask, &mask_, sizeof mask_) == 0;
+    const bool same_mask =
+        mask == nullptr ? !masked_ : masked_ && std::memcmp(mask, &mask_, sizeof mask_) == 0;
     if (!same_mask) {
       if (const int code = pthread_attr_setsigmask_np(&attributes_, mask)) return code;
       masked_ = mask != nullptr;

@@ -17,7 +17,7 @@ TEST(AppendWindowsArgument, QuotesAndEscapesOnlyWhereTheRuntimeNeedsIt) {
       {L"two words", L" \"two words\""},
       {L"tab\there", L" \"tab\there\""},
       {L"in\"side", L" \"in\\\"side\""},
-      {L"back\\slash", L" back\\slash"},               // no quotes: backslashes stay
+      {L"back\\slash", L" back\\slash"},                    // no quotes: backslashes stay
       {L"trailing two\\\\", L" \"trailing two\\\\\\\\\""},  // doubled before the closing quote
       {L"back\\\"slash quote", L" \"back\\\\\\\"slash quote\""},
   };

@@ -15,25 +15,38 @@ constexpr int kMaxLinks = 40;
 
 std::string_view type_name(fs::file_type type) {
   switch (type) {
-    case fs::file_type::regular: return "regular file";
-    case fs::file_type::directory: return "directory";
-    case fs::file_type::symlink: return "symbolic link";
-    case fs::file_type::block: return "block device";
-    case fs::file_type::character: return "character device";
-    case fs::file_type::fifo: return "FIFO";
-    case fs::file_type::socket: return "socket";
-    case fs::file_type::not_found: return "missing file";
-    default: return "special file";
+    case fs::file_type::regular:
+      return "regular file";
+    case fs::file_type::directory:
+      return "directory";
+    case fs::file_type::symlink:
+      return "symbolic link";
+    case fs::file_type::block:
+      return "block device";
+    case fs::file_type::character:
+      return "character device";
+    case fs::file_type::fifo:
+      return "FIFO";
+    case fs::file_type::socket:
+      return "socket";
+    case fs::file_type::not_found:
+      return "missing file";
+    default:
+      return "special file";
   }
 }
 
 TargetKind kind_of(fs::file_type type) {
   switch (type) {
-    case fs::file_type::not_found: return TargetKind::missing;
-    case fs::file_type::regular: return TargetKind::regular;
+    case fs::file_type::not_found:
+      return TargetKind::missing;
+    case fs::file_type::regular:
+      return TargetKind::regular;
     case fs::file_type::character:
-    case fs::file_type::fifo: return TargetKind::stream;
-    default: return TargetKind::forbidden;
+    case fs::file_type::fifo:
+      return TargetKind::stream;
+    default:
+      return TargetKind::forbidden;
   }
 }
 
@@ -66,7 +79,6 @@ LinkWalk walk_links(const fs::path& path) {
   walk.too_long = true;
   return walk;
 }
-
 
 }  // namespace
 
@@ -105,9 +117,9 @@ Result<WriteTarget> resolve_write_target(const fs::path& path, Links links) {
 
 Error not_a_regular_file(const WriteTarget& target) {
   const bool directory = target.type_name == type_name(fs::file_type::directory);
-  return Error::with_message(directory ? ErrorKind::IsADirectory : ErrorKind::InvalidInput,
-                             path_text(target.path) + " is a " + std::string(target.type_name) +
-                                 ", not a regular file");
+  return Error::with_message(
+      directory ? ErrorKind::IsADirectory : ErrorKind::InvalidInput,
+      path_text(target.path) + " is a " + std::string(target.type_name) + ", not a regular file");
 }
 
 }  // namespace platform

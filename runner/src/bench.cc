@@ -37,8 +37,8 @@ std::uint64_t iterations_per_sample(const std::function<void()>& body) {
 BenchFigures figures_of(std::vector<double> per_iteration) {
   std::sort(per_iteration.begin(), per_iteration.end());
   const std::size_t n = per_iteration.size();
-  const double median = n % 2 == 1 ? per_iteration[n / 2]
-                                   : (per_iteration[n / 2 - 1] + per_iteration[n / 2]) / 2;
+  const double median =
+      n % 2 == 1 ? per_iteration[n / 2] : (per_iteration[n / 2 - 1] + per_iteration[n / 2]) / 2;
   const std::size_t trimmed = n / 20;
   const double spread = per_iteration[n - 1 - trimmed] - per_iteration[trimmed];
   return {static_cast<std::uint64_t>(median), static_cast<std::uint64_t>(spread), std::nullopt};
@@ -59,8 +59,8 @@ void Bencher::iter(const std::function<void()>& body) {
   }
   BenchFigures figures = figures_of(std::move(per_iteration));
   if (bytes_ > 0 && figures.median_ns > 0) {
-    const double bytes_per_second = static_cast<double>(bytes_) * 1e9 /
-                                    static_cast<double>(figures.median_ns);
+    const double bytes_per_second =
+        static_cast<double>(bytes_) * 1e9 / static_cast<double>(figures.median_ns);
     figures.mib_per_second = static_cast<std::uint64_t>(bytes_per_second / (1024 * 1024));
   }
   figures_ = figures;

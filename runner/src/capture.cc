@@ -149,12 +149,12 @@ void install() {
 namespace runner {
 
 std::thread start_captured_thread(std::function<void()> body) {
-  return std::thread([sink = capture::current_sink(), stop = current_run_stop(),
-                      body = std::move(body)] {
-    const capture::Scope scope(sink);
-    const RunStopScope stop_scope(stop);
-    body();
-  });
+  return std::thread(
+      [sink = capture::current_sink(), stop = current_run_stop(), body = std::move(body)] {
+        const capture::Scope scope(sink);
+        const RunStopScope stop_scope(stop);
+        body();
+      });
 }
 
 }  // namespace runner

@@ -53,8 +53,9 @@ TEST(Checks, PassQuietlyWhenTheyHold) {
 TEST(Checks, RaiseAtTheirOwnPositionWithTheHookFirst) {
   const std::uint8_t produced[] = {120, 10};
   auto [eq, eq_text] = raised_by([] { check_eq(-1, 2, "exit code mismatch for x"); });
-  EXPECT_EQ(eq.message(), "assertion `left == right` failed: exit code mismatch for x\n"
-                          "  left: -1\n right: 2");
+  EXPECT_EQ(eq.message(),
+            "assertion `left == right` failed: exit code mismatch for x\n"
+            "  left: -1\n right: 2");
   EXPECT_EQ(eq.where().line(), __LINE__ - 3u);
   EXPECT_NE(eq_text.find(fmt::format("panicked at runner/src/checks_test.cc:{}:{}:\n{}\n",
                                      eq.where().line(), eq.where().column(), eq.message())),

@@ -23,8 +23,7 @@ class StandardOutput final : public Output {
 
 std::unique_ptr<Output> standard_output() { return std::make_unique<StandardOutput>(); }
 
-Console::Console(std::unique_ptr<Output> output,
-                 std::optional<platform::TerminalColours> colours)
+Console::Console(std::unique_ptr<Output> output, std::optional<platform::TerminalColours> colours)
     : output_(std::move(output)), colours_(std::move(colours)) {}
 
 void Console::write(std::string_view text) {
@@ -75,9 +74,12 @@ void Console::write(const Piece& piece) {
 bool colour_wanted(ColorConfig config, bool no_capture, bool stdout_is_terminal,
                    bool no_color_requested) {
   switch (config) {
-    case ColorConfig::always: return true;
-    case ColorConfig::never: return false;
-    case ColorConfig::auto_: return !no_capture && stdout_is_terminal && !no_color_requested;
+    case ColorConfig::always:
+      return true;
+    case ColorConfig::never:
+      return false;
+    case ColorConfig::auto_:
+      return !no_capture && stdout_is_terminal && !no_color_requested;
   }
   return false;
 }

@@ -92,8 +92,8 @@ TEST(Console, ColourWanted) {
       {ColorConfig::always, true, false, true},
       {ColorConfig::never, false, true, false},
       {ColorConfig::auto_, false, true, true},
-      {ColorConfig::auto_, false, false, false},  // a file or a pipe
-      {ColorConfig::auto_, true, true, false},    // output of tests may interleave
+      {ColorConfig::auto_, false, false, false},       // a file or a pipe
+      {ColorConfig::auto_, true, true, false},         // output of tests may interleave
       {ColorConfig::auto_, false, true, false, true},  // NO_COLOR
       {ColorConfig::always, false, true, true, true},  // asked for on the command line
   };

@@ -84,8 +84,8 @@ std::string not_shown(std::string_view reason, std::string_view golden, std::str
       std::mismatch(golden.begin(), golden.end(), produced.begin(), produced.end()).first;
   const auto offset = static_cast<std::size_t>(differing - golden.begin());
   return fmt::format("no line difference: {}; first difference at byte {}: {} {}, {} {}", reason,
-                     offset, sides.expected_short, snippet_at(golden, offset),
-                     sides.produced_short, snippet_at(produced, offset));
+                     offset, sides.expected_short, snippet_at(golden, offset), sides.produced_short,
+                     snippet_at(produced, offset));
 }
 
 std::string reason_not_shown(std::string_view golden, std::string_view produced,

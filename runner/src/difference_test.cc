@@ -9,8 +9,8 @@ namespace runner {
 namespace {
 
 const std::string kHeader = "--- golden\n+++ standard output of the run\n";
-constexpr DifferenceSides kSides{"golden", "standard output of the run", "golden file",
-                                 "produced output", "golden", "produced"};
+constexpr DifferenceSides kSides{
+    "golden", "standard output of the run", "golden file", "produced output", "golden", "produced"};
 
 // Built piece by piece: GCC 12's optimised build misreads a chain of string
 // additions that starts with a literal as an overlapping copy (-Wrestrict).

@@ -21,11 +21,14 @@ TEST(CatchFailure, LetsThreadCancellationUnwind) {
     auto* seen = static_cast<Outcome*>(raw);
     TestRecord record;
     record.name = "cancelled";
-    (void)catch_failure(record, [] {
-      for (;;) {
-        ::pause();  // a cancellation point
-      }
-    }, true);
+    (void)catch_failure(
+        record,
+        [] {
+          for (;;) {
+            ::pause();  // a cancellation point
+          }
+        },
+        true);
     seen->returned = true;  // not reached: the thread unwinds past it
     return nullptr;
   };

@@ -32,27 +32,26 @@ std::string module_offset(const platform::StackFrame& frame) {
   for (std::size_t i = 0; i < frames.size(); ++i) {
     const platform::StackFrame& frame = frames[i];
     if (style == BacktraceStyle::full) {
-      text += fmt::format("{:>4}: {}\n      at {}\n", i,
-                          frame.function.empty() ? "<unknown>" : frame.function,
-                          module_offset(frame));
+      text +=
+          fmt::format("{:>4}: {}\n      at {}\n", i,
+                      frame.function.empty() ? "<unknown>" : frame.function, module_offset(frame));
       continue;
     }
     if (frame.function.starts_with(kTestBoundary)) break;
     if (!frame.function.empty()) text += fmt::format("{:>4}: {}\n", i, frame.function);
   }
   if (style == BacktraceStyle::brief) {
-    text += fmt::format(
-        "note: Some details are omitted, run with `{}=full` for a verbose backtrace.\n",
-        settings::kBacktrace);
+    text +=
+        fmt::format("note: Some details are omitted, run with `{}=full` for a verbose backtrace.\n",
+                    settings::kBacktrace);
   }
   return text;
 }
 
 FailureText& process_hook() {
   // The setting is read once per process.
-  static FailureText hook([] {
-    return backtrace_style(process_settings().value(settings::kBacktrace));
-  }());
+  static FailureText hook(
+      [] { return backtrace_style(process_settings().value(settings::kBacktrace)); }());
   return hook;
 }
 
@@ -68,8 +67,7 @@ BacktraceStyle backtrace_style(const std::optional<std::string>& setting) {
   return BacktraceStyle::brief;
 }
 
-FailureText::Parts FailureText::render_parts(std::string_view thread_name,
-                                             std::uint64_t thread_id,
+FailureText::Parts FailureText::render_parts(std::string_view thread_name, std::uint64_t thread_id,
                                              const SourcePosition& where,
                                              std::string_view backtrace) {
   Parts parts{fmt::format("\nthread '{}' ({}) panicked at {}:{}:{}:\n", thread_name, thread_id,
@@ -78,9 +76,9 @@ FailureText::Parts FailureText::render_parts(std::string_view thread_name,
   if (style_ != BacktraceStyle::off) {
     parts.after += backtrace;
   } else if (!noted_.exchange(true)) {
-    parts.after += fmt::format(
-        "note: run with `{}=1` environment variable to display a backtrace\n",
-        settings::kBacktrace);
+    parts.after +=
+        fmt::format("note: run with `{}=1` environment variable to display a backtrace\n",
+                    settings::kBacktrace);
   }
   return parts;
 }

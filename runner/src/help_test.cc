@@ -4,8 +4,8 @@
 
 #include <string>
 
-#include "test_support/approved.h"
 #include "runner/options.h"
+#include "test_support/approved.h"
 
 namespace runner {
 namespace {
@@ -56,10 +56,10 @@ TEST(HelpEntry, FillsRowsAndBreaksAfterLongNames) {
   };
   for (const auto& c : cases) {
     const OptionSpec definition{.id = OptionId::test,
-                          .short_name = c.short_name,
-                          .long_name = c.long_name,
-                          .value_hint = c.value_hint,
-                          .description = c.description};
+                                .short_name = c.short_name,
+                                .long_name = c.long_name,
+                                .value_hint = c.value_hint,
+                                .description = c.description};
     EXPECT_EQ(help_entry(definition), c.expected);
   }
 }

@@ -85,9 +85,9 @@ class Child {
  public:
   Child(const char* test_case, const fs::path& started, int stderr_fd) {
     const std::string program = platform::path_text(test_support::own_executable());
-    std::vector<std::string> env_text{std::string(kCaseVariable) + "=" + test_case,
-                                      std::string(kStartedVariable) + "=" +
-                                          platform::path_text(started)};
+    std::vector<std::string> env_text{
+        std::string(kCaseVariable) + "=" + test_case,
+        std::string(kStartedVariable) + "=" + platform::path_text(started)};
     for (char** entry = environ; *entry != nullptr; ++entry) env_text.emplace_back(*entry);
     std::vector<char*> envp;
     for (auto& entry : env_text) envp.push_back(entry.data());

@@ -15,14 +15,19 @@ namespace {
 
 std::string outcome_text(const TestRecord& record, const TestOutcome& outcome) {
   switch (outcome.kind) {
-    case TestOutcome::Kind::ok: return "ok";
-    case TestOutcome::Kind::failed: return "failed";
-    case TestOutcome::Kind::failed_with_message: return fmt::format("failed: {}", outcome.message);
+    case TestOutcome::Kind::ok:
+      return "ok";
+    case TestOutcome::Kind::failed:
+      return "failed";
+    case TestOutcome::Kind::failed_with_message:
+      return fmt::format("failed: {}", outcome.message);
     case TestOutcome::Kind::ignored:
       return record.ignore_message ? fmt::format("ignored: {}", *record.ignore_message)
                                    : std::string("ignored");
-    case TestOutcome::Kind::time_limit_failed: return "failed (time limit exceeded)";
-    case TestOutcome::Kind::bench: return format_bench_figures(outcome.bench);
+    case TestOutcome::Kind::time_limit_failed:
+      return "failed (time limit exceeded)";
+    case TestOutcome::Kind::bench:
+      return format_bench_figures(outcome.bench);
   }
   return "failed";
 }

@@ -6,8 +6,8 @@ namespace runner {
 namespace {
 
 // Both timing options read the same settings; the sentence is kept once.
-#define RUNNER_THRESHOLD_SETTINGS                                                             \
-  "The thresholds are read from TEST_RUNNER_TIME_UNIT, TEST_RUNNER_TIME_INTEGRATION and "     \
+#define RUNNER_THRESHOLD_SETTINGS                                                            \
+  "The thresholds are read from TEST_RUNNER_TIME_UNIT, TEST_RUNNER_TIME_INTEGRATION and "    \
   "TEST_RUNNER_TIME_DOC, each written as WARN_MS,CRITICAL_MS: two numbers of milliseconds, " \
   "warn first."
 
@@ -41,10 +41,8 @@ constexpr std::array kTable{
                .experimental = true,
                .description = "Don't start new tests after the first failure",
                .flag = &RunOptions::fail_fast},
-    OptionSpec{.id = help,
-               .short_name = "h",
-               .long_name = "help",
-               .description = "Display this message"},
+    OptionSpec{
+        .id = help, .short_name = "h", .long_name = "help", .description = "Display this message"},
     OptionSpec{.id = logfile,
                .long_name = "logfile",
                .value_hint = "PATH",
@@ -104,12 +102,13 @@ constexpr std::array kTable{
                               "\nA test is marked slow from the warn time on and too slow from "
                               "the critical time on.\n"
                               "Not available for --format=terse"},
-    OptionSpec{.id = ensure_time,
-               .long_name = "ensure-time",
-               .experimental = true,
-               .description = "Treat excess of the test execution time limit as error.\n"
-                   RUNNER_THRESHOLD_SETTINGS
-                   "\nThe critical time is the limit a test must not exceed."},
+    OptionSpec{
+        .id = ensure_time,
+        .long_name = "ensure-time",
+        .experimental = true,
+        .description =
+            "Treat excess of the test execution time limit as error.\n" RUNNER_THRESHOLD_SETTINGS
+            "\nThe critical time is the limit a test must not exceed."},
     OptionSpec{.id = shuffle,
                .long_name = "shuffle",
                .experimental = true,

@@ -7,19 +7,23 @@
 #include <utility>
 #include <variant>
 
-#include "runner/number_reader.h"
 #include "option_table.h"
 #include "platform/utf8.h"
+#include "runner/number_reader.h"
 #include "runner/settings.h"
 
 namespace runner {
 
 TimeThreshold TimingOptions::limits_for(TestKind kind) const {
   switch (kind) {
-    case TestKind::unit: return unit_limits;
-    case TestKind::integration: return integration_limits;
-    case TestKind::documentation: return documentation_limits;
-    case TestKind::unknown: break;
+    case TestKind::unit:
+      return unit_limits;
+    case TestKind::integration:
+      return integration_limits;
+    case TestKind::documentation:
+      return documentation_limits;
+    case TestKind::unknown:
+      break;
   }
   return {std::chrono::seconds(60), std::chrono::seconds(120)};
 }
@@ -119,7 +123,8 @@ std::optional<OptionError> read_short_group(ArgumentCursor& cursor, ReadArgument
 std::optional<OptionError> refuse_repeats(const ReadArguments& read) {
   for (const OptionSpec& definition : option_table()) {
     if (!definition.repeatable && read.values(definition.id).size() > 1)
-      return OptionError{fmt::format("Option '{}' given more than once", definition.display_name())};
+      return OptionError{
+          fmt::format("Option '{}' given more than once", definition.display_name())};
   }
   return std::nullopt;
 }
@@ -130,8 +135,8 @@ ReadResult read_arguments(const std::vector<std::string>& args) {
     const std::string& arg = args[cursor.at];
     if (arg == "--") {
       // Everything after it is a filter, whatever it looks like.
-      read.filters.insert(read.filters.end(), args.begin() + static_cast<std::ptrdiff_t>(cursor.at) + 1,
-                          args.end());
+      read.filters.insert(read.filters.end(),
+                          args.begin() + static_cast<std::ptrdiff_t>(cursor.at) + 1, args.end());
       break;
     }
     std::optional<OptionError> error;
@@ -179,8 +184,8 @@ std::optional<std::string> read_threshold(const Settings& env, const char* name,
     // A count beyond what a duration holds is still "forever".
     constexpr auto kMostMilliseconds =
         static_cast<std::uint64_t>(std::numeric_limits<std::chrono::milliseconds::rep>::max());
-    parts[k] = std::chrono::milliseconds(
-        static_cast<std::chrono::milliseconds::rep>(std::min(std::get<0>(number), kMostMilliseconds)));
+    parts[k] = std::chrono::milliseconds(static_cast<std::chrono::milliseconds::rep>(
+        std::min(std::get<0>(number), kMostMilliseconds)));
   }
   if (parts[1] < parts[0])
     return std::string("Test execution warn time should be less or equal to the critical time");
@@ -225,7 +230,8 @@ Step refuse_experimental(const Given& given, RunOptions&) {
 // Every plain flag of the table sets its field.
 Step read_flags(const Given& given, RunOptions& options) {
   for (const OptionSpec& definition : option_table()) {
-    if (definition.flag != nullptr && given.read.given(definition.id)) options.*definition.flag = true;
+    if (definition.flag != nullptr && given.read.given(definition.id))
+      options.*definition.flag = true;
   }
   return std::nullopt;
 }
@@ -251,8 +257,8 @@ Step read_timing(const Given& given, RunOptions& options) {
 // --shuffle and --shuffle-seed, or their settings in the experimental mode.
 Step read_shuffle(const Given& given, RunOptions& options) {
   using enum OptionId;
-  options.shuffle = given.read.given(shuffle) ||
-                    (given.experimental && given.env.is_on(settings::kShuffle));
+  options.shuffle =
+      given.read.given(shuffle) || (given.experimental && given.env.is_on(settings::kShuffle));
   if (const std::string* seed = given.read.value(shuffle_seed)) {
     const auto number = read_unsigned(*seed);
     if (const auto* error = std::get_if<NumberError>(&number)) {
@@ -303,8 +309,8 @@ Step read_test_threads(const Given& given, RunOptions& options) {
   if (threads == nullptr) return std::nullopt;
   const auto number = read_unsigned(*threads, std::numeric_limits<std::size_t>::max());
   if (const auto* error = std::get_if<NumberError>(&number)) {
-    return OptionError{fmt::format(
-        "argument for --test-threads must be a number > 0 (error: {})", error->reason)};
+    return OptionError{
+        fmt::format("argument for --test-threads must be a number > 0 (error: {})", error->reason)};
   }
   if (std::get<0>(number) == 0) return OptionError{"argument for --test-threads must not be 0"};
   options.test_threads = static_cast<std::size_t>(std::get<0>(number));
@@ -335,22 +341,22 @@ Step read_format(const Given& given, RunOptions& options) {
     options.format = OutputFormat::terse;
   } else if (*value == "json" || *value == "junit") {
     if (!given.experimental) {
-      return OptionError{fmt::format(
-          "The \"{}\" format is only accepted with -Z unstable-options ({} set)", *value,
-          settings::kExperimental)};
+      return OptionError{
+          fmt::format("The \"{}\" format is only accepted with -Z unstable-options ({} set)",
+                      *value, settings::kExperimental)};
     }
     options.format = *value == "json" ? OutputFormat::json : OutputFormat::junit;
   } else {
-    return OptionError{fmt::format(
-        "argument for --format must be pretty, terse, json or junit (was {})", *value)};
+    return OptionError{
+        fmt::format("argument for --format must be pretty, terse, json or junit (was {})", *value)};
   }
   return std::nullopt;
 }
 
 // The steps in the order in which their problems are reported.
 constexpr Step (*kSteps[])(const Given&, RunOptions&) = {
-    refuse_experimental, read_flags,   read_timing,       read_shuffle, read_selection,
-    read_capture,        read_test_threads, read_color, read_format,
+    refuse_experimental, read_flags,        read_timing, read_shuffle, read_selection,
+    read_capture,        read_test_threads, read_color,  read_format,
 };
 
 // The meaning of what was read, step by step; the first problem ends it.

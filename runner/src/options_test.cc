@@ -33,9 +33,10 @@ RunOptions parse_ok(const Args& args, const Env& env = {}) {
 }
 
 TEST(ParseRunOptions, RejectsEachInvalidCommandLineWithItsMessage) {
-  const std::string no_permission = " is only accepted on the experimental channel of the "
-                                    "runner: pass -Z unstable-options with "
-                                    "TEST_RUNNER_EXPERIMENTAL set";
+  const std::string no_permission =
+      " is only accepted on the experimental channel of the "
+      "runner: pass -Z unstable-options with "
+      "TEST_RUNNER_EXPERIMENTAL set";
   struct Case {
     Args args;
     Env env;
@@ -54,64 +55,85 @@ TEST(ParseRunOptions, RejectsEachInvalidCommandLineWithItsMessage) {
       {{"--list", "--list"}, {}, "Option 'list' given more than once"},
       {{"-q", "--quiet"}, {}, "Option 'quiet' given more than once"},
       {{"-h", "--help"}, {}, "Option 'help' given more than once"},
-      {{"-Zunstable-options", "-Z", "unstable-options"}, kExperimental,
+      {{"-Zunstable-options", "-Z", "unstable-options"},
+       kExperimental,
        "Option 'Z' given more than once"},
-      {{"--no-capture", "--list", "--no-capture", "--list"}, {},
+      {{"--no-capture", "--list", "--no-capture", "--list"},
+       {},
        "Option 'list' given more than once"},
       // Experimental permission.
-      {{"-Z", "unstable-options"}, {},
+      {{"-Z", "unstable-options"},
+       {},
        "the option `Z` is only accepted when TEST_RUNNER_EXPERIMENTAL is set (a development "
        "build of the runner)"},
       {{"-Z", "foo"}, kExperimental, "Unrecognized option to `Z`"},
       {{"-Zunstable"}, kExperimental, "Unrecognized option to `Z`"},
       {{"--fail-fast"}, {}, "The \"fail-fast\" flag" + no_permission},
-      {{"--shuffle", "--force-run-in-process"}, {},
+      {{"--shuffle", "--force-run-in-process"},
+       {},
        "The \"force-run-in-process\" flag" + no_permission},
-      {{"--shuffle", "--exclude-expects-failure"}, {},
+      {{"--shuffle", "--exclude-expects-failure"},
+       {},
        "The \"exclude-expects-failure\" flag" + no_permission},
       {{"--ensure-time", "--report-time"}, {}, "The \"report-time\" flag" + no_permission},
       {{"--shuffle-seed", "1", "--shuffle"}, {}, "The \"shuffle\" flag" + no_permission},
       {{"--shuffle-seed", "1"}, {}, "The \"shuffle-seed\" option" + no_permission},
-      {{"--shuffle"}, {{settings::kShuffle, "1"}, {settings::kExperimental, "1"}},
+      {{"--shuffle"},
+       {{settings::kShuffle, "1"}, {settings::kExperimental, "1"}},
        "The \"shuffle\" flag" + no_permission},
       // Values.
-      {{"-Zunstable-options", "--shuffle-seed", "x"}, kExperimental,
+      {{"-Zunstable-options", "--shuffle-seed", "x"},
+       kExperimental,
        "argument for --shuffle-seed must be a number (error: invalid digit found in string)"},
-      {{"-Zunstable-options", "--shuffle-seed=18446744073709551616"}, kExperimental,
+      {{"-Zunstable-options", "--shuffle-seed=18446744073709551616"},
+       kExperimental,
        "argument for --shuffle-seed must be a number (error: number too large to fit in target "
        "type)"},
-      {{"--ignored", "--include-ignored"}, {},
+      {{"--ignored", "--include-ignored"},
+       {},
        "the options --include-ignored and --ignored are mutually exclusive"},
-      {{"--test-threads", "0", "--ignored", "--include-ignored"}, {},
+      {{"--test-threads", "0", "--ignored", "--include-ignored"},
+       {},
        "the options --include-ignored and --ignored are mutually exclusive"},
       {{"--test-threads", "0"}, {}, "argument for --test-threads must not be 0"},
       {{"--test-threads", "+0"}, {}, "argument for --test-threads must not be 0"},
-      {{"--test-threads", "x"}, {},
+      {{"--test-threads", "x"},
+       {},
        "argument for --test-threads must be a number > 0 (error: invalid digit found in string)"},
-      {{"--test-threads="}, {},
+      {{"--test-threads="},
+       {},
        "argument for --test-threads must be a number > 0 (error: cannot parse integer from empty "
        "string)"},
-      {{"--test-threads", "-1"}, {},
+      {{"--test-threads", "-1"},
+       {},
        "argument for --test-threads must be a number > 0 (error: invalid digit found in string)"},
-      {{"--test-threads", "+"}, {},
+      {{"--test-threads", "+"},
+       {},
        "argument for --test-threads must be a number > 0 (error: invalid digit found in string)"},
-      {{"--test-threads", " 2"}, {},
+      {{"--test-threads", " 2"},
+       {},
        "argument for --test-threads must be a number > 0 (error: invalid digit found in string)"},
-      {{"--test-threads", "18446744073709551616"}, {},
+      {{"--test-threads", "18446744073709551616"},
+       {},
        "argument for --test-threads must be a number > 0 (error: number too large to fit in "
        "target type)"},
-      {{"--color", "sometimes"}, {},
+      {{"--color", "sometimes"},
+       {},
        "argument for --color must be auto, always, or never (was sometimes)"},
       {{"--color=Always"}, {}, "argument for --color must be auto, always, or never (was Always)"},
-      {{"--format", "xml", "--color", "bad"}, {},
+      {{"--format", "xml", "--color", "bad"},
+       {},
        "argument for --color must be auto, always, or never (was bad)"},
-      {{"--format", "json"}, {},
+      {{"--format", "json"},
+       {},
        "The \"json\" format is only accepted with -Z unstable-options (TEST_RUNNER_EXPERIMENTAL "
        "set)"},
-      {{"--format=junit"}, kExperimental,
+      {{"--format=junit"},
+       kExperimental,
        "The \"junit\" format is only accepted with -Z unstable-options (TEST_RUNNER_EXPERIMENTAL "
        "set)"},
-      {{"--format", "xml"}, {},
+      {{"--format", "xml"},
+       {},
        "argument for --format must be pretty, terse, json or junit (was xml)"},
   };
   for (const auto& c : cases) {
@@ -154,9 +176,11 @@ TEST(ParseRunOptions, MalformedSettingsStopTheExecutable) {
        with_permission({{settings::kTimeUnit, "5"}}),
        "Duration variable TEST_RUNNER_TIME_UNIT expected to have 2 numbers separated by comma, "
        "but got 5"},
-      {{"-Zunstable-options"}, with_permission({{settings::kShuffleSeed, "abc"}}),
+      {{"-Zunstable-options"},
+       with_permission({{settings::kShuffleSeed, "abc"}}),
        "TEST_RUNNER_SHUFFLE_SEED is `abc`, should be a number."},
-      {{"-Zunstable-options"}, with_permission({{settings::kShuffleSeed, "-1"}}),
+      {{"-Zunstable-options"},
+       with_permission({{settings::kShuffleSeed, "-1"}}),
        "TEST_RUNNER_SHUFFLE_SEED is `-1`, should be a number."},
   };
   for (const auto& c : cases) {
@@ -177,17 +201,16 @@ TEST(ParseRunOptions, HelpComesBeforeEveryCheckOfValues) {
            {"-Zfoo", "--help"},
            {"--ignored", "--include-ignored", "-h"},
        }) {
-    EXPECT_TRUE(std::holds_alternative<HelpRequested>(parse(args)))
-        << testing::PrintToString(args);
+    EXPECT_TRUE(std::holds_alternative<HelpRequested>(parse(args))) << testing::PrintToString(args);
   }
   // After "--" it is a filter, like any other text.
   EXPECT_EQ(parse_ok({"--", "--help"}).filters, Args{"--help"});
 }
 
 TEST(ParseRunOptions, ReadsFiltersAndValuesWhereverTheyStand) {
-  const RunOptions options = parse_ok({"alpha", "--exact", "-", "--skip", "--list", "beta",
-                                       "--skip=-q", "--test-threads", "+2", "--", "--list",
-                                       "-q", "--"});
+  const RunOptions options =
+      parse_ok({"alpha", "--exact", "-", "--skip", "--list", "beta", "--skip=-q", "--test-threads",
+                "+2", "--", "--list", "-q", "--"});
   EXPECT_EQ(options.filters, (Args{"alpha", "-", "beta", "--list", "-q", "--"}));
   EXPECT_EQ(options.skip, (Args{"--list", "-q"}));
   EXPECT_TRUE(options.exact);
@@ -252,10 +275,10 @@ TEST(ParseRunOptions, ExperimentalOptionsNeedBothTheFlagAndTheSetting) {
   EXPECT_EQ(options.format, OutputFormat::json);
   EXPECT_EQ(parse_ok({"-Zunstable-options", "--format=junit"}, kExperimental).format,
             OutputFormat::junit);
-  EXPECT_EQ(parse_ok({"-Zunstable-options", "--shuffle-seed", "18446744073709551615"},
-                     kExperimental)
-                .shuffle_seed,
-            18446744073709551615u);
+  EXPECT_EQ(
+      parse_ok({"-Zunstable-options", "--shuffle-seed", "18446744073709551615"}, kExperimental)
+          .shuffle_seed,
+      18446744073709551615u);
 }
 
 TEST(ParseRunOptions, ShuffleSettingsApplyOnlyWithPermission) {

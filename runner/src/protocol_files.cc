@@ -25,14 +25,16 @@ platform::Result<ResultFile> ResultFile::open(const fs::path& path) {
   if (!target) return target.error();
   switch (target.value().kind) {
     case platform::TargetKind::missing:
-    case platform::TargetKind::regular: return ResultFile(target.value().path, nullptr);
+    case platform::TargetKind::regular:
+      return ResultFile(target.value().path, nullptr);
     case platform::TargetKind::stream: {
       // Append mode neither creates nor empties anything here.
       auto opened = platform::open_c_file(target.value().path, "ab");
       if (!opened) return opened.error();
       return ResultFile(target.value().path, std::move(opened).value());
     }
-    case platform::TargetKind::forbidden: break;
+    case platform::TargetKind::forbidden:
+      break;
   }
   return platform::not_a_regular_file(target.value());
 }
@@ -43,8 +45,8 @@ void ResultFile::replace(const Content& content) {
     errno = 0;
     bool written = true;
     content([&](std::string_view piece) {
-      written = written &&
-                std::fwrite(piece.data(), 1, piece.size(), stream_.get()) == piece.size();
+      written =
+          written && std::fwrite(piece.data(), 1, piece.size(), stream_.get()) == piece.size();
     });
     if (!written || std::fflush(stream_.get()) != 0) fail(last_c_error());
     return;
@@ -71,9 +73,12 @@ platform::Result<void> touch_shard_status_file(const fs::path& path) {
   if (!target) return target.error();
   switch (target.value().kind) {
     case platform::TargetKind::missing:
-    case platform::TargetKind::regular: return platform::touch_file(path);
-    case platform::TargetKind::stream: return {};  // there already; opening a FIFO would wait
-    case platform::TargetKind::forbidden: break;
+    case platform::TargetKind::regular:
+      return platform::touch_file(path);
+    case platform::TargetKind::stream:
+      return {};  // there already; opening a FIFO would wait
+    case platform::TargetKind::forbidden:
+      break;
   }
   return platform::not_a_regular_file(target.value());
 }

@@ -11,11 +11,14 @@ int body_calls = 0;
 RUNNER_TEST(zeta_plain) { ++body_calls; }
 RUNNER_TEST(alpha_integration, runner::integration) {}
 RUNNER_TEST(mid_ignored, runner::unit, runner::ignored("not today")) {}
-  RUNNER_TEST(beta_should_fail, runner::should_fail("expected text"), runner::documentation) {}
+RUNNER_TEST(beta_should_fail, runner::should_fail("expected text"), runner::documentation) {}
 int bench_iterations = 0;
-RUNNER_BENCH(gamma_bench, runner::unit) { bencher.iter([] { ++bench_iterations; }); }
+RUNNER_BENCH(gamma_bench, runner::unit) {
+  bencher.iter([] { ++bench_iterations; });
+}
 
-const runner::TestRecord& find(const std::vector<runner::TestRecord>& tests, std::string_view name) {
+const runner::TestRecord& find(const std::vector<runner::TestRecord>& tests,
+                               std::string_view name) {
   for (const auto& test : tests) {
     if (test.name == name) return test;
   }
@@ -27,8 +30,8 @@ TEST(RegisteredTests, AreSortedByName) {
   for (const auto& test : runner::registered_tests()) {
     if (test.name != "kappa_made_at_run_time") names.push_back(test.name);
   }
-  EXPECT_EQ(names, (std::vector<std::string>{"alpha_integration", "beta_should_fail",
-                                             "gamma_bench", "mid_ignored", "zeta_plain"}));
+  EXPECT_EQ(names, (std::vector<std::string>{"alpha_integration", "beta_should_fail", "gamma_bench",
+                                             "mid_ignored", "zeta_plain"}));
 }
 
 TEST(RegisteredTests, RecordTheNamesPositionInTheSource) {
@@ -97,8 +100,8 @@ TEST(RegisteredTests, ABenchmarksEntryRunsItsBodyOnceAndTheBencherMeasuresIt) {
 // listed in name order, positioned at the code that made it.
 TEST(RegisteredTests, IncludeTestsMadeAtRunTime) {
   int calls = 0;
-  runner::TestRecord made =
-      runner::make_test("kappa_made_at_run_time", [&calls] { ++calls; }, runner::TestKind::unit);
+  runner::TestRecord made = runner::make_test(
+      "kappa_made_at_run_time", [&calls] { ++calls; }, runner::TestKind::unit);
   const std::uint32_t line = __LINE__ - 1;
   EXPECT_EQ(made.source_path, "runner/src/registration_test.cc");
   EXPECT_EQ(made.start_line, line);
@@ -109,9 +112,9 @@ TEST(RegisteredTests, IncludeTestsMadeAtRunTime) {
   runner::register_test(std::move(made));
   std::vector<std::string> names;
   for (const auto& test : runner::registered_tests()) names.push_back(test.name);
-  EXPECT_EQ(names, (std::vector<std::string>{"alpha_integration", "beta_should_fail",
-                                             "gamma_bench", "kappa_made_at_run_time",
-                                             "mid_ignored", "zeta_plain"}));
+  EXPECT_EQ(names,
+            (std::vector<std::string>{"alpha_integration", "beta_should_fail", "gamma_bench",
+                                      "kappa_made_at_run_time", "mid_ignored", "zeta_plain"}));
 }
 
 }  // namespace

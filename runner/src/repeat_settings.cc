@@ -39,7 +39,8 @@ std::optional<OptionError> read_repeat_settings(const Settings& env, RunOptions&
   }
   if (const auto text = env.non_empty(settings::kFlaky)) {
     if (*text != "fail" && *text != "pass") {
-      return OptionError{fmt::format("{} is `{}`, should be fail or pass", settings::kFlaky, *text)};
+      return OptionError{
+          fmt::format("{} is `{}`, should be fail or pass", settings::kFlaky, *text)};
     }
     options.flaky_fails = *text == "fail";
   }

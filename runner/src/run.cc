@@ -12,8 +12,8 @@
 #include "finished_queue.h"
 #include "live_runs.h"
 #include "runner/number_reader.h"
-#include "runner/text.h"
 #include "runner/settings.h"
+#include "runner/text.h"
 #include "selection.h"
 #include "shuffle.h"
 #include "test_execution.h"
@@ -28,7 +28,7 @@ using Clock = FinishedQueue::Clock;
 // that does nothing allocates nothing on its own.
 struct RunningTest {
   std::size_t position = 0;
-  platform::Thread thread;  // empty when the test ran on the runner's thread
+  platform::Thread thread;              // empty when the test ran on the runner's thread
   std::shared_ptr<capture::Sink> sink;  // null without capture
   // Written by the test's thread before it hands over the position, read
   // after the queue gives it: the queue's lock orders the two.
@@ -273,12 +273,11 @@ class Run {
       if (settings_.capture) slot->sink = std::make_shared<capture::Sink>();
 #endif
       const RunStopScope stop_scope(*slot->stop);
-      slot->raised_after_result = execute_test(
-          slot->position, tests_[slot->position], settings_, slot->sink,
-          [this, slot](FinishedTest finished) {
-            slot->finished = std::move(finished);
-            queue_->push(slot->position);
-          });
+      slot->raised_after_result = execute_test(slot->position, tests_[slot->position], settings_,
+                                               slot->sink, [this, slot](FinishedTest finished) {
+                                                 slot->finished = std::move(finished);
+                                                 queue_->push(slot->position);
+                                               });
       // Its home is gone: an interrupt need not wait for it any more.
       live_->settle(slot->position);
     };
@@ -363,7 +362,8 @@ class Run {
   RunTally tally_;
   // Shared with the interrupt watcher, which may wake it after the run.
   std::shared_ptr<FinishedQueue> queue_ = std::make_shared<FinishedQueue>();
-  std::shared_ptr<LiveRuns> live_ = seams_.live_runs ? seams_.live_runs : std::make_shared<LiveRuns>();
+  std::shared_ptr<LiveRuns> live_ =
+      seams_.live_runs ? seams_.live_runs : std::make_shared<LiveRuns>();
   std::deque<std::pair<Clock::time_point, std::size_t>> deadlines_;
   // With retries: the attempts started of each test, and the failed ones
   // kept until its last attempt is reported.
@@ -398,8 +398,7 @@ namespace {
 // TEST_RUNNER_REPEAT=until-fail:N: whole runs of the selection, each
 // reported in full, until one fails or N have passed.
 RunResult<bool> run_rounds(const RunOptions& options, const std::vector<TestRecord>& selected,
-                           const ReportTargets& targets, RunSeams seams,
-                           std::size_t filtered_out) {
+                           const ReportTargets& targets, RunSeams seams, std::size_t filtered_out) {
   // One registry of running tests for every round, so that an interrupt
   // reaches whichever round is running.
   if (!seams.live_runs) seams.live_runs = std::make_shared<LiveRuns>();
@@ -436,8 +435,8 @@ RunResult<bool> run_tests(const RunOptions& options, std::vector<TestRecord> reg
   std::vector<TestRecord> selected = select_tests(options, std::move(registry));
   // Before sharding: one shard of a selection may well be empty.
   if (options.fail_if_empty && selected.empty()) {
-    return RunError(RunRefused{
-        fmt::format("the run selects no test, and {} is set", settings::kFailIfEmpty)});
+    return RunError(
+        RunRefused{fmt::format("the run selects no test, and {} is set", settings::kFailIfEmpty)});
   }
   if (options.shard) selected = keep_shard(*options.shard, std::move(selected));
   const std::size_t filtered_out = registered - selected.size();

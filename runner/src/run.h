@@ -14,9 +14,9 @@
 #include <variant>
 #include <vector>
 
+#include "live_runs.h"
 #include "platform/result.h"
 #include "platform/thread.h"
-#include "live_runs.h"
 #include "runner/options.h"
 #include "runner/reporter.h"
 #include "runner/test.h"
@@ -33,8 +33,7 @@ struct ReportTargets {
                                        std::optional<Duration>)>
       log_result;
   // The log file's line for a listed test; empty without a log file.
-  std::function<platform::Result<void>(std::string_view type_word, const TestRecord&)>
-      log_listed;
+  std::function<platform::Result<void>(std::string_view type_word, const TestRecord&)> log_listed;
   // The reporter records every test's duration (the result file does), so
   // durations are measured without timing too; the console formats and the
   // log show them with timing only.

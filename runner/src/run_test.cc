@@ -15,22 +15,23 @@
 #include "platform/thread.h"
 #include "runner/bench.h"
 #include "runner/run_stop.h"
-#include "test_support/recording_reporter.h"
 #include "runner/settings.h"
+#include "test_support/recording_reporter.h"
 
 namespace runner {
 namespace {
 
 using namespace std::chrono_literals;
+using test_support::RecordingReporter;
 using ::testing::ElementsAre;
 using ::testing::HasSubstr;
 using ::testing::Not;
-using test_support::RecordingReporter;
 
 // Long enough for anything a busy machine may do; only reached on failure.
 constexpr auto kPatience = 60s;
 
-TestRecord make_test(std::string name, std::function<void()> body = [] {}) {
+TestRecord make_test(
+    std::string name, std::function<void()> body = [] {}) {
   TestRecord record;
   record.name = std::move(name);
   record.source_path = "runner/src/run_test.cc";
@@ -77,7 +78,7 @@ void wait_until(Condition condition) {
 class RunTest : public ::testing::Test {
  protected:
   RunResult<bool> run(const RunOptions& options, std::vector<TestRecord> tests,
-                             RecordingReporter& to) {
+                      RecordingReporter& to) {
     const ReportTargets targets{to, report_error, log_result, {}};
     return run_tests(options, std::move(tests), targets, seams);
   }
@@ -102,11 +103,10 @@ TEST_F(RunTest, OneThreadRunsInRegistryOrderEachOnAThreadNamedAfterIt) {
   const auto succeeded = run(with_threads(1), tests);
   ASSERT_TRUE(succeeded.ok());
   EXPECT_TRUE(succeeded.value());
-  EXPECT_THAT(reporter.events,
-              ElementsAre("run_start 3", "start first", "result first ok",
-                          "start second_with_a_name_over_fifteen_bytes",
-                          "result second_with_a_name_over_fifteen_bytes ok", "start third",
-                          "result third ok", "run_finish"));
+  EXPECT_THAT(reporter.events, ElementsAre("run_start 3", "start first", "result first ok",
+                                           "start second_with_a_name_over_fifteen_bytes",
+                                           "result second_with_a_name_over_fifteen_bytes ok",
+                                           "start third", "result third ok", "run_finish"));
   EXPECT_THAT(log.entries(), ElementsAre("first on first",
                                          "second_with_a_name_over_fifteen_bytes on "
                                          "second_with_a_name_over_fifteen_bytes",
@@ -158,9 +158,8 @@ TEST_F(RunTest, FailFastStartsNothingAfterTheFirstFailure) {
                     make_test("c_never_starts")});
   ASSERT_TRUE(succeeded.ok());
   EXPECT_FALSE(succeeded.value());
-  EXPECT_THAT(reporter.events,
-              ElementsAre("run_start 3", "start a_passes", "result a_passes ok", "start b_fails",
-                          "result b_fails failed", "run_finish"));
+  EXPECT_THAT(reporter.events, ElementsAre("run_start 3", "start a_passes", "result a_passes ok",
+                                           "start b_fails", "result b_fails failed", "run_finish"));
   EXPECT_EQ(reporter.final_tally.passed, 1u);
   EXPECT_EQ(reporter.final_tally.failed, 1u);
 }
@@ -207,8 +206,8 @@ TEST_F(RunTest, AnInterruptEndsTheRunWithoutASummary) {
 }
 
 TEST_F(RunTest, AFailedTestDoesNotStopTheOthers) {
-  const auto succeeded = run(with_threads(3), {make_test("a"), make_test("b", [] { fail("x"); }),
-                                               make_test("c")});
+  const auto succeeded =
+      run(with_threads(3), {make_test("a"), make_test("b", [] { fail("x"); }), make_test("c")});
   ASSERT_TRUE(succeeded.ok());
   EXPECT_FALSE(succeeded.value());
   EXPECT_EQ(reporter.final_tally.passed, 2u);
@@ -238,7 +237,8 @@ TEST_F(RunTest, NoWarningWithOneThread) {
 }
 
 TEST_F(RunTest, AThreadLimitRunsTheTestOnTheRunnersThread) {
-  seams.start_thread = [](std::string, std::function<void()>) -> platform::Result<platform::Thread> {
+  seams.start_thread = [](std::string,
+                          std::function<void()>) -> platform::Result<platform::Thread> {
     return platform::Error::of_kind(platform::ErrorKind::WouldBlock);
   };
   ThreadLog log;
@@ -284,7 +284,8 @@ TEST_F(RunTest, AThreadLimitReachedMidRunRunsTheRestOnTheRunnersThread) {
 }
 
 TEST_F(RunTest, AnyOtherRefusalToStartAThreadStopsTheRun) {
-  seams.start_thread = [](std::string, std::function<void()>) -> platform::Result<platform::Thread> {
+  seams.start_thread = [](std::string,
+                          std::function<void()>) -> platform::Result<platform::Thread> {
     return platform::Error::from_errno(1);  // EPERM
   };
   const auto result = run(with_threads(2), {make_test("a")});
@@ -417,8 +418,9 @@ TEST_F(RunTest, TheFailureHeaderNamesTheTestInFullAndItsThread) {
   const unsigned line = __LINE__ - 2;
   ASSERT_TRUE(run(with_threads(2), {failing}).ok());
   const auto& output = reporter.result_of(name)->output;
-  EXPECT_THAT(output, HasSubstr(fmt::format("\nthread '{}' ({}) panicked at runner/src/run_test.cc:{}:",
-                                            name, tid.load(), line)));
+  EXPECT_THAT(output, HasSubstr(fmt::format(
+                          "\nthread '{}' ({}) panicked at runner/src/run_test.cc:{}:", name,
+                          tid.load(), line)));
   EXPECT_THAT(output, HasSubstr(":\nit broke\n"));
   EXPECT_EQ(reporter.result_of(name)->outcome.kind, TestOutcome::Kind::failed);
 }
@@ -597,17 +599,16 @@ TEST_F(RunTest, UntilFailRunsWholeRoundsAndStopsAfterTheFirstThatFails) {
   const auto body = [&calls] {
     if (++calls == 3) fail("third time");
   };
-  const auto succeeded =
-      run(repeated(Repeat::Mode::until_fail, 5, 1), {make_test("chased", body)});
+  const auto succeeded = run(repeated(Repeat::Mode::until_fail, 5, 1), {make_test("chased", body)});
   ASSERT_TRUE(succeeded.ok());
   EXPECT_FALSE(succeeded.value());
   EXPECT_EQ(calls.load(), 3);
-  EXPECT_THAT(reporter.events,
-              ElementsAre("round 1 of 5", "run_start 1", "start chased", "result chased ok",
-                          "run_finish", "round 2 of 5", "run_start 1", "start chased",
-                          "result chased ok", "run_finish", "round 3 of 5", "run_start 1",
-                          "start chased", "result chased failed", "run_finish",
-                          "rounds_finish 3 of 5, failed 3"));
+  EXPECT_THAT(
+      reporter.events,
+      ElementsAre("round 1 of 5", "run_start 1", "start chased", "result chased ok", "run_finish",
+                  "round 2 of 5", "run_start 1", "start chased", "result chased ok", "run_finish",
+                  "round 3 of 5", "run_start 1", "start chased", "result chased failed",
+                  "run_finish", "rounds_finish 3 of 5, failed 3"));
 }
 
 TEST_F(RunTest, UntilFailPassesWhenEveryRoundPasses) {
@@ -672,10 +673,11 @@ TEST(ResolveConcurrency, ASettingThatIsNotAPositiveIntegerStopsTheRun) {
 TEST(ListTests, ListsTheSelectedTestsAndLogsEachFirst) {
   RecordingReporter reporter;
   std::vector<std::string> logged;
-  ReportTargets targets{reporter, {}, {}, [&](std::string_view type_word, const TestRecord& record) {
-                          logged.push_back(fmt::format("{} {}", type_word, record.name));
-                          return platform::Result<void>();
-                        }};
+  ReportTargets targets{
+      reporter, {}, {}, [&](std::string_view type_word, const TestRecord& record) {
+        logged.push_back(fmt::format("{} {}", type_word, record.name));
+        return platform::Result<void>();
+      }};
   auto ignored = make_test("b_ignored");
   ignored.ignore = true;
   RunOptions options;

@@ -9,12 +9,12 @@
 #include <fmt/format.h>
 #include <fmt/ranges.h>
 
-#include "log_file.h"
 #include "failure_hook.h"
 #include "live_runs.h"
-#include "platform/file.h"
+#include "log_file.h"
 #include "platform/broken_pipe.h"
 #include "platform/environment.h"
+#include "platform/file.h"
 #include "platform/interrupts.h"
 #include "platform/path_text.h"
 #include "platform/terminal.h"
@@ -22,8 +22,8 @@
 #include "protocol_files.h"
 #include "repeat_settings.h"
 #include "reporters/fan_out.h"
-#include "reporters/listing_details.h"
 #include "reporters/junit_document.h"
+#include "reporters/listing_details.h"
 #include "run.h"
 #include "runner/console.h"
 #include "runner/runner.h"
@@ -328,9 +328,8 @@ void runner_main(const std::vector<std::string>& args, std::vector<TestRecord> r
     exit_failed();
   }
 
-  const int status =
-      run_under_protocol(options, std::get<TestProtocol>(protocol), std::move(tests), env,
-                         suite_name_of(args));
+  const int status = run_under_protocol(options, std::get<TestProtocol>(protocol), std::move(tests),
+                                        env, suite_name_of(args));
   if (status != kSuccessStatus) std::exit(status);
 }
 

@@ -103,7 +103,8 @@ TEST(RunnerMain, ExitsWith101AfterReportingEveryTestWhenOneFails) {
   const auto output = run_child("failing");
   EXPECT_EQ(output.exit_code, 101);
   EXPECT_THAT(output.stdout_bytes, HasSubstr("thread 'failing_test_with_a_long_name' ("));
-  EXPECT_THAT(output.stdout_bytes, HasSubstr("it failed\nnote: run with `TEST_RUNNER_BACKTRACE=1`"));
+  EXPECT_THAT(output.stdout_bytes,
+              HasSubstr("it failed\nnote: run with `TEST_RUNNER_BACKTRACE=1`"));
   EXPECT_THAT(output.stdout_bytes, HasSubstr("test passing_test ... ok"));
   EXPECT_EQ(output.stderr_bytes, "");
 }
@@ -140,8 +141,8 @@ TEST(RunnerMain, InvalidSettingsRaiseAFailureOnTheMainThread) {
               HasSubstr(":\nTEST_RUNNER_THREADS is `0`, should be a positive integer.\n"));
   EXPECT_THAT(threads.stdout_bytes, Not(HasSubstr("test passing_test")));
 
-  const auto seed = run_child("experimental", {{"TEST_RUNNER_EXPERIMENTAL", "1"},
-                                               {"TEST_RUNNER_SHUFFLE_SEED", "abc"}});
+  const auto seed = run_child(
+      "experimental", {{"TEST_RUNNER_EXPERIMENTAL", "1"}, {"TEST_RUNNER_SHUFFLE_SEED", "abc"}});
   EXPECT_EQ(seed.exit_code, 101);
   EXPECT_THAT(seed.stderr_bytes, StartsWith("\nthread 'main' ("));
   EXPECT_THAT(seed.stderr_bytes,

@@ -23,8 +23,7 @@ std::vector<TestRecord> select_tests(const RunOptions& options, std::vector<Test
       return true;
     }
     if (matches_any(test.name, options.skip, options.exact)) return true;
-    if (options.exclude_expects_failure &&
-        test.expects_failure.mode != ExpectsFailure::Mode::no) {
+    if (options.exclude_expects_failure && test.expects_failure.mode != ExpectsFailure::Mode::no) {
       return true;
     }
     return options.ignored == IgnoredSelection::only && !test.ignore;

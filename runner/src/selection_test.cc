@@ -13,7 +13,7 @@ std::vector<TestRecord> registry() {
     record.name = name;
     tests.push_back(record);
   }
-  tests[2].ignore = true;  // golden_list_empty
+  tests[2].ignore = true;                                     // golden_list_empty
   tests[3].expects_failure.mode = ExpectsFailure::Mode::yes;  // golden_stop_all
   return tests;
 }
@@ -38,38 +38,47 @@ RunOptions with(auto&& change) {
 
 TEST(SelectTests, KeepsRegistryOrderAndAppliesEveryRule) {
   const SelectionCase cases[] = {
-      {"no filter keeps all", {},
+      {"no filter keeps all",
+       {},
        {"golden_deliver", "golden_deliver_no_target", "golden_list_empty", "golden_stop_all",
         "golden_stop_nonexistent"}},
-      {"substring filter", with([](RunOptions& o) { o.filters = {"golden_deliver"}; }),
+      {"substring filter",
+       with([](RunOptions& o) { o.filters = {"golden_deliver"}; }),
        {"golden_deliver", "golden_deliver_no_target"}},
-      {"exact filter", with([](RunOptions& o) {
+      {"exact filter",
+       with([](RunOptions& o) {
          o.filters = {"golden_deliver"};
          o.exact = true;
        }),
        {"golden_deliver"}},
-      {"any of several filters", with([](RunOptions& o) { o.filters = {"stop_all", "list"}; }),
+      {"any of several filters",
+       with([](RunOptions& o) {
+         o.filters = {"stop_all", "list"};
+       }),
        {"golden_list_empty", "golden_stop_all"}},
       {"filter matching nothing", with([](RunOptions& o) { o.filters = {"nothing"}; }), {}},
-      {"skip", with([](RunOptions& o) { o.skip = {"golden_stop"}; }),
+      {"skip",
+       with([](RunOptions& o) { o.skip = {"golden_stop"}; }),
        {"golden_deliver", "golden_deliver_no_target", "golden_list_empty"}},
-      {"exact skip needs the whole name", with([](RunOptions& o) {
+      {"exact skip needs the whole name",
+       with([](RunOptions& o) {
          o.skip = {"golden_stop", "golden_deliver"};
          o.exact = true;
        }),
        {"golden_deliver_no_target", "golden_list_empty", "golden_stop_all",
         "golden_stop_nonexistent"}},
-      {"filters and skips combine", with([](RunOptions& o) {
+      {"filters and skips combine",
+       with([](RunOptions& o) {
          o.filters = {"deliver", "stop"};
          o.skip = {"no"};
        }),
        {"golden_deliver", "golden_stop_all"}},
-      {"exclude tests that expect to fail", with([](RunOptions& o) {
-         o.exclude_expects_failure = true;
-       }),
+      {"exclude tests that expect to fail",
+       with([](RunOptions& o) { o.exclude_expects_failure = true; }),
        {"golden_deliver", "golden_deliver_no_target", "golden_list_empty",
         "golden_stop_nonexistent"}},
-      {"only ignored tests", with([](RunOptions& o) { o.ignored = IgnoredSelection::only; }),
+      {"only ignored tests",
+       with([](RunOptions& o) { o.ignored = IgnoredSelection::only; }),
        {"golden_list_empty"}},
   };
   for (const auto& c : cases) {

@@ -89,11 +89,11 @@ TestOutcome outcome_for(const ExpectsFailure& expects, const EntryEnding& ending
     case ExpectsFailure::Mode::yes_with_text:
       if (!failed) return TestOutcome::failed_with("test did not fail as expected");
       if (ending.message.find(expects.text) != std::string::npos) return TestOutcome::ok();
-      return TestOutcome::failed_with(fmt::format(
-          "the failure did not contain the expected text\n"
-          "  failure message: `{}`\n"
-          "    expected text: `{}`",
-          ending.message, expects.text));
+      return TestOutcome::failed_with(
+          fmt::format("the failure did not contain the expected text\n"
+                      "  failure message: `{}`\n"
+                      "    expected text: `{}`",
+                      ending.message, expects.text));
   }
   return TestOutcome::failed();
 }
@@ -111,8 +111,8 @@ void show_returned_failure(const std::shared_ptr<capture::Sink>& sink, const std
   std::fflush(stderr);
 }
 
-bool execute_test(std::size_t position, const TestRecord& record,
-                  const ExecutionSettings& settings, const std::shared_ptr<capture::Sink>& sink,
+bool execute_test(std::size_t position, const TestRecord& record, const ExecutionSettings& settings,
+                  const std::shared_ptr<capture::Sink>& sink,
                   const std::function<void(FinishedTest)>& deliver) {
   using Clock = std::chrono::steady_clock;
   Handlers registered;
@@ -125,7 +125,8 @@ bool execute_test(std::size_t position, const TestRecord& record,
   if (settings.measure_benchmarks && record.is_benchmark()) bencher.emplace(Bencher::Mode::measure);
   const EntryEnding ending = call_entry(record, bencher ? &*bencher : nullptr);
   scope.end();
-  if (ending.kind == EntryEnding::Kind::returned_failure) show_returned_failure(sink, ending.message);
+  if (ending.kind == EntryEnding::Kind::returned_failure)
+    show_returned_failure(sink, ending.message);
 
   FinishedTest finished;
   finished.position = position;
@@ -135,7 +136,8 @@ bool execute_test(std::size_t position, const TestRecord& record,
   }
   if (start) {
     finished.duration = std::chrono::duration_cast<Duration>(Clock::now() - *start);
-    if (settings.timing && settings.timing->enforce_limits && finished.outcome.kind == TestOutcome::Kind::ok &&
+    if (settings.timing && settings.timing->enforce_limits &&
+        finished.outcome.kind == TestOutcome::Kind::ok &&
         *finished.duration >= settings.timing->limits_for(record.kind).critical) {
       finished.outcome = TestOutcome::time_limit_failed();
     }

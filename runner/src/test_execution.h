@@ -44,8 +44,8 @@ TestOutcome outcome_for(const ExpectsFailure& expects, const EntryEnding& ending
 // the runner holds the record) to `deliver`; then runs the after-result
 // handlers the test registered. Returns whether one of those raised a
 // failure.
-bool execute_test(std::size_t position, const TestRecord& record,
-                  const ExecutionSettings& settings, const std::shared_ptr<capture::Sink>& sink,
+bool execute_test(std::size_t position, const TestRecord& record, const ExecutionSettings& settings,
+                  const std::shared_ptr<capture::Sink>& sink,
                   const std::function<void(FinishedTest)>& deliver);
 
 }  // namespace runner

@@ -41,8 +41,7 @@ TEST(OutcomeFor, FollowsWhetherTheTestExpectsToFail) {
        "    expected text: `index out`"},
   };
   for (const auto& c : cases) {
-    const TestOutcome outcome =
-        outcome_for({c.mode, c.expected_text}, {c.ending, c.message});
+    const TestOutcome outcome = outcome_for({c.mode, c.expected_text}, {c.ending, c.message});
     EXPECT_EQ(outcome.kind, c.outcome) << c.message;
     EXPECT_EQ(outcome.message, c.outcome_message) << c.message;
   }

@@ -35,15 +35,15 @@ std::variant<TestProtocol, OptionError> read_test_protocol(const Settings& env) 
   const std::uint64_t shard_total = std::get<std::uint64_t>(total);
   const std::uint64_t shard_index = std::get<std::uint64_t>(index);
   if (shard_total == 0) {
-    return OptionError{fmt::format("{} is `{}`, should be at least 1", settings::kTotalShards,
-                                   *total_text)};
+    return OptionError{
+        fmt::format("{} is `{}`, should be at least 1", settings::kTotalShards, *total_text)};
   }
   if (shard_index >= shard_total) {
     return OptionError{fmt::format("{} is `{}`, should be below {} ({})", settings::kShardIndex,
                                    *index_text, settings::kTotalShards, shard_total)};
   }
-  protocol.shard = Shard{static_cast<std::size_t>(shard_index),
-                         static_cast<std::size_t>(shard_total)};
+  protocol.shard =
+      Shard{static_cast<std::size_t>(shard_index), static_cast<std::size_t>(shard_total)};
   return protocol;
 }
 

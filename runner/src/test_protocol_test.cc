@@ -50,8 +50,8 @@ TEST(ReadTestProtocol, ReadsEverySetting) {
 }
 
 TEST(ReadTestProtocol, EmptyFileSettingsCountAsUnset) {
-  const auto read = read_test_protocol(
-      lookup({{"XML_OUTPUT_FILE", ""}, {"TEST_PREMATURE_EXIT_FILE", ""}, {"TESTBRIDGE_TEST_ONLY", ""}}));
+  const auto read = read_test_protocol(lookup(
+      {{"XML_OUTPUT_FILE", ""}, {"TEST_PREMATURE_EXIT_FILE", ""}, {"TESTBRIDGE_TEST_ONLY", ""}}));
   ASSERT_TRUE(std::holds_alternative<TestProtocol>(read));
   const TestProtocol& protocol = std::get<TestProtocol>(read);
   EXPECT_FALSE(protocol.xml_output_file || protocol.premature_exit_file || protocol.test_only);

@@ -12,11 +12,14 @@ TEST(Utf8Lossy, KeepsValidTextAndReplacesEachMaximalInvalidSubpart) {
   } cases[] = {
       {"plain", "plain"},
       {"\xC3\xA9t\xC3\xA9", "\xC3\xA9t\xC3\xA9"},
-      {"a\xFF" "b", "a\xEF\xBF\xBD" "b"},
-      {"\xE2\x82", "\xEF\xBF\xBD"},                   // truncated sequence: one replacement
+      {"a\xFF"
+       "b",
+       "a\xEF\xBF\xBD"
+       "b"},
+      {"\xE2\x82", "\xEF\xBF\xBD"},  // truncated sequence: one replacement
       {"\xED\xA0\x80", "\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD"},  // surrogate: not valid
       {"\xF0\x9F\x98\x80", "\xF0\x9F\x98\x80"},
-      {"\xC0\xAF", "\xEF\xBF\xBD\xEF\xBF\xBD"},       // overlong
+      {"\xC0\xAF", "\xEF\xBF\xBD\xEF\xBF\xBD"},  // overlong
   };
   for (const auto& c : cases) {
     EXPECT_EQ(utf8_lossy(c.bytes), c.expected) << c.bytes;
@@ -37,7 +40,9 @@ TEST(FirstLine, IsTheFirstLineWithTextCutAtACharacter) {
       {"\n\n", 1024, ""},
       {"abcdefghij", 8, "abcde..."},
       // The cut would split the two-byte \xC3\xA9: it goes before it.
-      {"abcd\xC3\xA9" "fgh", 8, "abcd..."},
+      {"abcd\xC3\xA9"
+       "fgh",
+       8, "abcd..."},
   };
   for (const auto& c : cases) EXPECT_EQ(first_line(c.message, c.limit), c.expected) << c.message;
 }

@@ -31,9 +31,8 @@ inline KeptDocuments sample_run_documents(bool* succeeded = nullptr) {
   KeptDocuments file;
   RunOptions options;
   options.show_output = true;
-  const bool result =
-      play_run(*make_junit_file_reporter(options, file, "golden_vesk"), sample_results(),
-               sample_tally());
+  const bool result = play_run(*make_junit_file_reporter(options, file, "golden_vesk"),
+                               sample_results(), sample_tally());
   if (succeeded) *succeeded = result;
   return file;
 }

@@ -14,12 +14,18 @@ namespace runner::test_support {
 
 inline std::string_view outcome_word(TestOutcome::Kind kind) {
   switch (kind) {
-    case TestOutcome::Kind::ok: return "ok";
-    case TestOutcome::Kind::failed: return "failed";
-    case TestOutcome::Kind::failed_with_message: return "failed_with_message";
-    case TestOutcome::Kind::ignored: return "ignored";
-    case TestOutcome::Kind::bench: return "bench";
-    case TestOutcome::Kind::time_limit_failed: return "time_limit_failed";
+    case TestOutcome::Kind::ok:
+      return "ok";
+    case TestOutcome::Kind::failed:
+      return "failed";
+    case TestOutcome::Kind::failed_with_message:
+      return "failed_with_message";
+    case TestOutcome::Kind::ignored:
+      return "ignored";
+    case TestOutcome::Kind::bench:
+      return "bench";
+    case TestOutcome::Kind::time_limit_failed:
+      return "time_limit_failed";
   }
   return "?";
 }

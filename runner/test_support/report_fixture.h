@@ -7,8 +7,8 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <memory>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <utility>
@@ -40,8 +40,8 @@ inline TestRecord ignored_record(std::string name, std::optional<std::string> me
   return r;
 }
 
-using std::chrono::milliseconds;
 using std::chrono::microseconds;
+using std::chrono::milliseconds;
 
 // Captured output that needs every kind of escaping.
 inline const std::string awkward_output =
@@ -157,7 +157,8 @@ inline bool play_every_outcome(Reporter& reporter) {
   RunDriver run(reporter, 7, 4, 42);
   run.run(test_record("golden_list_empty"), TestOutcome::ok(), "", milliseconds(125));
   run.run(test_record("golden_setup"), TestOutcome::failed(), kFailureOutput, milliseconds(300));
-  run.run(test_record("golden_deliver"), TestOutcome::failed_with("panicked after reporting success"));
+  run.run(test_record("golden_deliver"),
+          TestOutcome::failed_with("panicked after reporting success"));
   run.run(test_record("golden_stop_all"), TestOutcome::time_limit_failed(), "", milliseconds(1500));
   run.run(ignored_record("golden_unknown_cmd", std::nullopt), TestOutcome::ignored());
   run.run(ignored_record("golden_deliver_no_target", "needs bash"), TestOutcome::ignored());
@@ -192,10 +193,11 @@ inline bool play_retried_run(Reporter& reporter) {
           milliseconds(125));
   run.run(test_record("golden_setup"), retried(TestOutcome::failed("still broken"), 2, false),
           kFailureOutput, milliseconds(300));
-  run.run(test_record("golden_deliver"),
-          retried(TestOutcome::failed_with("flaky: passed on attempt 3 of 3 (TEST_RUNNER_FLAKY=fail)"),
-                  2, true),
-          "", milliseconds(90));
+  run.run(
+      test_record("golden_deliver"),
+      retried(TestOutcome::failed_with("flaky: passed on attempt 3 of 3 (TEST_RUNNER_FLAKY=fail)"),
+              2, true),
+      "", milliseconds(90));
   run.run(test_record("golden_stop_all"), TestOutcome::ok(), "", milliseconds(20));
   return run.finish(milliseconds(900));
 }
@@ -212,9 +214,9 @@ inline std::string retried_run_text(std::unique_ptr<Reporter> (*make)(const RunO
 // The every-outcome run through the reporter that `make` builds, with
 // timing enforced, the output of passes shown and colour markers on: it
 // fails, and reads as the approved copy `approved_name` shows.
-inline void expect_every_outcome_approved(
-    std::unique_ptr<Reporter> (*make)(const RunOptions&, Console&),
-    const std::string& approved_name) {
+inline void expect_every_outcome_approved(std::unique_ptr<Reporter> (*make)(const RunOptions&,
+                                                                            Console&),
+                                          const std::string& approved_name) {
   RunOptions options;
   options.timing = TimingOptions{};
   options.timing->enforce_limits = true;

@@ -69,8 +69,7 @@ inline ::testing::AssertionResult is_valid_junit(const std::string& document) {
   struct ValidFree {
     void operator()(xmlSchemaValidCtxt* v) const { xmlSchemaFreeValidCtxt(v); }
   };
-  std::unique_ptr<xmlSchemaParserCtxt, ParserFree> parser(
-      xmlSchemaNewParserCtxt(schema_path));
+  std::unique_ptr<xmlSchemaParserCtxt, ParserFree> parser(xmlSchemaNewParserCtxt(schema_path));
   std::unique_ptr<xmlSchema, SchemaFree> schema(parser ? xmlSchemaParse(parser.get()) : nullptr);
   if (!schema) return ::testing::AssertionFailure() << "cannot read " << schema_path;
   std::unique_ptr<xmlSchemaValidCtxt, ValidFree> validator(xmlSchemaNewValidCtxt(schema.get()));
@@ -79,7 +78,8 @@ inline ::testing::AssertionResult is_valid_junit(const std::string& document) {
   xmlSchemaSetValidStructuredErrors(
       validator.get(),
       [](void* into, xmlErrorPtr complaint) {
-        if (complaint && complaint->message) static_cast<std::string*>(into)->append(complaint->message);
+        if (complaint && complaint->message)
+          static_cast<std::string*>(into)->append(complaint->message);
       },
       &complaints);
   if (xmlSchemaValidateDoc(validator.get(), doc.get()) != 0) {
@@ -118,8 +118,8 @@ inline std::vector<JunitCase> junit_cases(const std::string& document) {
     if (!named(suite, "testsuite")) continue;
     for (xmlNode* test = suite->children; test; test = test->next) {
       if (!named(test, "testcase")) continue;
-      JunitCase found{attribute(test, "classname"), attribute(test, "name"),
-                      attribute(test, "time"), {}, {}};
+      JunitCase found{
+          attribute(test, "classname"), attribute(test, "name"), attribute(test, "time"), {}, {}};
       for (xmlNode* child = test->children; child; child = child->next) {
         if (child->type != XML_ELEMENT_NODE) continue;
         if (named(child, "failure")) {

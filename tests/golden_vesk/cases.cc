@@ -88,9 +88,9 @@ RUNNER_TEST(golden_deliver, runner::integration) {
   // left to the delivery checks.
   run_tool(vesk_cmd_with(home.path(), {"setup", "recvr"}), "setup recvr failed");
 
-  const platform::RunOutput output = run_tool(
-      delivery_cmd(home.path(), "echo 'hello world' | {} deliver recvr senderid"),
-      "deliver failed");
+  const platform::RunOutput output =
+      run_tool(delivery_cmd(home.path(), "echo 'hello world' | {} deliver recvr senderid"),
+               "deliver failed");
   golden::check_exit_code(golden_files(), output, "deliver");
   const std::string stderr_text = golden::decoded_stderr(output);
   golden::check_stderr_contains(stderr_text, "SENT:recvr", "deliver");

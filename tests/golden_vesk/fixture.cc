@@ -43,8 +43,8 @@ std::string settings_text(std::string_view tool) {
   // The path is escaped so that a '"' or '\' in it cannot break the JSON;
   // an ordinary path goes in unchanged.
   const std::string live = std::string(tool) + " live";
-  return "{\"env\":{\"VESK\":" + runner::json_string(tool) + ",\"LIVE\":" +
-         runner::json_string(live) + "},\"hooks\":{}}";
+  return "{\"env\":{\"VESK\":" + runner::json_string(tool) +
+         ",\"LIVE\":" + runner::json_string(live) + "},\"hooks\":{}}";
 }
 
 namespace {
@@ -63,8 +63,7 @@ platform::Result<platform::TempDir> create_home_dir() {
 // straight to the process's standard error (a passing case's capture is
 // never shown).
 void report_home_left_behind(const fs::path& home, const platform::Error& error) {
-  const std::string line = "warning: the home " +
-                           runner::utf8_lossy(platform::path_text(home)) +
+  const std::string line = "warning: the home " + runner::utf8_lossy(platform::path_text(home)) +
                            " could not be removed completely: " + error.text() + "\n";
   std::fwrite(line.data(), 1, line.size(), stderr);
 }
@@ -83,7 +82,7 @@ platform::TempDir setup_home() {
   if (code) runner::fail_with_error(platform::error_from(code).debug());
 
   const auto written = platform::write_file(home.path() / ".claude" / "settings.json",
-                                  settings_text(slash_path(vesk_bin())));
+                                            settings_text(slash_path(vesk_bin())));
   if (!written) runner::fail_with_error(written.error().debug());
   return home;
 }

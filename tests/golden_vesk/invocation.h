@@ -21,8 +21,7 @@ platform::Command vesk_cmd(const std::filesystem::path& home);
 // `bash -c SCRIPT`, where SCRIPT is `script_template` with its "{}" replaced
 // by the default executable (as one shell word), and the isolated
 // environment for `home`. Always the default executable, never VESK_BINARY.
-platform::Command delivery_cmd(const std::filesystem::path& home,
-                               std::string_view script_template);
+platform::Command delivery_cmd(const std::filesystem::path& home, std::string_view script_template);
 
 // Runs the command to completion, or until the runner ends the test's runs
 // or the run time limit (if set) passes. When the run cannot be made or is

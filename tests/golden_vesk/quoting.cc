@@ -6,7 +6,15 @@ namespace {
 bool is_plain_shell_char(char c) {
   if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9')) return true;
   switch (c) {
-    case '_': case '.': case '/': case '+': case '-': case ',': case ':': case '@': case '%':
+    case '_':
+    case '.':
+    case '/':
+    case '+':
+    case '-':
+    case ',':
+    case ':':
+    case '@':
+    case '%':
       return true;
     default:
       return false;

@@ -8,8 +8,8 @@ namespace golden_vesk {
 namespace {
 
 TEST(ShellWord, OrdinaryPathsStayAsTheyAre) {
-  for (const std::string path : {"/src/proj/target/debug/vesk", "D:/src/proj/vesk.exe",
-                                 "rel/a-b_c+d,e@f%g.h"}) {
+  for (const std::string path :
+       {"/src/proj/target/debug/vesk", "D:/src/proj/vesk.exe", "rel/a-b_c+d,e@f%g.h"}) {
     EXPECT_EQ(shell_word(path), path);
   }
 }

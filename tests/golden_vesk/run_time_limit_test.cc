@@ -11,9 +11,8 @@ using std::chrono::seconds;
 
 TEST(ParseRunTimeLimit, AcceptsPositiveSecondsWithDecimals) {
   const std::pair<const char*, nanoseconds> cases[] = {
-      {"30", seconds(30)},           {"2.5", milliseconds(2500)}, {"0.001", milliseconds(1)},
-      {"007", seconds(7)},           {"1000000000", seconds(1000000000)},
-      {"0.000000001", nanoseconds(1)},
+      {"30", seconds(30)}, {"2.5", milliseconds(2500)},         {"0.001", milliseconds(1)},
+      {"007", seconds(7)}, {"1000000000", seconds(1000000000)}, {"0.000000001", nanoseconds(1)},
   };
   for (const auto& [text, expected] : cases) {
     EXPECT_EQ(parse_run_time_limit(text), expected) << text;

@@ -51,9 +51,8 @@ std::string command_list(std::span<const CommandSpec> table) {
   }
   std::string list = "Commands:\n";
   for (const auto& row : table) {
-    std::string synopsis = row.arguments.empty()
-                               ? std::string(row.word)
-                               : fmt::format("{} {}", row.word, row.arguments);
+    std::string synopsis = row.arguments.empty() ? std::string(row.word)
+                                                 : fmt::format("{} {}", row.word, row.arguments);
     list += fmt::format("  {:<{}}  {}\n", synopsis, width, row.summary);
   }
   list += fmt::format("  {:<{}}  {}\n", "help", width, "show this text (also --help, -h)");
@@ -66,9 +65,9 @@ std::string help_text(std::span<const CommandSpec> table) {
   return fmt::format("Usage: vesk COMMAND [ARGUMENTS]\n\n{}{}", command_list(table), help_notes);
 }
 
-Status run_command_line(std::span<const CommandSpec> table,
-                        std::span<const std::string_view> args, const Environment& env,
-                        std::istream& in, std::ostream& out, std::ostream& err) {
+Status run_command_line(std::span<const CommandSpec> table, std::span<const std::string_view> args,
+                        const Environment& env, std::istream& in, std::ostream& out,
+                        std::ostream& err) {
   if (args.empty()) {
     err << "vesk: no command given\n" << help_text(table);
     return Status::usage;
@@ -80,7 +79,7 @@ Status run_command_line(std::span<const CommandSpec> table,
     return Status::ok;
   }
   auto row = std::find_if(table.begin(), table.end(),
-                           [&](const CommandSpec& candidate) { return candidate.word == word; });
+                          [&](const CommandSpec& candidate) { return candidate.word == word; });
   if (row == table.end()) {
     err << "vesk: unknown command " << quote_text(word) << "\n\n" << help_text(table);
     return Status::usage;

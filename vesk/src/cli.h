@@ -27,8 +27,8 @@ std::string help_text(std::span<const CommandSpec> table);
 // help text on `out` (status ok); no command, an unknown word or a wrong
 // number of arguments print what was wrong and usage on `err` (status
 // usage).
-Status run_command_line(std::span<const CommandSpec> table,
-                        std::span<const std::string_view> args, const Environment& env,
-                        std::istream& in, std::ostream& out, std::ostream& err);
+Status run_command_line(std::span<const CommandSpec> table, std::span<const std::string_view> args,
+                        const Environment& env, std::istream& in, std::ostream& out,
+                        std::ostream& err);
 
 }  // namespace vesk

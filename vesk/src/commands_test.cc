@@ -34,9 +34,12 @@ TEST(CommandsTest, SetupDeliverReadStopRoundTrip) {
 
   Outcome read = sandbox.run(read_command, {"box"});
   EXPECT_EQ(read.status, Status::ok);
-  EXPECT_EQ(read.out, "From: alice\nLength: 12\n\nhello world\n\n"
-                      "From: bob\nLength: 37\n\n" + awkward_body + "\n"
-                      "From: carol\nLength: 0\n\n\n");
+  EXPECT_EQ(read.out,
+            "From: alice\nLength: 12\n\nhello world\n\n"
+            "From: bob\nLength: 37\n\n" +
+                awkward_body +
+                "\n"
+                "From: carol\nLength: 0\n\n\n");
   EXPECT_EQ(read.err, "");
   EXPECT_EQ(sandbox.run(read_command, {"box"}).out, "") << "read drains the inbox";
 
@@ -78,7 +81,8 @@ TEST(CommandsTest, ReadStreamsLargeMessagesAndLeavesForeignFiles) {
   std::ofstream(sandbox.state() / "veskery/box/inbox/zz-foreign") << std::string(10000, 'y');
   const Outcome read = sandbox.run(read_command, {"box"});
   EXPECT_EQ(read.status, Status::failed);
-  EXPECT_EQ(read.out, "From: alice\nLength: " + std::to_string(large.size()) + "\n\n" + large + "\n");
+  EXPECT_EQ(read.out,
+            "From: alice\nLength: " + std::to_string(large.size()) + "\n\n" + large + "\n");
   EXPECT_NE(read.err.find("leaving zz-foreign in the inbox of box"), std::string::npos) << read.err;
   EXPECT_TRUE(std::filesystem::exists(sandbox.state() / "veskery/box/inbox/zz-foreign"));
 }
@@ -241,8 +245,19 @@ TEST(CommandsTest, ReadOfAMissingVeskIsAFailure) {
 // whole sandbox (state and its surroundings) is left exactly as it was.
 TEST(CommandsTest, BadNamesAreUsageErrorsThatTouchNothing) {
   const std::string bad_names[] = {
-      "..", ".", "../x", "a/b", "", std::string("x\0y", 3), std::string(65, 'x'),
-      "ümlaut", "/tmp", "../../outside", "--", "-h", "--x",
+      "..",
+      ".",
+      "../x",
+      "a/b",
+      "",
+      std::string("x\0y", 3),
+      std::string(65, 'x'),
+      "ümlaut",
+      "/tmp",
+      "../../outside",
+      "--",
+      "-h",
+      "--x",
   };
   Sandbox sandbox;
   ASSERT_EQ(sandbox.run(setup_command, {"keep"}).status, Status::ok);
@@ -253,21 +268,24 @@ TEST(CommandsTest, BadNamesAreUsageErrorsThatTouchNothing) {
 
   for (const auto& bad : bad_names) {
     const std::vector<std::pair<Handler, std::vector<std::string_view>>> calls = {
-        {setup_command, {bad}},       {deliver_command, {bad, "alice"}},
-        {deliver_command, {"keep", bad}}, {read_command, {bad}},
+        {setup_command, {bad}},
+        {deliver_command, {bad, "alice"}},
+        {deliver_command, {"keep", bad}},
+        {read_command, {bad}},
         {stop_command, {bad}},
     };
     for (const auto& [handler, args] : calls) {
       Outcome outcome = sandbox.run(handler, args, "payload");
-      EXPECT_EQ(outcome.status, Status::usage) << quote_text(args[0]) << ' ' << quote_text(args.back());
+      EXPECT_EQ(outcome.status, Status::usage)
+          << quote_text(args[0]) << ' ' << quote_text(args.back());
       EXPECT_NE(outcome.err.find("vesk: invalid"), std::string::npos) << outcome.err;
     }
     if (bad.empty()) continue;  // an empty VESK_SESSION means no session
     sandbox.env.session = bad;
-    for (auto [handler, args] : {std::pair<Handler, std::vector<std::string_view>>{
-                                     setup_command, {"fresh"}},
-                                 {session_resume_command, {}},
-                                 {cleanup_session_command, {}}}) {
+    for (auto [handler, args] :
+         {std::pair<Handler, std::vector<std::string_view>>{setup_command, {"fresh"}},
+          {session_resume_command, {}},
+          {cleanup_session_command, {}}}) {
       EXPECT_EQ(sandbox.run(handler, args).status, Status::usage) << quote_text(bad);
     }
     sandbox.env.session.reset();

@@ -8,7 +8,8 @@ std::vector<DirectoryEntry> directory_entries(const std::filesystem::path& dir,
   for (std::filesystem::directory_iterator entry(dir, error), end; !error && entry != end;
        entry.increment(error)) {
     std::error_code ignored;
-    entries.push_back({entry->path(), entry->is_directory(ignored), entry->is_regular_file(ignored)});
+    entries.push_back(
+        {entry->path(), entry->is_directory(ignored), entry->is_regular_file(ignored)});
   }
   return entries;
 }

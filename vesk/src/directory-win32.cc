@@ -9,9 +9,7 @@
 namespace vesk {
 namespace {
 
-std::error_code last_error() {
-  return {static_cast<int>(GetLastError()), std::system_category()};
-}
+std::error_code last_error() { return {static_cast<int>(GetLastError()), std::system_category()}; }
 
 // A directory search, closed when it goes out of scope.
 struct SearchCloser {

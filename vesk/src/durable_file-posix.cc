@@ -58,8 +58,7 @@ std::error_code sync_directory(const std::filesystem::path& path) {
   return error;
 }
 
-std::error_code durable_rename(const std::filesystem::path& from,
-                               const std::filesystem::path& to) {
+std::error_code durable_rename(const std::filesystem::path& from, const std::filesystem::path& to) {
   std::error_code error;
   std::filesystem::rename(from, to, error);
   return error;

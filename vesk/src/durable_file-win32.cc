@@ -9,9 +9,7 @@
 namespace vesk {
 namespace {
 
-std::error_code last_error() {
-  return {static_cast<int>(GetLastError()), std::system_category()};
-}
+std::error_code last_error() { return {static_cast<int>(GetLastError()), std::system_category()}; }
 
 HANDLE handle_of(int fd) { return reinterpret_cast<HANDLE>(_get_osfhandle(fd)); }
 
@@ -63,8 +61,7 @@ std::error_code DurableFile::close() {
 // (MOVEFILE_WRITE_THROUGH); there is nothing to flush afterwards.
 std::error_code sync_directory(const std::filesystem::path&) { return {}; }
 
-std::error_code durable_rename(const std::filesystem::path& from,
-                               const std::filesystem::path& to) {
+std::error_code durable_rename(const std::filesystem::path& from, const std::filesystem::path& to) {
   if (MoveFileExW(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
     return {};
   }

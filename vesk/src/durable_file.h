@@ -38,8 +38,7 @@ std::error_code sync_directory(const std::filesystem::path& path);
 
 // Renames `from` to `to`, replacing what is there, in one step; on Windows
 // the rename itself reaches the storage device before this returns.
-std::error_code durable_rename(const std::filesystem::path& from,
-                               const std::filesystem::path& to);
+std::error_code durable_rename(const std::filesystem::path& from, const std::filesystem::path& to);
 
 // The id of the running process, for names that must differ between
 // processes.

@@ -67,8 +67,8 @@ std::string final_name(std::string_view suffix) {
 
 }  // namespace
 
-std::error_code store_message(const StateDir& state, std::string_view id,
-                              std::string_view sender, std::istream& body) {
+std::error_code store_message(const StateDir& state, std::string_view id, std::string_view sender,
+                              std::istream& body) {
   std::filesystem::path vesk_dir = state.vesk(id);
   if (!is_valid_name(sender)) return std::make_error_code(std::errc::invalid_argument);
 
@@ -142,7 +142,8 @@ PrintOutcome print_message(const std::filesystem::path& file, std::ostream& out)
   if (!stream) {
     std::error_code error;
     const bool gone = !std::filesystem::exists(file, error) && !error;
-    return {std::make_error_code(gone ? std::errc::no_such_file_or_directory : std::errc::io_error)};
+    return {
+        std::make_error_code(gone ? std::errc::no_such_file_or_directory : std::errc::io_error)};
   }
   const std::optional<std::string> sender = read_sender(stream);
   if (!sender) {
@@ -152,7 +153,8 @@ PrintOutcome print_message(const std::filesystem::path& file, std::ostream& out)
   stream.seekg(0, std::ios::end);
   const std::istream::pos_type end = stream.tellg();
   stream.seekg(body_start);
-  if (!stream || body_start < 0 || end < body_start) return {std::make_error_code(std::errc::io_error)};
+  if (!stream || body_start < 0 || end < body_start)
+    return {std::make_error_code(std::errc::io_error)};
   const auto body_size = static_cast<std::uintmax_t>(end - body_start);
 
   out << sender_prefix << *sender << "\nLength: " << body_size << "\n\n";

@@ -25,8 +25,8 @@ struct Message {
 // other delivery can take, so concurrent deliveries lose nothing and a
 // reader sees either the whole message or none of it. Names sort in
 // delivery order.
-std::error_code store_message(const StateDir& state, std::string_view id,
-                              std::string_view sender, std::istream& body);
+std::error_code store_message(const StateDir& state, std::string_view id, std::string_view sender,
+                              std::istream& body);
 
 // The message files in the inbox of `id`, oldest first; none when the inbox
 // does not exist.

@@ -41,7 +41,8 @@ std::vector<Message> parse_records(std::string_view printed) {
 // A body unlike its neighbours, big enough that a torn write would show.
 std::string body_of(int sender, int number) {
   std::string body = fmt::format("sender {} message {}\n", sender, number);
-  body += std::string(static_cast<std::size_t>(1000 + number * 37), static_cast<char>('a' + number % 26));
+  body += std::string(static_cast<std::size_t>(1000 + number * 37),
+                      static_cast<char>('a' + number % 26));
   body += '\0';
   return body;
 }

@@ -25,9 +25,23 @@ TEST(NameTest, NewNamesNeverBeginLikeAnOption) {
 
 TEST(NameTest, RefusesAnythingThatIsNotOnePlainComponent) {
   const std::string names[] = {
-      "",       ".",        "..",       "../x",     "a/b",         "/etc",
-      "a\\b",   "x y",      "x\ny",     "ümlaut",   "tab\t",       "a:b",
-      "*",      "~",        "$HOME",    std::string("x\0y", 3),    std::string(65, 'n'),
+      "",
+      ".",
+      "..",
+      "../x",
+      "a/b",
+      "/etc",
+      "a\\b",
+      "x y",
+      "x\ny",
+      "ümlaut",
+      "tab\t",
+      "a:b",
+      "*",
+      "~",
+      "$HOME",
+      std::string("x\0y", 3),
+      std::string(65, 'n'),
   };
   for (const auto& name : names) {
     EXPECT_FALSE(is_valid_name(name)) << quote_text(name);

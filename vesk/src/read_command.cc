@@ -28,8 +28,8 @@ Status read_command(const Invocation& call) {
     const PrintOutcome printed = print_message(file, call.out);
     if (printed.error == std::errc::no_such_file_or_directory) continue;  // another reader took it
     if (printed.error && !printed.begun) {
-      call.err << "vesk: leaving " << file.filename().string() << " in the inbox of " << id
-               << ": " << printed.error.message() << '\n';
+      call.err << "vesk: leaving " << file.filename().string() << " in the inbox of " << id << ": "
+               << printed.error.message() << '\n';
       status = Status::failed;
       continue;
     }
@@ -37,7 +37,8 @@ Status read_command(const Invocation& call) {
       // Part of the record is out: the rest of the output can no longer be
       // split by its lengths, so nothing more is printed.
       call.err << "vesk: cannot read " << file.filename().string() << " in the inbox of " << id
-               << " to its end: " << printed.error.message() << "; it and the rest stay in the inbox\n";
+               << " to its end: " << printed.error.message()
+               << "; it and the rest stay in the inbox\n";
       return Status::failed;
     }
     // Removed only once it has surely been written out; a message that
@@ -50,8 +51,8 @@ Status read_command(const Invocation& call) {
     std::error_code removal;
     std::filesystem::remove(file, removal);
     if (removal) {
-      call.err << "vesk: cannot remove " << file.filename().string() << " from the inbox of "
-               << id << ": " << removal.message() << '\n';
+      call.err << "vesk: cannot remove " << file.filename().string() << " from the inbox of " << id
+               << ": " << removal.message() << '\n';
       return Status::failed;
     }
   }

@@ -15,7 +15,7 @@ SessionName session_of(const Invocation& call) {
   if (!is_valid_name(*session)) {
     call.err << "vesk: invalid VESK_SESSION " << quote_text(*session)
              << ": a session name is 1 to 64 letters, digits, '.', '_' or '-', beginning with a "
-                 "letter or a digit\n";
+                "letter or a digit\n";
     return {std::nullopt, Status::usage};
   }
   return {*session, Status::ok};

@@ -21,8 +21,7 @@ SessionName session_of(const Invocation& call);
 
 // Records that `session` set up the vesk `id` (an empty file
 // sessions/<session>/<id>, so concurrent setups never share a file).
-std::error_code record_member(const StateDir& state, std::string_view session,
-                              std::string_view id);
+std::error_code record_member(const StateDir& state, std::string_view session, std::string_view id);
 
 // The vesks recorded for `session`, sorted.
 std::vector<std::string> session_members(const StateDir& state, std::string_view session,

@@ -27,17 +27,13 @@ std::optional<StateDir> StateDir::locate(const Environment& env) {
   return std::nullopt;
 }
 
-std::filesystem::path StateDir::vesk(std::string_view id) const {
-  return veskery() / checked(id);
-}
+std::filesystem::path StateDir::vesk(std::string_view id) const { return veskery() / checked(id); }
 
 std::filesystem::path StateDir::ready_marker(std::string_view id) const {
   return vesk(id) / "ready";
 }
 
-std::filesystem::path StateDir::inbox(std::string_view id) const {
-  return vesk(id) / "inbox";
-}
+std::filesystem::path StateDir::inbox(std::string_view id) const { return vesk(id) / "inbox"; }
 
 std::filesystem::path StateDir::session(std::string_view session) const {
   return sessions() / checked(session);

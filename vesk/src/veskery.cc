@@ -83,8 +83,7 @@ std::optional<std::vector<std::string>> listed_vesk_ids(const Invocation& call,
   std::error_code error;
   std::vector<std::string> ids = vesk_ids(state, error);
   if (error) {
-    call.err << "vesk: cannot list " << state.veskery().string() << ": " << error.message()
-             << '\n';
+    call.err << "vesk: cannot list " << state.veskery().string() << ": " << error.message() << '\n';
     return std::nullopt;
   }
   return ids;

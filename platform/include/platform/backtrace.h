@@ -10,8 +10,8 @@ namespace platform {
 // One frame of the calling thread's stack.
 struct StackFrame {
   std::uintptr_t address = 0;
-  std::string function;  // demangled; empty when the symbol is not known
-  std::string module;    // the executable or shared library; may be empty
+  std::string function;            // demangled; empty when the symbol is not known
+  std::string module;              // the executable or shared library; may be empty
   std::uintptr_t module_base = 0;  // where `module` is loaded
 };
 

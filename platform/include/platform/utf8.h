@@ -47,7 +47,7 @@ inline Sequence decode(std::string_view bytes, std::size_t at) {
     continuation_bytes = 1, value = lead & 0x1Fu;
   } else if (lead >= 0xE0 && lead <= 0xEF) {
     continuation_bytes = 2, value = lead & 0x0Fu;
-    if (lead == 0xE0) low = 0xA0;  // no overlong forms
+    if (lead == 0xE0) low = 0xA0;   // no overlong forms
     if (lead == 0xED) high = 0x9F;  // no surrogates
   } else if (lead >= 0xF0 && lead <= 0xF4) {
     continuation_bytes = 3, value = lead & 0x07u;

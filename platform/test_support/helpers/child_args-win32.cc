@@ -1,9 +1,9 @@
 // Writes each argument to standard output as UTF-8, each followed by a NUL
 // byte. The arguments are read as the C runtime splits the UTF-16 command
 // line, and written in binary mode, so nothing is translated on the way.
+#include <windows.h>
 #include <fcntl.h>
 #include <io.h>
-#include <windows.h>
 
 #include <cstdio>
 #include <string>

@@ -2,9 +2,9 @@
 // without arguments, it writes "started\n", starts itself again with the
 // argument "background" (inheriting its streams) and exits at once; the
 // background process writes "finished\n" after a pause, then exits.
+#include <windows.h>
 #include <fcntl.h>
 #include <io.h>
-#include <windows.h>
 
 #include <cstdio>
 #include <string>

@@ -22,8 +22,7 @@ class Output {
   virtual platform::Result<void> write(std::string_view bytes) = 0;
   // Writes `bytes` coloured through the console's text attributes, where
   // the sink is a console; plain otherwise.
-  virtual platform::Result<void> write_in_console_colour(std::string_view bytes,
-                                                         platform::Colour) {
+  virtual platform::Result<void> write_in_console_colour(std::string_view bytes, platform::Colour) {
     return write(bytes);
   }
 };

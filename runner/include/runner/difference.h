@@ -29,8 +29,8 @@ struct DifferenceSides {
 
 // The sides of check_eq's values: the left one produced, the right one
 // expected.
-inline constexpr DifferenceSides kLeftRightSides{"right", "left", "right value", "left value",
-                                                  "right", "left"};
+inline constexpr DifferenceSides kLeftRightSides{"right",      "left",  "right value",
+                                                 "left value", "right", "left"};
 
 // Whether a difference of the two shows their lines: both valid UTF-8 and
 // at most kDifferenceSizeLimit bytes.

@@ -11,8 +11,8 @@
 #include <variant>
 #include <vector>
 
-#include "runner/test.h"
 #include "runner/settings.h"
+#include "runner/test.h"
 
 namespace runner {
 
@@ -29,7 +29,8 @@ struct TimingOptions {
   bool enforce_limits = false;
   TimeThreshold unit_limits{std::chrono::milliseconds(50), std::chrono::milliseconds(100)};
   TimeThreshold integration_limits{std::chrono::milliseconds(500), std::chrono::milliseconds(1000)};
-  TimeThreshold documentation_limits{std::chrono::milliseconds(500), std::chrono::milliseconds(1000)};
+  TimeThreshold documentation_limits{std::chrono::milliseconds(500),
+                                     std::chrono::milliseconds(1000)};
 
   // The thresholds for a kind; unknown always uses 60 s and 120 s.
   TimeThreshold limits_for(TestKind kind) const;

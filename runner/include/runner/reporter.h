@@ -116,8 +116,7 @@ struct RunTally {
 // Counts one result into the tally: the counter of its outcome and, but for
 // benchmarks, the list of its kind ("note: MESSAGE" is appended to the output
 // of a failed_with_message).
-void add_result(RunTally& tally, TestRecord record, const TestOutcome& outcome,
-                std::string output);
+void add_result(RunTally& tally, TestRecord record, const TestOutcome& outcome, std::string output);
 
 // How repeated rounds went (TEST_RUNNER_REPEAT=until-fail:N).
 struct RoundsSummary {

@@ -47,19 +47,18 @@ inline constexpr const char* kTestOnly = "TESTBRIDGE_TEST_ONLY";
 
 // Every name above: what Settings::read reads.
 inline constexpr const char* kAll[] = {
-    kNoCapture,     kThreads,      kExperimental,      kShuffle,       kShuffleSeed,
-    kTimeUnit,      kTimeIntegration, kTimeDoc,        kBacktrace,     kListDetails,
-    kRepeat,        kFlaky,        kFailIfEmpty,       kNoColor,       kTotalShards,
-    kShardIndex,    kShardStatusFile, kXmlOutputFile,  kPrematureExitFile, kTestOnly};
+    kNoCapture,  kThreads,         kExperimental,  kShuffle,           kShuffleSeed,
+    kTimeUnit,   kTimeIntegration, kTimeDoc,       kBacktrace,         kListDetails,
+    kRepeat,     kFlaky,           kFailIfEmpty,   kNoColor,           kTotalShards,
+    kShardIndex, kShardStatusFile, kXmlOutputFile, kPrematureExitFile, kTestOnly};
 
 // The settings whose value must be text: one that is not stops the run at
 // start, since taking it for unset would silently drop a filter, a result
 // file or a switch. The run settings before kListDetails keep their
 // documented rule instead: a value that is not text counts as unset.
 inline constexpr const char* kMustBeText[] = {
-    kListDetails,   kRepeat,          kFlaky,          kFailIfEmpty,       kNoColor,
-    kTotalShards,   kShardIndex,      kShardStatusFile, kXmlOutputFile,    kPrematureExitFile,
-    kTestOnly};
+    kListDetails, kRepeat,          kFlaky,         kFailIfEmpty,       kNoColor, kTotalShards,
+    kShardIndex,  kShardStatusFile, kXmlOutputFile, kPrematureExitFile, kTestOnly};
 
 }  // namespace runner::settings
 

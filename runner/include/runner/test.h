@@ -9,8 +9,8 @@
 #include <source_location>
 #include <span>
 #include <string>
-#include <thread>
 #include <string_view>
+#include <thread>
 #include <vector>
 
 namespace runner {
@@ -120,10 +120,10 @@ TestRecord make_test(std::string name, std::function<void()> body,
 // Adds the test to those registered_tests() gives.
 void register_test(TestRecord record);
 
-#define RUNNER_TEST(name, ...)                                                         \
-  static void name();                                                                  \
-  static const ::runner::Registration runner_registration_##name{#name, &name,         \
-      sizeof("RUNNER_TEST(") - 1, {__VA_ARGS__}};                                      \
+#define RUNNER_TEST(name, ...)                                    \
+  static void name();                                             \
+  static const ::runner::Registration runner_registration_##name{ \
+      #name, &name, sizeof("RUNNER_TEST(") - 1, {__VA_ARGS__}};   \
   static void name()
 
 // ---- Failures ---------------------------------------------------------------

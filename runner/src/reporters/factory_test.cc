@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "test_support/report_fixture.h"
 #include "runner/reporter.h"
+#include "test_support/report_fixture.h"
 
 namespace runner {
 namespace {

@@ -5,11 +5,11 @@
 #include <string>
 #include <string_view>
 
+#include "reporters/durations.h"
 #include "runner/console.h"
+#include "runner/json_string.h"
 #include "runner/reporter.h"
 #include "runner/text.h"
-#include "reporters/durations.h"
-#include "runner/json_string.h"
 
 namespace runner {
 namespace {
@@ -67,12 +67,15 @@ class JsonLine {
 
 std::string_view event_word(TestOutcome::Kind kind) {
   switch (kind) {
-    case TestOutcome::Kind::ok: return "ok";
-    case TestOutcome::Kind::ignored: return "ignored";
+    case TestOutcome::Kind::ok:
+      return "ok";
+    case TestOutcome::Kind::ignored:
+      return "ignored";
     case TestOutcome::Kind::failed:
     case TestOutcome::Kind::failed_with_message:
     case TestOutcome::Kind::time_limit_failed:
-    case TestOutcome::Kind::bench: break;
+    case TestOutcome::Kind::bench:
+      break;
   }
   return "failed";
 }
@@ -153,8 +156,11 @@ class JsonReporter final : public Reporter {
   }
 
   void round_start(std::size_t round, std::size_t rounds) override {
-    write(JsonLine().text("type", "suite").text("event", "round").count("round", round).count(
-        "rounds", rounds));
+    write(JsonLine()
+              .text("type", "suite")
+              .text("event", "round")
+              .count("round", round)
+              .count("rounds", rounds));
   }
 
   void rounds_finish(const RoundsSummary& summary) override {

@@ -5,16 +5,16 @@
 #include <string>
 #include <vector>
 
-#include "test_support/report_fixture.h"
 #include "runner/reporter.h"
 #include "runner/text.h"
+#include "test_support/report_fixture.h"
 
 namespace runner {
 namespace {
 
 using test_support::CollectingConsole;
-using test_support::test_record;
 using test_support::SampleResult;
+using test_support::test_record;
 using Keys = std::vector<std::string>;
 
 std::vector<std::string> lines_of(const std::string& text) {
@@ -57,9 +57,8 @@ RunOptions timed() {
 
 TEST(JsonReporter, SampleRunMatchesApprovedCopy) {
   CollectingConsole out;
-  const bool succeeded =
-      play_run(*make_json_reporter(timed(), out.console), test_support::sample_results(),
-               test_support::sample_tally());
+  const bool succeeded = play_run(*make_json_reporter(timed(), out.console),
+                                  test_support::sample_results(), test_support::sample_tally());
   EXPECT_FALSE(succeeded);
   test_support::expect_approved("json_run.txt", out.text);
 }
@@ -82,7 +81,8 @@ TEST(JsonReporter, FlakyTestsAndRoundsHaveLinesOfTheirOwn) {
 }
 
 TEST(JsonReporter, SampleRunLinesCarryTheirMembersInOrder) {
-  const std::string text = run_text(timed(), test_support::sample_results(), test_support::sample_tally());
+  const std::string text =
+      run_text(timed(), test_support::sample_results(), test_support::sample_tally());
   const auto lines = parse_lines(text);
 
   const Keys started = {"type", "event", "name"};
@@ -95,18 +95,18 @@ TEST(JsonReporter, SampleRunLinesCarryTheirMembersInOrder) {
   };
   std::vector<Keys> expected = {{"type", "event", "test_count"}};
   for (int i = 0; i < 9; ++i) expected.push_back(started);
-  expected.push_back(started);                              // timeout warning
-  expected.push_back(timed);                                // ok, output not shown
-  expected.push_back(timed_with_output);                    // failed
-  expected.push_back(result);                               // ignored
-  expected.push_back(with(result, "message"));              // ignored with a message
-  expected.push_back(with(timed_with_output, "reason"));    // time limit
-  expected.push_back(with(timed_with_output, "message"));   // failed with a message
-  expected.push_back(timed);                                // ok, no output
-  expected.push_back(result);                               // ok, no duration
-  expected.push_back(result);                               // ok, output not shown
-  expected.push_back({"type", "event", "passed", "failed", "ignored", "measured",
-                      "filtered_out", "exec_time"});
+  expected.push_back(started);                             // timeout warning
+  expected.push_back(timed);                               // ok, output not shown
+  expected.push_back(timed_with_output);                   // failed
+  expected.push_back(result);                              // ignored
+  expected.push_back(with(result, "message"));             // ignored with a message
+  expected.push_back(with(timed_with_output, "reason"));   // time limit
+  expected.push_back(with(timed_with_output, "message"));  // failed with a message
+  expected.push_back(timed);                               // ok, no output
+  expected.push_back(result);                              // ok, no duration
+  expected.push_back(result);                              // ok, output not shown
+  expected.push_back(
+      {"type", "event", "passed", "failed", "ignored", "measured", "filtered_out", "exec_time"});
   ASSERT_EQ(lines.size(), expected.size()) << text;
   for (std::size_t i = 0; i < lines.size(); ++i) {
     EXPECT_EQ(keys_of(lines[i]), expected[i]) << lines[i].dump();
@@ -196,8 +196,8 @@ TEST(JsonReporter, ListingMatchesApprovedCopy) {
   const auto lines = parse_lines(out.text);
   ASSERT_EQ(lines.size(), 4u);
   EXPECT_EQ(keys_of(lines[0]), (Keys{"type", "event"}));
-  const Keys discovered = {"type", "event", "name", "ignore", "ignore_message", "source_path",
-                           "start_line", "start_col", "end_line", "end_col"};
+  const Keys discovered = {"type",        "event",      "name",      "ignore",   "ignore_message",
+                           "source_path", "start_line", "start_col", "end_line", "end_col"};
   EXPECT_EQ(keys_of(lines[1]), discovered);
   EXPECT_EQ(keys_of(lines[2]), discovered);
   EXPECT_EQ(lines[1]["ignore_message"], "");

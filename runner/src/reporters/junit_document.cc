@@ -27,7 +27,8 @@ std::string_view trimmed(std::string_view text) {
 JunitDocument::CaseNames JunitDocument::case_names(const TestRecord& record) {
   const std::string_view name = record.name;
   switch (record.kind) {
-    case TestKind::integration: return {"integration", record.name};
+    case TestKind::integration:
+      return {"integration", record.name};
     case TestKind::unit: {
       const auto split = name.rfind("::");
       if (split == std::string_view::npos) return {std::string(top_level_class), record.name};
@@ -40,7 +41,8 @@ JunitDocument::CaseNames JunitDocument::case_names(const TestRecord& record) {
       return {std::string(trimmed(name.substr(0, split))),
               std::string(trimmed(name.substr(split + 3)))};
     }
-    case TestKind::unknown: break;
+    case TestKind::unknown:
+      break;
   }
   return {"unknown", record.name};
 }
@@ -115,8 +117,8 @@ void JunitDocument::append_case(const CaseNames& names, const TestOutcome& outco
   const std::string test_name = xml_attribute(names.test_name);
   const std::string time = seconds_text(duration);
   const auto open_case = [&](std::string_view closing) {
-    cases_.append("<testcase classname=\"" + class_name + "\" name=\"" + test_name +
-                  "\" time=\"" + time + "\"");
+    cases_.append("<testcase classname=\"" + class_name + "\" name=\"" + test_name + "\" time=\"" +
+                  time + "\"");
     cases_.append(closing);
   };
   const auto append_output = [&] {
@@ -128,7 +130,8 @@ void JunitDocument::append_case(const CaseNames& names, const TestOutcome& outco
   };
 
   switch (outcome.kind) {
-    case TestOutcome::Kind::ignored: return;
+    case TestOutcome::Kind::ignored:
+      return;
     case TestOutcome::Kind::ok:
       if (show_output_ && !output.empty()) {
         open_case(">");
@@ -158,10 +161,10 @@ void JunitDocument::append_case(const CaseNames& names, const TestOutcome& outco
     case TestOutcome::Kind::failed_with_message:
       open_case(">");
       // The result file carries one line, as for every other failure.
-      cases_.append("<failure message=\"" +
-                    xml_attribute(details_.failure_messages ? first_line(outcome.message)
-                                                            : outcome.message) +
-                    "\" type=\"assert\"/>");
+      cases_.append(
+          "<failure message=\"" +
+          xml_attribute(details_.failure_messages ? first_line(outcome.message) : outcome.message) +
+          "\" type=\"assert\"/>");
       append_output();
       cases_.append("</testcase>");
       return;
@@ -174,8 +177,8 @@ void JunitDocument::append_case(const CaseNames& names, const TestOutcome& outco
       cases_.append("</testcase>");
       return;
     case TestOutcome::Kind::bench:
-      cases_.append("<testcase classname=\"benchmark::" + class_name + "\" name=\"" +
-                    test_name + "\" time=\"" + time + "\" />");
+      cases_.append("<testcase classname=\"benchmark::" + class_name + "\" name=\"" + test_name +
+                    "\" time=\"" + time + "\" />");
       return;
   }
 }

@@ -42,8 +42,7 @@ class JunitDocument {
 
   // Writes everything after the declaration, with the suite's counts,
   // ending in the document's only line break, to `sink` in pieces.
-  void write_body(std::size_t failed, std::size_t total, std::size_t ignored,
-                  const TextSink& sink);
+  void write_body(std::size_t failed, std::size_t total, std::size_t ignored, const TextSink& sink);
   // The same as one text (for small documents and tests).
   std::string body(std::size_t failed, std::size_t total, std::size_t ignored);
   // How many bytes write_body would write.

@@ -31,10 +31,9 @@ class JunitFileReporter final : public JunitCollector {
   void run_start(std::size_t, std::optional<std::uint64_t>) override { write_so_far(); }
 
   void result_kept(const TestOutcome&) override {
-    const std::uint64_t size = kXmlDeclaration.size() + document_.body_size(
-                                                            document_.failures(),
-                                                            document_.results(),
-                                                            document_.ignored());
+    const std::uint64_t size =
+        kXmlDeclaration.size() +
+        document_.body_size(document_.failures(), document_.results(), document_.ignored());
     if (written_ <= size + allowance_) write_so_far();
   }
 

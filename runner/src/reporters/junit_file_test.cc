@@ -43,8 +43,7 @@ TEST(JunitFileReporter, EveryWriteIsAWholeDocumentOfTheResultsSoFar) {
     EXPECT_EQ(suite_count(document, "tests") - suite_count(document, "skipped"),
               count_of(document, "<testcase "))
         << document;
-    EXPECT_EQ(suite_count(document, "failures"), count_of(document, "<failure "))
-        << document;
+    EXPECT_EQ(suite_count(document, "failures"), count_of(document, "<failure ")) << document;
   }
   EXPECT_NE(file.documents[0].find("failures=\"0\" tests=\"0\" skipped=\"0\" ><system-out/>"),
             std::string::npos)
@@ -60,7 +59,8 @@ TEST(JunitFileReporter, EveryWriteIsAWholeDocumentOfTheResultsSoFar) {
 // no message on a plain failure).
 TEST(JunitFileReporter, HoldsTheProgramsNameRealTimesAndAMessageOnEveryFailure) {
   const std::string last = test_support::sample_run_documents().documents.back();
-  EXPECT_NE(last.find("<testsuite name=\"golden_vesk\" package=\"golden_vesk\""), std::string::npos);
+  EXPECT_NE(last.find("<testsuite name=\"golden_vesk\" package=\"golden_vesk\""),
+            std::string::npos);
   EXPECT_NE(last.find("name=\"golden_broken\" time=\"2\"><failure message=\"assertion `left == "
                       "right` failed: exit code of &lt;broken&gt; &amp; &quot;more&quot;\" "
                       "type=\"assert\"/>"),

@@ -11,8 +11,8 @@ namespace runner {
 namespace {
 
 using test_support::CollectingConsole;
-using test_support::test_record;
 using test_support::SampleResult;
+using test_support::test_record;
 
 constexpr std::string_view declaration = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>";
 
@@ -41,8 +41,8 @@ TEST(JunitReporter, SampleRunMatchesApprovedCopy) {
   bool succeeded = true;
   RunOptions options;
   options.timing = TimingOptions{};  // times shown
-  const std::string document =
-      document_of(options, test_support::sample_results(), test_support::sample_tally(), &succeeded);
+  const std::string document = document_of(options, test_support::sample_results(),
+                                           test_support::sample_tally(), &succeeded);
   EXPECT_FALSE(succeeded);
   test_support::expect_approved("junit_run.xml", document);
   expect_single_line(document);
@@ -52,8 +52,8 @@ TEST(JunitReporter, PassingRunWithoutTimingMatchesApprovedCopy) {
   const std::vector<SampleResult> results = {
       {test_record("golden_setup"), TestOutcome::ok(), std::nullopt, "said <?this?> ]]> too\n"},
       {test_record("golden_stop_all"), TestOutcome::ok(), std::nullopt, ""},
-      {test_support::ignored_record("golden_later", "not yet"), TestOutcome::ignored(), std::nullopt,
-       ""},
+      {test_support::ignored_record("golden_later", "not yet"), TestOutcome::ignored(),
+       std::nullopt, ""},
   };
   RunTally tally;
   tally.total = 3;
@@ -136,9 +136,8 @@ TEST(JunitReporter, ClassAndTestNamesByKind) {
   for (const auto& c : cases) {
     RunTally tally;
     tally.total = tally.passed = 1;
-    const std::string document =
-        document_of(RunOptions{}, {{test_record(c.name, c.kind), TestOutcome::ok(), std::nullopt, ""}},
-                    tally);
+    const std::string document = document_of(
+        RunOptions{}, {{test_record(c.name, c.kind), TestOutcome::ok(), std::nullopt, ""}}, tally);
     EXPECT_NE(document.find(std::string("<testcase ") + c.expected + " time=\"0\"/>"),
               std::string::npos)
         << document;

@@ -8,10 +8,14 @@ namespace {
 
 std::string_view kind_word(TestKind kind) {
   switch (kind) {
-    case TestKind::unit: return "unit";
-    case TestKind::integration: return "integration";
-    case TestKind::documentation: return "documentation";
-    case TestKind::unknown: break;
+    case TestKind::unit:
+      return "unit";
+    case TestKind::integration:
+      return "integration";
+    case TestKind::documentation:
+      return "documentation";
+    case TestKind::unknown:
+      break;
   }
   return "unknown";
 }
@@ -35,8 +39,8 @@ class ListingDetailsReporter final : public Reporter {
   void run_start(std::size_t, std::optional<std::uint64_t>) override {}
   void test_start(const TestRecord&, const RunTally&) override {}
   void timeout_warning(const TestRecord&) override {}
-  void test_result(const TestRecord&, const TestOutcome&, std::optional<Duration>,
-                   std::string_view, const RunTally&) override {}
+  void test_result(const TestRecord&, const TestOutcome&, std::optional<Duration>, std::string_view,
+                   const RunTally&) override {}
   bool run_finish(const RunTally& tally) override { return tally.failed == 0; }
 
  private:

@@ -3,9 +3,9 @@
 
 #include <gtest/gtest.h>
 
-#include "test_support/report_fixture.h"
 #include "runner/console.h"
 #include "runner/reporter.h"
+#include "test_support/report_fixture.h"
 
 namespace runner {
 namespace {
@@ -76,8 +76,7 @@ TEST(PrettyReporter, SuccessfulRunShowsOutputOfPassesOnlyWithShowOutput) {
     const std::string successes =
         "\nsuccesses:\n\n---- a_talks stdout ----\nsaid something\n\n"
         "\nsuccesses:\n    a_talks\n    b_quiet\n";
-    const std::string lines =
-        "\nrunning 2 tests\ntest b_quiet ... ok\ntest a_talks ... ok\n";
+    const std::string lines = "\nrunning 2 tests\ntest b_quiet ... ok\ntest a_talks ... ok\n";
     EXPECT_EQ(out.text, lines + (show_output ? successes : "") + summary)
         << "show_output " << show_output;
   }
@@ -174,7 +173,8 @@ TEST(PrettyReporter, BenchLine) {
   RunTally tally;
   tally.concurrency = 2;
   reporter->test_result(test_record("speed"), bench, std::nullopt, "", tally);
-  EXPECT_EQ(out.text, "test speed ... <cyan>bench</>: median 1200 ns, deviation 30 ns, 512 MiB/s\n");
+  EXPECT_EQ(out.text,
+            "test speed ... <cyan>bench</>: median 1200 ns, deviation 30 ns, 512 MiB/s\n");
 }
 
 TEST(PrettyReporter, TimeoutWarning) {

@@ -126,8 +126,8 @@ void write_run_summary(Console& console, const RunTally& tally, bool show_output
   if (format == ConsoleFormat::terse && tally.total == 1 && tally.ignores.size() == 1 &&
       tally.ignores.front().record.ignore_message) {
     const TestRecord& record = tally.ignores.front().record;
-    console.write(fmt::format("test: {}, ignore_message: {}\n\n", record.name,
-                              *record.ignore_message));
+    console.write(
+        fmt::format("test: {}, ignore_message: {}\n\n", record.name, *record.ignore_message));
   }
   if (!tally.flaky.empty()) {
     console.write(fmt::format("{} flaky {} (passed on a retry): {}\n\n", tally.flaky.size(),

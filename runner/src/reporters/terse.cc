@@ -44,8 +44,8 @@ class TerseReporter final : public Reporter {
     write_timeout_warning(console_, record);
   }
 
-  void test_result(const TestRecord& record, const TestOutcome& outcome,
-                   std::optional<Duration>, std::string_view, const RunTally& tally) override {
+  void test_result(const TestRecord& record, const TestOutcome& outcome, std::optional<Duration>,
+                   std::string_view, const RunTally& tally) override {
     switch (outcome.kind) {
       case TestOutcome::Kind::ok:
         write_result_character(".", Colour::Green);

@@ -4,9 +4,9 @@
 #include <gtest/gtest.h>
 
 #include "runner/bench.h"
-#include "test_support/report_fixture.h"
 #include "runner/console.h"
 #include "runner/reporter.h"
+#include "test_support/report_fixture.h"
 
 namespace runner {
 namespace {
@@ -86,7 +86,8 @@ TEST(TerseReporter, SingleIgnoredTestShowsItsMessage) {
     run.finish(milliseconds(0));
     const std::string line = "test: golden_deliver, ignore_message: needs bash\n\n";
     const bool ends_with_line =
-        out.text.size() >= line.size() && out.text.compare(out.text.size() - line.size(), line.size(), line) == 0;
+        out.text.size() >= line.size() &&
+        out.text.compare(out.text.size() - line.size(), line.size(), line) == 0;
     EXPECT_EQ(ends_with_line, c.shown) << out.text;
   }
 }

@@ -10,7 +10,6 @@
 namespace runner {
 namespace {
 
-
 TEST(ShortestDecimal, PlainShortestAndWholeWithoutFraction) {
   const struct {
     double value;

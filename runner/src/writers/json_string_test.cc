@@ -25,7 +25,8 @@ TEST(JsonString, EscapesQuotesBackslashesAndControlCharacters) {
       {"\x01\x0b\x1f", R"("\u0001\u000b\u001f")"},
       {"\x7f", R"("\u007f")"},
       {"/ slash and ' quote stay", R"("/ slash and ' quote stay")"},
-      {"caf\xc3\xa9 \xe2\x9c\x93 \xf0\x9f\x98\x80", "\"caf\xc3\xa9 \xe2\x9c\x93 \xf0\x9f\x98\x80\""},
+      {"caf\xc3\xa9 \xe2\x9c\x93 \xf0\x9f\x98\x80",
+       "\"caf\xc3\xa9 \xe2\x9c\x93 \xf0\x9f\x98\x80\""},
       {"bad \xff byte", "\"bad \xef\xbf\xbd byte\""},
   };
   for (const auto& [input, expected] : cases) {

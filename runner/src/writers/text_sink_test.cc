@@ -36,8 +36,17 @@ TEST(TextInPieces, AnyBoundaryGivesTheSameTextAsEscapingWhole) {
       {"json", json_string, write_json_string, 1, 1},
   };
   const std::string patterns[] = {
-      "]]>", "]]]>", "<?", "a\nb\r", "\xc3\xa9", "\xe2\x82\xac", "\xf0\x9f\x98\x80",
-      "\xe2\x82", "\xff\xfe", "\xef\xbf\xbe", std::string("\0\x1b", 2),
+      "]]>",
+      "]]]>",
+      "<?",
+      "a\nb\r",
+      "\xc3\xa9",
+      "\xe2\x82\xac",
+      "\xf0\x9f\x98\x80",
+      "\xe2\x82",
+      "\xff\xfe",
+      "\xef\xbf\xbe",
+      std::string("\0\x1b", 2),
   };
   for (const Escaper& escaper : escapers) {
     for (const std::string& pattern : patterns) {
@@ -45,8 +54,8 @@ TEST(TextInPieces, AnyBoundaryGivesTheSameTextAsEscapingWhole) {
       // first boundary.
       constexpr std::size_t kPiece = 8;
       for (std::size_t before = 0; before <= 2 * kPiece; ++before) {
-        SCOPED_TRACE(::testing::Message() << escaper.name << " " << ::testing::PrintToString(pattern)
-                                          << " at " << before);
+        SCOPED_TRACE(::testing::Message() << escaper.name << " "
+                                          << ::testing::PrintToString(pattern) << " at " << before);
         const std::string text = std::string(before, 'a') + pattern + std::string(10, 'a');
         std::string pieces;
         std::size_t count = 0;
@@ -59,7 +68,8 @@ TEST(TextInPieces, AnyBoundaryGivesTheSameTextAsEscapingWhole) {
             kPiece);
         const std::string expected = escaper.whole("").substr(0, escaper.opening) +
                                      std::string(before, 'a') + inner(escaper, pattern) +
-                                     std::string(10, 'a') + escaper.whole("").substr(escaper.opening);
+                                     std::string(10, 'a') +
+                                     escaper.whole("").substr(escaper.opening);
         ASSERT_EQ(pieces, expected);
         EXPECT_GE(count, 4u) << "opening, two pieces, closing";
       }

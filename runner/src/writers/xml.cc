@@ -32,15 +32,28 @@ void append_attribute(std::string& out, std::string_view text) {
   for (std::size_t i = 0; i < text.size(); ++i) {
     const char c = text[i];
     switch (c) {
-      case '&': out += "&amp;"; continue;
-      case '<': out += "&lt;"; continue;
-      case '>': out += "&gt;"; continue;
-      case '"': out += "&quot;"; continue;
-      case '\'': out += "&apos;"; continue;
-      case '\t': case '\n': case '\r':
+      case '&':
+        out += "&amp;";
+        continue;
+      case '<':
+        out += "&lt;";
+        continue;
+      case '>':
+        out += "&gt;";
+        continue;
+      case '"':
+        out += "&quot;";
+        continue;
+      case '\'':
+        out += "&apos;";
+        continue;
+      case '\t':
+      case '\n':
+      case '\r':
         append_reference(out, static_cast<unsigned char>(c));
         continue;
-      default: break;
+      default:
+        break;
     }
     if (is_forbidden_control(c)) {
       out += platform::utf8::kReplacement;

@@ -23,7 +23,8 @@ TEST(XmlWriters, ParseBackToTheInput) {
       {"esc \x1b bell \x07", "esc " + replacement + " bell " + replacement},
   };
   for (const auto& [input, expected] : cases) {
-    const std::string document = "<a v=\"" + xml_attribute(input) + "\">" + xml_cdata(input) + "</a>";
+    const std::string document =
+        "<a v=\"" + xml_attribute(input) + "\">" + xml_cdata(input) + "</a>";
     std::string error;
     const test_support::XmlDoc doc = test_support::parse_xml(document, error);
     ASSERT_TRUE(doc) << error << "\n" << document;
