@@ -10,7 +10,7 @@ packages=(
   nlohmann-json3-dev libxml2-dev libxml2-utils libdtl-dev python3 python3-junitparser
 )
 # Extra packages for a purpose, named by the caller: fuzz, bench, windows,
-# npm (scripts/install-bazel.sh, where no npm is installed yet).
+# npm (scripts/install-bazel.sh, where no npm is installed yet), format.
 for extra in "$@"; do
   case "$extra" in
     fuzz) packages+=(clang-16 libclang-rt-16-dev) ;;
@@ -20,6 +20,7 @@ for extra in "$@"; do
     windows) packages+=(g++-mingw-w64-x86-64-posix wine64 googletest libfmt-dev
                         nlohmann-json3-dev libdtl-dev) ;;
     npm) packages+=(npm) ;;
+    format) packages+=(clang-format) ;;
     *) echo "install-deps: unknown extra '$extra'" >&2; exit 2 ;;
   esac
 done
