@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "bench_names.h"
-#include "runner/test.h"
+#include "golden_runner/runner/test.h"
 
 namespace bench {
 

@@ -8,8 +8,8 @@
 #include <string>
 
 #include "bench_registry.h"
-#include "platform/process.h"
-#include "runner/runner.h"
+#include "golden_runner/platform/process.h"
+#include "golden_runner/runner/runner.h"
 
 int main(int argc, char** argv) {
   if (argc < 3) return 2;

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "bench_registry.h"
-#include "runner/runner.h"
+#include "golden_runner/runner/runner.h"
 
 int main(int argc, char** argv) {
   if (argc < 2) return 2;

@@ -4,10 +4,10 @@
 # Other projects use it with find_package(golden_runner 1.0).
 #
 # The headers install under one directory of the project's own,
-# include/golden_runner/{platform,runner,golden}/: both
-# <golden_runner/golden/run_checks.h> and "golden/run_checks.h" find them (the
-# libraries' interface names include and include/golden_runner), and the
-# headers' own includes ("runner/test.h") work from there.
+# include/golden_runner/{platform,runner,golden}/, and include each other by
+# that full path, so that no header of a consumer's can shadow one of them.
+# The installed targets also name include/golden_runner, after include, so
+# that the short form of 1.0 ("golden/run_checks.h") keeps compiling.
 include(GNUInstallDirs)
 include(CMakePackageConfigHelpers)
 
@@ -27,9 +27,9 @@ install(TARGETS platform runner golden EXPORT golden_runner_targets
   LIBRARY DESTINATION "${CMAKE_INSTALL_LIBDIR}"
   RUNTIME DESTINATION "${CMAKE_INSTALL_BINDIR}"
   INCLUDES DESTINATION "${CMAKE_INSTALL_INCLUDEDIR}")
-install(DIRECTORY "${PROJECT_SOURCE_DIR}/platform/include/platform"
-                  "${PROJECT_SOURCE_DIR}/runner/include/runner"
-                  "${PROJECT_SOURCE_DIR}/golden/include/golden"
+install(DIRECTORY "${PROJECT_SOURCE_DIR}/platform/include/golden_runner/platform"
+                  "${PROJECT_SOURCE_DIR}/runner/include/golden_runner/runner"
+                  "${PROJECT_SOURCE_DIR}/golden/include/golden_runner/golden"
         DESTINATION "${CMAKE_INSTALL_INCLUDEDIR}/golden_runner")
 install(FILES "${PROJECT_SOURCE_DIR}/LICENSE" DESTINATION "${CMAKE_INSTALL_DATADIR}/doc/golden_runner")
 install(EXPORT golden_runner_targets NAMESPACE golden_runner::

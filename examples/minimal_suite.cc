@@ -1,7 +1,7 @@
 // The smallest suite on top of the runner, as the README shows it.
-#include "runner/bench.h"
-#include "runner/runner.h"
-#include "runner/test.h"
+#include "golden_runner/runner/bench.h"
+#include "golden_runner/runner/runner.h"
+#include "golden_runner/runner/test.h"
 
 RUNNER_TEST(adds_numbers, runner::unit) { runner::check_eq(1 + 1, 2, "arithmetic"); }
 

@@ -11,8 +11,8 @@
 #include <variant>
 
 #include "fuzz_check.h"
-#include "golden/exit_code.h"
-#include "runner/text.h"
+#include "golden_runner/golden/exit_code.h"
+#include "golden_runner/runner/text.h"
 
 namespace {
 

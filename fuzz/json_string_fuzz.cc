@@ -9,8 +9,8 @@
 #include <nlohmann/json.hpp>
 
 #include "fuzz_check.h"
-#include "runner/json_string.h"
-#include "runner/text.h"
+#include "golden_runner/runner/json_string.h"
+#include "golden_runner/runner/text.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string_view input(reinterpret_cast<const char*>(data), size);

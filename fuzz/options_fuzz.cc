@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "fuzz_check.h"
-#include "runner/options.h"
+#include "golden_runner/runner/options.h"
 
 namespace {
 

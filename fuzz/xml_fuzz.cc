@@ -11,7 +11,7 @@
 #include <libxml/tree.h>
 
 #include "fuzz_check.h"
-#include "runner/text.h"
+#include "golden_runner/runner/text.h"
 #include "writers/xml.h"
 
 namespace {

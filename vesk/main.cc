@@ -9,7 +9,7 @@
 
 #include "cli.h"
 #include "command.h"
-#include "platform/environment.h"
+#include "golden_runner/platform/environment.h"
 
 namespace {
 

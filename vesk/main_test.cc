@@ -10,9 +10,9 @@
 #include <fmt/ranges.h>
 #include <gtest/gtest.h>
 
-#include "platform/path_text.h"
-#include "platform/process.h"
-#include "platform/temp_dir.h"
+#include "golden_runner/platform/path_text.h"
+#include "golden_runner/platform/process.h"
+#include "golden_runner/platform/temp_dir.h"
 #include "test_support/under_wine.h"
 
 namespace {

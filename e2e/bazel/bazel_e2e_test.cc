@@ -23,7 +23,7 @@
 #include <vector>
 
 #include "files.h"
-#include "platform/process.h"
+#include "golden_runner/platform/process.h"
 #include "suite_run.h"
 #include "test_support/xml_check.h"
 

@@ -1,7 +1,7 @@
 #include "bless_sandbox.h"
 
 #include "golden_files.h"
-#include "platform/process.h"
+#include "golden_runner/platform/process.h"
 
 namespace bless {
 

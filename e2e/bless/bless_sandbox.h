@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "files.h"
-#include "platform/temp_dir.h"
+#include "golden_runner/platform/temp_dir.h"
 #include "suite_run.h"
 
 namespace bless {

@@ -16,8 +16,8 @@
 #include <vector>
 
 #include "files.h"
-#include "platform/environment.h"
-#include "platform/path_text.h"
+#include "golden_runner/platform/environment.h"
+#include "golden_runner/platform/path_text.h"
 
 namespace fake_tool {
 

@@ -10,8 +10,8 @@
 #include <utility>
 #include <vector>
 
-#include "platform/path_text.h"
-#include "platform/process.h"
+#include "golden_runner/platform/path_text.h"
+#include "golden_runner/platform/process.h"
 
 namespace e2e {
 

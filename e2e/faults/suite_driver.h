@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "files.h"
-#include "platform/process.h"
-#include "platform/temp_dir.h"
+#include "golden_runner/platform/process.h"
+#include "golden_runner/platform/temp_dir.h"
 #include "suite_run.h"
 
 namespace faults {

@@ -26,10 +26,10 @@
 #include "abnormal_end.h"
 #include "files.h"
 #include "golden_files.h"
-#include "platform/os_error.h"
-#include "platform/path_text.h"
-#include "platform/process.h"
-#include "platform/temp_dir.h"
+#include "golden_runner/platform/os_error.h"
+#include "golden_runner/platform/path_text.h"
+#include "golden_runner/platform/process.h"
+#include "golden_runner/platform/temp_dir.h"
 #include "suite_run.h"
 
 namespace {

@@ -16,7 +16,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/windows_arguments.h"
+#include "golden_runner/platform/windows_arguments.h"
 
 namespace {
 

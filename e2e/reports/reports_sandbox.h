@@ -14,8 +14,8 @@
 #include <vector>
 
 #include "golden_files.h"
-#include "platform/process.h"
-#include "platform/temp_dir.h"
+#include "golden_runner/platform/process.h"
+#include "golden_runner/platform/temp_dir.h"
 #include "suite_run.h"
 
 namespace reports {

@@ -1,4 +1,4 @@
-#include "golden/bless.h"
+#include "golden_runner/golden/bless.h"
 
 #include <chrono>
 #include <cstdio>
@@ -6,12 +6,12 @@
 
 #include <fmt/format.h>
 
-#include "golden/start.h"
-#include "platform/environment.h"
-#include "platform/file.h"
-#include "platform/path_text.h"
-#include "runner/test.h"
-#include "runner/text.h"
+#include "golden_runner/golden/start.h"
+#include "golden_runner/platform/environment.h"
+#include "golden_runner/platform/file.h"
+#include "golden_runner/platform/path_text.h"
+#include "golden_runner/runner/test.h"
+#include "golden_runner/runner/text.h"
 
 namespace golden {
 namespace {

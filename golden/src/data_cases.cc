@@ -1,4 +1,4 @@
-#include "golden/data_cases.h"
+#include "golden_runner/golden/data_cases.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -6,14 +6,14 @@
 #include <system_error>
 #include <utility>
 
-#include "golden/run.h"
-#include "golden/run_checks.h"
-#include "golden/start.h"
-#include "golden/text_file.h"
-#include "platform/file.h"
-#include "platform/path_text.h"
-#include "runner/test.h"
-#include "runner/text.h"
+#include "golden_runner/golden/run.h"
+#include "golden_runner/golden/run_checks.h"
+#include "golden_runner/golden/start.h"
+#include "golden_runner/golden/text_file.h"
+#include "golden_runner/platform/file.h"
+#include "golden_runner/platform/path_text.h"
+#include "golden_runner/runner/test.h"
+#include "golden_runner/runner/text.h"
 
 namespace golden {
 

@@ -1,4 +1,4 @@
-#include "golden/data_cases.h"
+#include "golden_runner/golden/data_cases.h"
 
 #include <gtest/gtest.h>
 
@@ -86,9 +86,9 @@ TEST_F(DataCasesTest, RegisteredCasesRunTheToolAndCheckTheirGoldenFiles) {
   write("refused.stdout", "");
   write("refused.stderr", "");
 
+  const std::uint32_t line = __LINE__ + 1;
   register_data_cases(files_, "data_",
                       [] { return platform::Command(::test_support::helper("child_copy_input")); });
-  const std::uint32_t line = __LINE__ - 3;
   const auto tests = runner::registered_tests();
   for (const char* passing : {"data_echo", "data_refused"}) {
     const runner::TestRecord* test = find(tests, passing);

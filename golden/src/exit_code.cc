@@ -1,11 +1,11 @@
-#include "golden/exit_code.h"
+#include "golden_runner/golden/exit_code.h"
 
 #include <algorithm>
 #include <cstddef>
 #include <limits>
 
-#include "platform/utf8.h"
-#include "runner/number_reader.h"
+#include "golden_runner/platform/utf8.h"
+#include "golden_runner/runner/number_reader.h"
 
 namespace golden {
 namespace {

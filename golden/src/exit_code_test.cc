@@ -1,4 +1,4 @@
-#include "golden/exit_code.h"
+#include "golden_runner/golden/exit_code.h"
 
 #include <gtest/gtest.h>
 

@@ -1,11 +1,11 @@
-#include "golden/failure_context.h"
+#include "golden_runner/golden/failure_context.h"
 
 #include <fmt/format.h>
 
-#include "platform/path_text.h"
-#include "platform/utf8.h"
-#include "runner/text.h"
-#include "runner/visible_text.h"
+#include "golden_runner/platform/path_text.h"
+#include "golden_runner/platform/utf8.h"
+#include "golden_runner/runner/text.h"
+#include "golden_runner/runner/visible_text.h"
 
 namespace golden {
 namespace {

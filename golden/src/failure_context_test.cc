@@ -1,4 +1,4 @@
-#include "golden/failure_context.h"
+#include "golden_runner/golden/failure_context.h"
 
 #include <gtest/gtest.h>
 

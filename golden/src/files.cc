@@ -1,15 +1,15 @@
-#include "golden/files.h"
+#include "golden_runner/golden/files.h"
 
 #include <utility>
 #include <variant>
 
-#include "golden/exit_code.h"
-#include "golden/failure_context.h"
-#include "golden/text_file.h"
-#include "platform/file.h"
-#include "platform/path_text.h"
-#include "runner/test.h"
-#include "runner/text.h"
+#include "golden_runner/golden/exit_code.h"
+#include "golden_runner/golden/failure_context.h"
+#include "golden_runner/golden/text_file.h"
+#include "golden_runner/platform/file.h"
+#include "golden_runner/platform/path_text.h"
+#include "golden_runner/runner/test.h"
+#include "golden_runner/runner/text.h"
 
 namespace golden {
 

@@ -1,10 +1,10 @@
-#include "golden/run.h"
+#include "golden_runner/golden/run.h"
 
 #include <string>
 #include <utility>
 
-#include "runner/run_stop.h"
-#include "runner/test.h"
+#include "golden_runner/runner/run_stop.h"
+#include "golden_runner/runner/test.h"
 
 namespace golden {
 namespace {

@@ -1,4 +1,4 @@
-#include "golden/run_checks.h"
+#include "golden_runner/golden/run_checks.h"
 
 #include <cstdint>
 #include <span>
@@ -6,13 +6,13 @@
 
 #include <fmt/format.h>
 
-#include "golden/bless.h"
-#include "golden/exit_code.h"
-#include "golden/failure_context.h"
-#include "platform/exit_status.h"
-#include "runner/difference.h"
-#include "runner/test.h"
-#include "runner/text.h"
+#include "golden_runner/golden/bless.h"
+#include "golden_runner/golden/exit_code.h"
+#include "golden_runner/golden/failure_context.h"
+#include "golden_runner/platform/exit_status.h"
+#include "golden_runner/runner/difference.h"
+#include "golden_runner/runner/test.h"
+#include "golden_runner/runner/text.h"
 
 namespace golden {
 namespace {

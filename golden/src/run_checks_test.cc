@@ -1,4 +1,4 @@
-#include "golden/run_checks.h"
+#include "golden_runner/golden/run_checks.h"
 
 #include <gtest/gtest.h>
 
@@ -8,8 +8,8 @@
 #include <optional>
 #include <string>
 
-#include "platform/path_text.h"
-#include "runner/test.h"
+#include "golden_runner/platform/path_text.h"
+#include "golden_runner/runner/test.h"
 #include "test_support/golden_files_fixture.h"
 #include "test_support/scoped_environment.h"
 

@@ -1,4 +1,4 @@
-#include "golden/start.h"
+#include "golden_runner/golden/start.h"
 
 #include <cstdio>
 #include <cstdlib>

@@ -1,7 +1,7 @@
-#include "golden/text_file.h"
+#include "golden_runner/golden/text_file.h"
 
-#include "platform/file.h"
-#include "runner/text.h"
+#include "golden_runner/platform/file.h"
+#include "golden_runner/runner/text.h"
 
 namespace golden {
 

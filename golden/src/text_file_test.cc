@@ -1,4 +1,4 @@
-#include "golden/text_file.h"
+#include "golden_runner/golden/text_file.h"
 
 #include <gtest/gtest.h>
 

@@ -9,9 +9,9 @@
 #include <string>
 #include <utility>
 
-#include "golden/files.h"
-#include "platform/file.h"
-#include "platform/temp_dir.h"
+#include "golden_runner/golden/files.h"
+#include "golden_runner/platform/file.h"
+#include "golden_runner/platform/temp_dir.h"
 
 namespace golden::test_support {
 

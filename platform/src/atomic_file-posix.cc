@@ -3,8 +3,8 @@
 #include <unistd.h>
 
 #include "fd-posix.h"
+#include "golden_runner/platform/file.h"
 #include "new_file.h"
-#include "platform/file.h"
 
 namespace platform::new_file {
 

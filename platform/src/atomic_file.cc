@@ -1,11 +1,11 @@
-#include "platform/file.h"
+#include "golden_runner/platform/file.h"
 
 #include <optional>
 #include <string>
 #include <system_error>
 
+#include "golden_runner/platform/write_target.h"
 #include "new_file.h"
-#include "platform/write_target.h"
 #include "random_name.h"
 
 namespace platform {

@@ -1,4 +1,4 @@
-#include "platform/file.h"
+#include "golden_runner/platform/file.h"
 
 #include <gtest/gtest.h>
 
@@ -8,7 +8,7 @@
 #include <optional>
 #include <string>
 
-#include "platform/temp_dir.h"
+#include "golden_runner/platform/temp_dir.h"
 
 namespace platform {
 namespace {

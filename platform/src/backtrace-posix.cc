@@ -1,4 +1,4 @@
-#include "platform/backtrace.h"
+#include "golden_runner/platform/backtrace.h"
 
 #include <cxxabi.h>
 #include <dlfcn.h>

@@ -1,4 +1,4 @@
-#include "platform/backtrace.h"
+#include "golden_runner/platform/backtrace.h"
 
 #include <windows.h>
 

@@ -1,4 +1,4 @@
-#include "platform/broken_pipe.h"
+#include "golden_runner/platform/broken_pipe.h"
 
 #include <pthread.h>
 #include <signal.h>

@@ -1,4 +1,4 @@
-#include "platform/broken_pipe.h"
+#include "golden_runner/platform/broken_pipe.h"
 
 #include <pthread.h>
 #include <signal.h>
@@ -6,8 +6,8 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/file.h"
-#include "platform/thread.h"
+#include "golden_runner/platform/file.h"
+#include "golden_runner/platform/thread.h"
 
 namespace platform {
 namespace {

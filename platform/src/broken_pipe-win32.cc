@@ -1,4 +1,4 @@
-#include "platform/broken_pipe.h"
+#include "golden_runner/platform/broken_pipe.h"
 
 // Windows has no SIGPIPE: a write to a pipe whose reader went away fails
 // with ERROR_NO_DATA, which write_all hands back as an error. The block has

@@ -4,7 +4,7 @@
 
 #include <cstddef>
 
-#include "platform/os_error.h"
+#include "golden_runner/platform/os_error.h"
 
 namespace platform {
 

@@ -7,7 +7,7 @@
 
 #include <string_view>
 
-#include "platform/result.h"
+#include "golden_runner/platform/result.h"
 
 namespace platform::console {
 

@@ -1,9 +1,9 @@
-#include "platform/environment.h"
+#include "golden_runner/platform/environment.h"
 
 #include <cstdlib>
 
-#include "platform/string_literal.h"
-#include "platform/utf8.h"
+#include "golden_runner/platform/string_literal.h"
+#include "golden_runner/platform/utf8.h"
 
 namespace platform {
 

@@ -1,9 +1,9 @@
-#include "platform/environment.h"
+#include "golden_runner/platform/environment.h"
 
 #include <windows.h>
 #include <shellapi.h>
 
-#include "platform/string_literal.h"
+#include "golden_runner/platform/string_literal.h"
 #include "wide_text-win32.h"
 
 namespace platform {

@@ -1,4 +1,4 @@
-#include "platform/environment.h"
+#include "golden_runner/platform/environment.h"
 
 #include <windows.h>
 

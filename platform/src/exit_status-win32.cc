@@ -1,4 +1,4 @@
-#include "platform/exit_status.h"
+#include "golden_runner/platform/exit_status.h"
 
 namespace platform {
 

@@ -11,8 +11,8 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/file.h"
-#include "platform/temp_dir.h"
+#include "golden_runner/platform/file.h"
+#include "golden_runner/platform/temp_dir.h"
 
 namespace platform {
 namespace {

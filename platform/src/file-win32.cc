@@ -1,4 +1,4 @@
-#include "platform/file.h"
+#include "golden_runner/platform/file.h"
 
 #include <windows.h>
 #include <io.h>

@@ -1,10 +1,10 @@
-#include "platform/file.h"
+#include "golden_runner/platform/file.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
 
-#include "platform/temp_dir.h"
+#include "golden_runner/platform/temp_dir.h"
 
 namespace platform {
 namespace {

@@ -1,4 +1,4 @@
-#include "platform/interrupts.h"
+#include "golden_runner/platform/interrupts.h"
 
 #include <fcntl.h>
 #include <poll.h>
@@ -14,7 +14,7 @@
 #include <utility>
 
 #include "broken_pipe_state-posix.h"
-#include "platform/thread.h"
+#include "golden_runner/platform/thread.h"
 
 namespace platform {
 namespace {

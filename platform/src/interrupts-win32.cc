@@ -1,4 +1,4 @@
-#include "platform/interrupts.h"
+#include "golden_runner/platform/interrupts.h"
 
 #include <windows.h>
 

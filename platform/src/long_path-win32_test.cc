@@ -8,7 +8,7 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/temp_dir.h"
+#include "golden_runner/platform/temp_dir.h"
 #include "test_support/past_max_path.h"
 
 namespace platform::long_path {

@@ -8,8 +8,8 @@
 #include <string_view>
 #include <system_error>
 
-#include "platform/file.h"
-#include "platform/result.h"
+#include "golden_runner/platform/file.h"
+#include "golden_runner/platform/result.h"
 
 namespace platform::new_file {
 

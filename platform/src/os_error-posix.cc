@@ -1,4 +1,4 @@
-#include "platform/os_error.h"
+#include "golden_runner/platform/os_error.h"
 
 #include <cerrno>
 #include <cstring>

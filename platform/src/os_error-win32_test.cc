@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/os_error.h"
+#include "golden_runner/platform/os_error.h"
 
 namespace platform {
 namespace {

@@ -1,4 +1,4 @@
-#include "platform/os_error.h"
+#include "golden_runner/platform/os_error.h"
 
 #include <cstdint>
 #include <cstdio>
@@ -7,8 +7,8 @@
 
 #include <fmt/format.h>
 
+#include "golden_runner/platform/string_literal.h"
 #include "os_code_message.h"
-#include "platform/string_literal.h"
 
 namespace platform {
 namespace {

@@ -1,4 +1,4 @@
-#include "platform/path_text.h"
+#include "golden_runner/platform/path_text.h"
 
 namespace platform {
 

@@ -1,4 +1,4 @@
-#include "platform/process.h"
+#include "golden_runner/platform/process.h"
 
 #include <fcntl.h>
 #include <sys/wait.h>
@@ -6,7 +6,7 @@
 #include <optional>
 #include <stop_token>
 
-#include "platform/broken_pipe.h"
+#include "golden_runner/platform/broken_pipe.h"
 #include "process_common.h"
 #include "process_pipes-posix.h"
 #include "process_spawn-posix.h"

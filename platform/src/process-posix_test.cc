@@ -1,4 +1,4 @@
-#include "platform/process.h"
+#include "golden_runner/platform/process.h"
 
 #include <dirent.h>
 #include <fcntl.h>

@@ -1,4 +1,4 @@
-#include "platform/process.h"
+#include "golden_runner/platform/process.h"
 
 #include <windows.h>
 
@@ -17,9 +17,9 @@
 #include <utility>
 #include <vector>
 
+#include "golden_runner/platform/windows_arguments.h"
 #include "handle-win32.h"
 #include "long_path-win32.h"
-#include "platform/windows_arguments.h"
 #include "process_common.h"
 #include "run_errors.h"
 #include "wide_text-win32.h"

@@ -7,9 +7,9 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/path_text.h"
-#include "platform/process.h"
-#include "platform/temp_dir.h"
+#include "golden_runner/platform/path_text.h"
+#include "golden_runner/platform/process.h"
+#include "golden_runner/platform/temp_dir.h"
 #include "test_support/child_helpers.h"
 #include "test_support/past_max_path.h"
 

@@ -6,7 +6,7 @@
 
 #include <fmt/format.h>
 
-#include "platform/path_text.h"
+#include "golden_runner/platform/path_text.h"
 #include "process_common.h"
 #include "run_errors.h"
 

@@ -1,6 +1,6 @@
 // What a command gives its child beyond arguments: standard-input bytes, a
 // working directory and an environment of its own, on every system.
-#include "platform/process.h"
+#include "golden_runner/platform/process.h"
 
 #include <filesystem>
 #include <string>
@@ -8,8 +8,8 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/path_text.h"
-#include "platform/temp_dir.h"
+#include "golden_runner/platform/path_text.h"
+#include "golden_runner/platform/temp_dir.h"
 #include "test_support/child_helpers.h"
 #include "test_support/under_wine.h"
 

@@ -7,8 +7,8 @@
 #include <utility>
 #include <vector>
 
-#include "platform/os_error.h"
-#include "platform/process.h"
+#include "golden_runner/platform/os_error.h"
+#include "golden_runner/platform/process.h"
 
 namespace platform {
 

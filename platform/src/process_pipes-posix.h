@@ -9,7 +9,7 @@
 #include <string_view>
 
 #include "fd-posix.h"
-#include "platform/os_error.h"
+#include "golden_runner/platform/os_error.h"
 
 namespace platform::child_process {
 

@@ -4,8 +4,8 @@
 
 #include <sys/types.h>
 
-#include "platform/process.h"
-#include "platform/result.h"
+#include "golden_runner/platform/process.h"
+#include "golden_runner/platform/result.h"
 
 namespace platform::child_process {
 

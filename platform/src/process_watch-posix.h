@@ -9,7 +9,7 @@
 #include <optional>
 
 #include "fd-posix.h"
-#include "platform/run_stop.h"
+#include "golden_runner/platform/run_stop.h"
 #include "process_pipes-posix.h"
 
 namespace platform::child_process {

@@ -3,8 +3,8 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/process.h"
-#include "platform/temp_dir.h"
+#include "golden_runner/platform/process.h"
+#include "golden_runner/platform/temp_dir.h"
 #include "test_support/child_helpers.h"
 
 namespace platform {

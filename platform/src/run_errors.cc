@@ -4,7 +4,7 @@
 
 #include <fmt/format.h>
 
-#include "platform/string_literal.h"
+#include "golden_runner/platform/string_literal.h"
 
 namespace platform {
 namespace {

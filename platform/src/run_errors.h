@@ -6,8 +6,8 @@
 #include <chrono>
 #include <string_view>
 
-#include "platform/os_error.h"
-#include "platform/process.h"
+#include "golden_runner/platform/os_error.h"
+#include "golden_runner/platform/process.h"
 
 namespace platform {
 

@@ -14,8 +14,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include "platform/process.h"
-#include "platform/temp_dir.h"
+#include "golden_runner/platform/process.h"
+#include "golden_runner/platform/temp_dir.h"
 #include "run_errors.h"
 #include "test_support/child_helpers.h"
 #include "test_support/process_gone-posix.h"

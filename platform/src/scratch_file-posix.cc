@@ -5,8 +5,8 @@
 #include <string>
 
 #include "fd-posix.h"
-#include "platform/scratch_file.h"
-#include "platform/temp_dir.h"
+#include "golden_runner/platform/scratch_file.h"
+#include "golden_runner/platform/temp_dir.h"
 
 namespace platform {
 

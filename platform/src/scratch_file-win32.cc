@@ -4,9 +4,9 @@
 
 #include <string>
 
+#include "golden_runner/platform/scratch_file.h"
+#include "golden_runner/platform/temp_dir.h"
 #include "handle-win32.h"
-#include "platform/scratch_file.h"
-#include "platform/temp_dir.h"
 
 namespace platform {
 

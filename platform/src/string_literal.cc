@@ -1,6 +1,6 @@
-#include "platform/string_literal.h"
+#include "golden_runner/platform/string_literal.h"
 
-#include "platform/utf8.h"
+#include "golden_runner/platform/utf8.h"
 
 namespace platform {
 namespace {

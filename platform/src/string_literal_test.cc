@@ -1,4 +1,4 @@
-#include "platform/string_literal.h"
+#include "golden_runner/platform/string_literal.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "platform/temp_dir.h"
+#include "golden_runner/platform/temp_dir.h"
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -15,8 +15,8 @@
 #include <utility>
 #include <vector>
 
-#include "platform/environment.h"
-#include "platform/path_text.h"
+#include "golden_runner/platform/environment.h"
+#include "golden_runner/platform/path_text.h"
 #include "temp_dir_system.h"
 
 namespace platform {

@@ -1,4 +1,4 @@
-#include "platform/temp_dir.h"
+#include "golden_runner/platform/temp_dir.h"
 
 #include <fcntl.h>
 #include <sys/resource.h>

@@ -1,4 +1,4 @@
-#include "platform/temp_dir.h"
+#include "golden_runner/platform/temp_dir.h"
 
 #include <windows.h>
 
@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
+#include "golden_runner/platform/environment.h"
+#include "golden_runner/platform/path_text.h"
 #include "long_path-win32.h"
-#include "platform/environment.h"
-#include "platform/path_text.h"
 #include "temp_dir_system.h"
 
 namespace platform {

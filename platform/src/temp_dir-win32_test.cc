@@ -7,7 +7,7 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/temp_dir.h"
+#include "golden_runner/platform/temp_dir.h"
 
 namespace platform {
 namespace {

@@ -1,4 +1,4 @@
-#include "platform/temp_dir.h"
+#include "golden_runner/platform/temp_dir.h"
 
 #include <optional>
 #include <string>
@@ -6,7 +6,7 @@
 #include <system_error>
 #include <utility>
 
-#include "platform/path_text.h"
+#include "golden_runner/platform/path_text.h"
 #include "random_name.h"
 #include "temp_dir_system.h"
 

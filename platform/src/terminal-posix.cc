@@ -1,11 +1,11 @@
-#include "platform/terminal.h"
+#include "golden_runner/platform/terminal.h"
 
 #include <cstdlib>
 #include <mutex>
 
 #include <unistd.h>
 
-#include "platform/file.h"
+#include "golden_runner/platform/file.h"
 
 // terminfo's header defines many short macros (lines, columns, ...): it comes
 // last and only this file sees it.

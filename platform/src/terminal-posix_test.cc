@@ -1,4 +1,4 @@
-#include "platform/terminal.h"
+#include "golden_runner/platform/terminal.h"
 
 #include <cstdlib>
 #include <optional>

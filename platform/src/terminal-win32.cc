@@ -1,11 +1,11 @@
-#include "platform/terminal.h"
+#include "golden_runner/platform/terminal.h"
 
 #include <windows.h>
 
 #include <mutex>
 
 #include "console-win32.h"
-#include "platform/file.h"
+#include "golden_runner/platform/file.h"
 
 namespace platform {
 namespace {

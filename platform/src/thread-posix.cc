@@ -1,4 +1,4 @@
-#include "platform/thread.h"
+#include "golden_runner/platform/thread.h"
 
 #include <pthread.h>
 #include <sched.h>
@@ -14,7 +14,7 @@
 #include <utility>
 
 #include "broken_pipe_state-posix.h"
-#include "platform/utf8.h"
+#include "golden_runner/platform/utf8.h"
 #include "thread_stacks-posix.h"
 #include "thread_system.h"
 

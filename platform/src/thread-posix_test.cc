@@ -1,4 +1,4 @@
-#include "platform/thread.h"
+#include "golden_runner/platform/thread.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>

@@ -7,7 +7,7 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/thread.h"
+#include "golden_runner/platform/thread.h"
 
 namespace platform {
 namespace {

@@ -3,7 +3,7 @@
 // The system's side of platform::Thread (thread-posix.cc, thread-win32.cc);
 // thread.cc holds the portable rest.
 
-#include "platform/thread.h"
+#include "golden_runner/platform/thread.h"
 
 namespace platform::thread_system {
 

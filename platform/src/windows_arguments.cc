@@ -1,4 +1,4 @@
-#include "platform/windows_arguments.h"
+#include "golden_runner/platform/windows_arguments.h"
 
 namespace platform {
 

@@ -1,4 +1,4 @@
-#include "platform/write_target.h"
+#include "golden_runner/platform/write_target.h"
 
 #include <gtest/gtest.h>
 
@@ -8,8 +8,8 @@
 
 #include <fstream>
 
-#include "platform/file.h"
-#include "platform/temp_dir.h"
+#include "golden_runner/platform/file.h"
+#include "golden_runner/platform/temp_dir.h"
 
 namespace platform {
 namespace {

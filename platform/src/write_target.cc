@@ -1,9 +1,9 @@
-#include "platform/write_target.h"
+#include "golden_runner/platform/write_target.h"
 
 #include <system_error>
 
-#include "platform/file.h"
-#include "platform/path_text.h"
+#include "golden_runner/platform/file.h"
+#include "golden_runner/platform/path_text.h"
 
 namespace platform {
 namespace {

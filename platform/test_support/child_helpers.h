@@ -9,7 +9,7 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/process.h"
+#include "golden_runner/platform/process.h"
 
 namespace test_support {
 

@@ -1,4 +1,4 @@
-#include "runner/bench.h"
+#include "golden_runner/runner/bench.h"
 
 #include <algorithm>
 #include <chrono>

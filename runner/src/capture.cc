@@ -6,9 +6,9 @@
 #include <thread>
 #include <utility>
 
+#include "golden_runner/runner/run_stop.h"
+#include "golden_runner/runner/test.h"
 #include "live_runs.h"
-#include "runner/run_stop.h"
-#include "runner/test.h"
 #include "standard_streams.h"
 
 namespace runner::capture {

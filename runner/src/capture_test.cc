@@ -4,7 +4,7 @@
 
 #include <iostream>
 
-#include "runner/test.h"
+#include "golden_runner/runner/test.h"
 
 namespace runner::capture {
 namespace {

@@ -1,9 +1,9 @@
 #include <fmt/format.h>
 
 #include "failure_hook.h"
-#include "runner/difference.h"
-#include "runner/test.h"
-#include "runner/visible_text.h"
+#include "golden_runner/runner/difference.h"
+#include "golden_runner/runner/test.h"
+#include "golden_runner/runner/visible_text.h"
 
 namespace runner {
 

@@ -8,7 +8,7 @@
 #include <fmt/format.h>
 
 #include "capture.h"
-#include "runner/test.h"
+#include "golden_runner/runner/test.h"
 
 namespace runner {
 namespace {
@@ -56,7 +56,7 @@ TEST(Checks, RaiseAtTheirOwnPositionWithTheHookFirst) {
   EXPECT_EQ(eq.message(),
             "assertion `left == right` failed: exit code mismatch for x\n"
             "  left: -1\n right: 2");
-  EXPECT_EQ(eq.where().line(), __LINE__ - 3u);
+  EXPECT_EQ(eq.where().line(), __LINE__ - 4u);
   EXPECT_NE(eq_text.find(fmt::format("panicked at runner/src/checks_test.cc:{}:{}:\n{}\n",
                                      eq.where().line(), eq.where().column(), eq.message())),
             std::string::npos)

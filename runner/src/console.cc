@@ -1,9 +1,9 @@
-#include "runner/console.h"
+#include "golden_runner/runner/console.h"
 
 #include <utility>
 
-#include "platform/file.h"
-#include "platform/terminal.h"
+#include "golden_runner/platform/file.h"
+#include "golden_runner/platform/terminal.h"
 
 namespace runner {
 namespace {

@@ -1,4 +1,4 @@
-#include "runner/console.h"
+#include "golden_runner/runner/console.h"
 
 #include <memory>
 #include <string>

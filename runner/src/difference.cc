@@ -1,4 +1,4 @@
-#include "runner/difference.h"
+#include "golden_runner/runner/difference.h"
 
 #include <algorithm>
 #include <unordered_map>
@@ -7,8 +7,8 @@
 #include <dtl/dtl.hpp>
 #include <fmt/format.h>
 
-#include "runner/text.h"
-#include "runner/visible_text.h"
+#include "golden_runner/runner/text.h"
+#include "golden_runner/runner/visible_text.h"
 
 namespace runner {
 namespace {

@@ -1,4 +1,4 @@
-#include "runner/difference.h"
+#include "golden_runner/runner/difference.h"
 
 #include <gtest/gtest.h>
 

@@ -4,7 +4,7 @@
 #include <string_view>
 
 #include "failure_hook.h"
-#include "runner/text.h"
+#include "golden_runner/runner/text.h"
 
 namespace runner {
 namespace {

@@ -4,7 +4,7 @@
 #include <optional>
 #include <string>
 
-#include "runner/test.h"
+#include "golden_runner/runner/test.h"
 
 namespace runner {
 

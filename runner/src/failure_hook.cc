@@ -3,9 +3,9 @@
 #include <fmt/format.h>
 
 #include "capture.h"
-#include "platform/backtrace.h"
-#include "platform/thread.h"
-#include "runner/settings.h"
+#include "golden_runner/platform/backtrace.h"
+#include "golden_runner/platform/thread.h"
+#include "golden_runner/runner/settings.h"
 #include "standard_streams.h"
 
 namespace runner {

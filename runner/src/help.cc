@@ -4,7 +4,7 @@
 #include <string_view>
 #include <vector>
 
-#include "runner/options.h"
+#include "golden_runner/runner/options.h"
 
 namespace runner {
 namespace {

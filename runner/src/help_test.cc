@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "runner/options.h"
+#include "golden_runner/runner/options.h"
 #include "test_support/approved.h"
 
 namespace runner {

@@ -20,11 +20,11 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include "platform/path_text.h"
-#include "platform/temp_dir.h"
-#include "runner/run_stop.h"
-#include "runner/runner.h"
-#include "runner/test.h"
+#include "golden_runner/platform/path_text.h"
+#include "golden_runner/platform/temp_dir.h"
+#include "golden_runner/runner/run_stop.h"
+#include "golden_runner/runner/runner.h"
+#include "golden_runner/runner/test.h"
 #include "test_support/own_executable.h"
 
 extern char** environ;

@@ -4,7 +4,7 @@
 #include <iterator>
 #include <utility>
 
-#include "runner/run_stop.h"
+#include "golden_runner/runner/run_stop.h"
 
 namespace runner {
 namespace {

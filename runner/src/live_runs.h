@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/run_stop.h"
+#include "golden_runner/platform/run_stop.h"
 
 namespace runner {
 

@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "runner/run_stop.h"
-#include "runner/test.h"
+#include "golden_runner/runner/run_stop.h"
+#include "golden_runner/runner/test.h"
 
 namespace runner {
 namespace {

@@ -4,9 +4,9 @@
 
 #include <fmt/format.h>
 
-#include "platform/file.h"
-#include "platform/path_text.h"
-#include "platform/write_target.h"
+#include "golden_runner/platform/file.h"
+#include "golden_runner/platform/path_text.h"
+#include "golden_runner/platform/write_target.h"
 #include "reporters/durations.h"
 #include "reporters/summary.h"
 

@@ -6,9 +6,9 @@
 #include <string>
 #include <string_view>
 
-#include "platform/file.h"
-#include "platform/result.h"
-#include "runner/reporter.h"
+#include "golden_runner/platform/file.h"
+#include "golden_runner/platform/result.h"
+#include "golden_runner/runner/reporter.h"
 
 namespace runner {
 

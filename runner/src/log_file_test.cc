@@ -9,7 +9,7 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/path_text.h"
+#include "golden_runner/platform/path_text.h"
 
 namespace runner {
 namespace {

@@ -1,4 +1,4 @@
-#include "runner/number_reader.h"
+#include "golden_runner/runner/number_reader.h"
 
 namespace runner {
 

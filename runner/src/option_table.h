@@ -7,7 +7,7 @@
 #include <span>
 #include <string_view>
 
-#include "runner/options.h"
+#include "golden_runner/runner/options.h"
 
 namespace runner {
 

@@ -1,4 +1,4 @@
-#include "runner/options.h"
+#include "golden_runner/runner/options.h"
 
 #include <fmt/format.h>
 
@@ -7,10 +7,10 @@
 #include <utility>
 #include <variant>
 
+#include "golden_runner/platform/utf8.h"
+#include "golden_runner/runner/number_reader.h"
+#include "golden_runner/runner/settings.h"
 #include "option_table.h"
-#include "platform/utf8.h"
-#include "runner/number_reader.h"
-#include "runner/settings.h"
 
 namespace runner {
 

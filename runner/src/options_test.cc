@@ -1,11 +1,11 @@
-#include "runner/options.h"
+#include "golden_runner/runner/options.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <map>
 
-#include "runner/settings.h"
+#include "golden_runner/runner/settings.h"
 #include "test_support/scoped_environment.h"
 
 namespace runner {

@@ -5,8 +5,8 @@
 #include <system_error>
 #include <utility>
 
-#include "platform/file.h"
-#include "platform/write_target.h"
+#include "golden_runner/platform/file.h"
+#include "golden_runner/platform/write_target.h"
 
 namespace runner {
 namespace {

@@ -9,8 +9,8 @@
 #include <filesystem>
 #include <optional>
 
-#include "platform/file.h"
-#include "platform/result.h"
+#include "golden_runner/platform/file.h"
+#include "golden_runner/platform/result.h"
 #include "reporters/junit_document.h"
 
 namespace runner {

@@ -1,8 +1,8 @@
 #include <algorithm>
 #include <mutex>
 
-#include "runner/bench.h"
-#include "runner/test.h"
+#include "golden_runner/runner/bench.h"
+#include "golden_runner/runner/test.h"
 
 namespace runner {
 namespace {

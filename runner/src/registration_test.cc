@@ -1,17 +1,20 @@
 #include <gtest/gtest.h>
 
-#include "runner/bench.h"
-#include "runner/test.h"
+#include "golden_runner/runner/bench.h"
+#include "golden_runner/runner/test.h"
 
 namespace {
 
 int body_calls = 0;
 
-// The name of each test starts in column 13, right after "RUNNER_TEST(".
+// The name of each test starts in column 13, right after "RUNNER_TEST(",
+// but the indented one's; the tests below name these lines and columns.
+// clang-format off
 RUNNER_TEST(zeta_plain) { ++body_calls; }
 RUNNER_TEST(alpha_integration, runner::integration) {}
 RUNNER_TEST(mid_ignored, runner::unit, runner::ignored("not today")) {}
-RUNNER_TEST(beta_should_fail, runner::should_fail("expected text"), runner::documentation) {}
+  RUNNER_TEST(beta_should_fail, runner::should_fail("expected text"), runner::documentation) {}
+// clang-format on
 int bench_iterations = 0;
 RUNNER_BENCH(gamma_bench, runner::unit) {
   bencher.iter([] { ++bench_iterations; });
@@ -38,13 +41,13 @@ TEST(RegisteredTests, RecordTheNamesPositionInTheSource) {
   const auto tests = runner::registered_tests();
   const auto& plain = find(tests, "zeta_plain");
   EXPECT_EQ(plain.source_path, "runner/src/registration_test.cc");
-  EXPECT_EQ(plain.start_line, 11u);
+  EXPECT_EQ(plain.start_line, 13u);
   EXPECT_EQ(plain.start_col, 13u);
-  EXPECT_EQ(plain.end_line, 11u);
+  EXPECT_EQ(plain.end_line, 13u);
   EXPECT_EQ(plain.end_col, 13u + 10u);
 
   const auto& indented = find(tests, "beta_should_fail");
-  EXPECT_EQ(indented.start_line, 14u);
+  EXPECT_EQ(indented.start_line, 16u);
   EXPECT_EQ(indented.start_col, 15u);
   EXPECT_EQ(indented.end_col, 15u + 16u);
 }
@@ -100,9 +103,9 @@ TEST(RegisteredTests, ABenchmarksEntryRunsItsBodyOnceAndTheBencherMeasuresIt) {
 // listed in name order, positioned at the code that made it.
 TEST(RegisteredTests, IncludeTestsMadeAtRunTime) {
   int calls = 0;
+  const std::uint32_t line = __LINE__ + 1;
   runner::TestRecord made = runner::make_test(
       "kappa_made_at_run_time", [&calls] { ++calls; }, runner::TestKind::unit);
-  const std::uint32_t line = __LINE__ - 1;
   EXPECT_EQ(made.source_path, "runner/src/registration_test.cc");
   EXPECT_EQ(made.start_line, line);
   EXPECT_EQ(made.kind, runner::TestKind::unit);

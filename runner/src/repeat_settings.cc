@@ -4,8 +4,8 @@
 
 #include <fmt/format.h>
 
-#include "runner/number_reader.h"
-#include "runner/settings.h"
+#include "golden_runner/runner/number_reader.h"
+#include "golden_runner/runner/settings.h"
 
 namespace runner {
 namespace {

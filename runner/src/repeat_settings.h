@@ -5,7 +5,7 @@
 
 #include <optional>
 
-#include "runner/options.h"
+#include "golden_runner/runner/options.h"
 
 namespace runner {
 

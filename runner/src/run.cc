@@ -10,10 +10,10 @@
 
 #include "capture.h"
 #include "finished_queue.h"
+#include "golden_runner/runner/number_reader.h"
+#include "golden_runner/runner/settings.h"
+#include "golden_runner/runner/text.h"
 #include "live_runs.h"
-#include "runner/number_reader.h"
-#include "runner/settings.h"
-#include "runner/text.h"
 #include "selection.h"
 #include "shuffle.h"
 #include "test_execution.h"

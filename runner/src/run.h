@@ -14,12 +14,12 @@
 #include <variant>
 #include <vector>
 
+#include "golden_runner/platform/result.h"
+#include "golden_runner/platform/thread.h"
+#include "golden_runner/runner/options.h"
+#include "golden_runner/runner/reporter.h"
+#include "golden_runner/runner/test.h"
 #include "live_runs.h"
-#include "platform/result.h"
-#include "platform/thread.h"
-#include "runner/options.h"
-#include "runner/reporter.h"
-#include "runner/test.h"
 
 namespace runner {
 

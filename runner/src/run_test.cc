@@ -12,10 +12,10 @@
 
 #include <fmt/format.h>
 
-#include "platform/thread.h"
-#include "runner/bench.h"
-#include "runner/run_stop.h"
-#include "runner/settings.h"
+#include "golden_runner/platform/thread.h"
+#include "golden_runner/runner/bench.h"
+#include "golden_runner/runner/run_stop.h"
+#include "golden_runner/runner/settings.h"
 #include "test_support/recording_reporter.h"
 
 namespace runner {

@@ -1,7 +1,7 @@
 // runner_main ends the process, so each case runs it in a child: this same
 // executable, started again with the case's name in the environment.
 
-#include "runner/runner.h"
+#include "golden_runner/runner/runner.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -9,9 +9,9 @@
 #include <cstdlib>
 #include <iostream>
 
-#include "platform/path_text.h"
-#include "platform/process.h"
-#include "runner/test.h"
+#include "golden_runner/platform/path_text.h"
+#include "golden_runner/platform/process.h"
+#include "golden_runner/runner/test.h"
 #include "test_support/own_executable.h"
 
 namespace runner {

@@ -2,8 +2,8 @@
 
 #include <vector>
 
-#include "runner/options.h"
-#include "runner/test.h"
+#include "golden_runner/runner/options.h"
+#include "golden_runner/runner/test.h"
 
 namespace runner {
 

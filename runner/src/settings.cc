@@ -1,8 +1,8 @@
-#include "runner/settings.h"
-#include "runner/runner.h"
+#include "golden_runner/runner/settings.h"
+#include "golden_runner/runner/runner.h"
 
-#include "platform/environment.h"
-#include "runner/text.h"
+#include "golden_runner/platform/environment.h"
+#include "golden_runner/runner/text.h"
 
 namespace runner {
 

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "runner/test.h"
+#include "golden_runner/runner/test.h"
 
 namespace runner {
 

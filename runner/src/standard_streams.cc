@@ -1,7 +1,7 @@
 #include "standard_streams.h"
 
-#include "platform/file.h"
-#include "platform/terminal.h"
+#include "golden_runner/platform/file.h"
+#include "golden_runner/platform/terminal.h"
 
 namespace runner {
 namespace {

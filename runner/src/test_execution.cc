@@ -9,8 +9,8 @@
 
 #include "capture.h"
 #include "failure_catching.h"
-#include "runner/bench.h"
-#include "runner/text.h"
+#include "golden_runner/runner/bench.h"
+#include "golden_runner/runner/text.h"
 
 namespace runner {
 namespace {

@@ -9,9 +9,9 @@
 #include <string>
 
 #include "capture.h"
-#include "runner/options.h"
-#include "runner/reporter.h"
-#include "runner/test.h"
+#include "golden_runner/runner/options.h"
+#include "golden_runner/runner/reporter.h"
+#include "golden_runner/runner/test.h"
 
 namespace runner {
 

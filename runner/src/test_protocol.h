@@ -8,7 +8,7 @@
 #include <string>
 #include <variant>
 
-#include "runner/options.h"
+#include "golden_runner/runner/options.h"
 
 namespace runner {
 

@@ -1,6 +1,6 @@
-#include "runner/text.h"
+#include "golden_runner/runner/text.h"
 
-#include "platform/utf8.h"
+#include "golden_runner/platform/utf8.h"
 
 namespace runner {
 

@@ -1,4 +1,4 @@
-#include "runner/text.h"
+#include "golden_runner/runner/text.h"
 
 #include <gtest/gtest.h>
 

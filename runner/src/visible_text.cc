@@ -1,4 +1,4 @@
-#include "runner/visible_text.h"
+#include "golden_runner/runner/visible_text.h"
 
 #include <utility>
 

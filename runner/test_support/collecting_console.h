@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "runner/console.h"
+#include "golden_runner/runner/console.h"
 
 namespace runner::test_support {
 

@@ -8,7 +8,7 @@
 
 #include <fmt/format.h>
 
-#include "runner/reporter.h"
+#include "golden_runner/runner/reporter.h"
 
 namespace runner::test_support {
 

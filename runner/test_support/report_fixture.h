@@ -14,7 +14,7 @@
 #include <utility>
 #include <vector>
 
-#include "runner/reporter.h"
+#include "golden_runner/runner/reporter.h"
 #include "test_support/approved.h"
 #include "test_support/collecting_console.h"
 

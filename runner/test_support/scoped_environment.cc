@@ -2,7 +2,7 @@
 
 #include <utility>
 
-#include "platform/path_text.h"
+#include "golden_runner/platform/path_text.h"
 #include "test_support/native_environment.h"
 
 namespace runner::test_support {

@@ -8,10 +8,10 @@
 #include <string>
 
 #include "fixture.h"
-#include "golden/run_checks.h"
+#include "golden_runner/golden/run_checks.h"
+#include "golden_runner/platform/process.h"
+#include "golden_runner/runner/test.h"
 #include "invocation.h"
-#include "platform/process.h"
-#include "runner/test.h"
 
 namespace golden_vesk {
 namespace {

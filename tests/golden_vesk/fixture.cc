@@ -6,12 +6,12 @@
 #include <system_error>
 #include <utility>
 
-#include "platform/environment.h"
-#include "platform/file.h"
-#include "platform/path_text.h"
-#include "runner/json_string.h"
-#include "runner/test.h"
-#include "runner/text.h"
+#include "golden_runner/platform/environment.h"
+#include "golden_runner/platform/file.h"
+#include "golden_runner/platform/path_text.h"
+#include "golden_runner/runner/json_string.h"
+#include "golden_runner/runner/test.h"
+#include "golden_runner/runner/text.h"
 
 namespace golden_vesk {
 

@@ -9,8 +9,8 @@
 #include <string>
 #include <string_view>
 
-#include "golden/files.h"
-#include "platform/temp_dir.h"
+#include "golden_runner/golden/files.h"
+#include "golden_runner/platform/temp_dir.h"
 
 namespace golden_vesk {
 

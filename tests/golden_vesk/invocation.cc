@@ -4,12 +4,12 @@
 #include <string>
 
 #include "fixture.h"
-#include "golden/run.h"
-#include "platform/environment.h"
-#include "platform/path_text.h"
+#include "golden_runner/golden/run.h"
+#include "golden_runner/platform/environment.h"
+#include "golden_runner/platform/path_text.h"
+#include "golden_runner/runner/text.h"
 #include "quoting.h"
 #include "run_time_limit.h"
-#include "runner/text.h"
 
 namespace golden_vesk {
 

@@ -4,11 +4,11 @@
 #include <variant>
 
 #include "fixture.h"
-#include "golden/bless.h"
-#include "golden/start.h"
+#include "golden_runner/golden/bless.h"
+#include "golden_runner/golden/start.h"
+#include "golden_runner/runner/runner.h"
+#include "golden_runner/runner/test.h"
 #include "run_time_limit.h"
-#include "runner/runner.h"
-#include "runner/test.h"
 
 int main(int argc, char** argv) {
   // The suite's own settings, each refused through golden::refuse_start

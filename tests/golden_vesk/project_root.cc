@@ -2,7 +2,7 @@
 // whose golden files and tool the suite uses.
 
 #include "fixture.h"
-#include "platform/path_text.h"
+#include "golden_runner/platform/path_text.h"
 
 #ifndef GOLDEN_VESK_PROJECT_ROOT
 #error "GOLDEN_VESK_PROJECT_ROOT must name the project root"

@@ -6,7 +6,7 @@
 
 #include <fmt/format.h>
 
-#include "platform/environment.h"
+#include "golden_runner/platform/environment.h"
 
 namespace golden_vesk {
 namespace {

@@ -4,8 +4,8 @@
 #include <stdexcept>
 #include <string>
 
+#include "golden_runner/platform/path_text.h"
 #include "name.h"
-#include "platform/path_text.h"
 
 namespace vesk {
 namespace {

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "runner/reporter.h"
+#include "golden_runner/runner/reporter.h"
 
 namespace runner {
 

@@ -1,6 +1,6 @@
 #include <memory>
 
-#include "runner/reporter.h"
+#include "golden_runner/runner/reporter.h"
 
 namespace runner {
 

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "runner/reporter.h"
+#include "golden_runner/runner/reporter.h"
 #include "test_support/report_fixture.h"
 
 namespace runner {

@@ -2,7 +2,7 @@
 
 #include <memory>
 
-#include "runner/reporter.h"
+#include "golden_runner/runner/reporter.h"
 
 namespace runner {
 

@@ -5,11 +5,11 @@
 #include <string>
 #include <string_view>
 
+#include "golden_runner/runner/console.h"
+#include "golden_runner/runner/json_string.h"
+#include "golden_runner/runner/reporter.h"
+#include "golden_runner/runner/text.h"
 #include "reporters/durations.h"
-#include "runner/console.h"
-#include "runner/json_string.h"
-#include "runner/reporter.h"
-#include "runner/text.h"
 
 namespace runner {
 namespace {

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "runner/reporter.h"
-#include "runner/text.h"
+#include "golden_runner/runner/reporter.h"
+#include "golden_runner/runner/text.h"
 #include "test_support/report_fixture.h"
 
 namespace runner {

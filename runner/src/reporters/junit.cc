@@ -5,9 +5,9 @@
 #include <string>
 #include <string_view>
 
+#include "golden_runner/runner/console.h"
+#include "golden_runner/runner/reporter.h"
 #include "reporters/junit_document.h"
-#include "runner/console.h"
-#include "runner/reporter.h"
 
 namespace runner {
 namespace {

@@ -2,8 +2,8 @@
 
 #include <string>
 
+#include "golden_runner/runner/text.h"
 #include "reporters/durations.h"
-#include "runner/text.h"
 #include "writers/text_sink.h"
 #include "writers/xml.h"
 

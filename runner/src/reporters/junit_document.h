@@ -13,9 +13,9 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/result.h"
+#include "golden_runner/platform/result.h"
+#include "golden_runner/runner/reporter.h"
 #include "reporters/result_spool.h"
-#include "runner/reporter.h"
 #include "writers/text_sink.h"
 
 namespace runner {

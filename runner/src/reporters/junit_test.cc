@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "runner/reporter.h"
+#include "golden_runner/runner/reporter.h"
 #include "test_support/report_fixture.h"
 
 namespace runner {

@@ -2,8 +2,8 @@
 
 #include <memory>
 
-#include "runner/console.h"
-#include "runner/reporter.h"
+#include "golden_runner/runner/console.h"
+#include "golden_runner/runner/reporter.h"
 
 namespace runner {
 

@@ -4,10 +4,10 @@
 
 #include <fmt/format.h>
 
+#include "golden_runner/runner/console.h"
+#include "golden_runner/runner/reporter.h"
 #include "reporters/durations.h"
 #include "reporters/summary.h"
-#include "runner/console.h"
-#include "runner/reporter.h"
 
 namespace runner {
 namespace {

@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <vector>
 
-#include "platform/scratch_file.h"
+#include "golden_runner/platform/scratch_file.h"
 
 namespace runner {
 namespace {

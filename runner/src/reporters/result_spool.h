@@ -10,8 +10,8 @@
 #include <string>
 #include <string_view>
 
-#include "platform/file.h"
-#include "platform/result.h"
+#include "golden_runner/platform/file.h"
+#include "golden_runner/platform/result.h"
 #include "writers/text_sink.h"
 
 namespace runner {

@@ -5,8 +5,8 @@
 #include <fmt/format.h>
 #include <fmt/ranges.h>
 
+#include "golden_runner/runner/text.h"
 #include "reporters/durations.h"
-#include "runner/text.h"
 
 namespace runner {
 namespace {

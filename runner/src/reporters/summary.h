@@ -10,8 +10,8 @@
 #include <string_view>
 #include <vector>
 
-#include "runner/console.h"
-#include "runner/reporter.h"
+#include "golden_runner/runner/console.h"
+#include "golden_runner/runner/reporter.h"
 
 namespace runner {
 

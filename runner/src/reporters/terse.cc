@@ -4,9 +4,9 @@
 
 #include <fmt/format.h>
 
+#include "golden_runner/runner/console.h"
+#include "golden_runner/runner/reporter.h"
 #include "reporters/summary.h"
-#include "runner/console.h"
-#include "runner/reporter.h"
 
 namespace runner {
 namespace {

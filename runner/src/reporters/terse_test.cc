@@ -3,9 +3,9 @@
 
 #include <gtest/gtest.h>
 
-#include "runner/bench.h"
-#include "runner/console.h"
-#include "runner/reporter.h"
+#include "golden_runner/runner/bench.h"
+#include "golden_runner/runner/console.h"
+#include "golden_runner/runner/reporter.h"
 #include "test_support/report_fixture.h"
 
 namespace runner {

@@ -1,4 +1,4 @@
-#include "runner/json_string.h"
+#include "golden_runner/runner/json_string.h"
 
 #include "writers/text_sink.h"
 

@@ -1,6 +1,6 @@
 #include "writers/text_sink.h"
 
-#include "runner/text.h"
+#include "golden_runner/runner/text.h"
 
 namespace runner {
 namespace {

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "runner/json_string.h"
+#include "golden_runner/runner/json_string.h"
 #include "writers/xml.h"
 
 namespace runner {

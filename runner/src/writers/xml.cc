@@ -2,8 +2,8 @@
 
 #include <cstdint>
 
-#include "platform/utf8.h"
-#include "runner/text.h"
+#include "golden_runner/platform/utf8.h"
+#include "golden_runner/runner/text.h"
 
 namespace runner {
 namespace {

@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/string_literal.h"  // quote_literal, as the renderings quote
+#include "golden_runner/platform/string_literal.h"  // quote_literal, as the renderings quote
 
 namespace platform {
 

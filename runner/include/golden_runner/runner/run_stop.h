@@ -2,7 +2,7 @@
 
 // Ending a test's child processes from the runner.
 
-#include "platform/run_stop.h"
+#include "golden_runner/platform/run_stop.h"
 
 namespace runner {
 

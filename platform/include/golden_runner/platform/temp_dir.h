@@ -4,7 +4,7 @@
 #include <functional>
 #include <optional>
 
-#include "platform/result.h"
+#include "golden_runner/platform/result.h"
 
 namespace platform {
 

@@ -9,7 +9,7 @@
 #include <string_view>
 #include <utility>
 
-#include "platform/result.h"
+#include "golden_runner/platform/result.h"
 
 namespace platform {
 

@@ -8,7 +8,7 @@
 #include <source_location>
 #include <string_view>
 
-#include "golden/files.h"
+#include "golden_runner/golden/files.h"
 
 namespace golden {
 

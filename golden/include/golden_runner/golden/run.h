@@ -7,7 +7,7 @@
 #include <source_location>
 #include <string_view>
 
-#include "platform/process.h"
+#include "golden_runner/platform/process.h"
 
 namespace golden {
 

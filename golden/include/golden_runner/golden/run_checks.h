@@ -12,8 +12,8 @@
 #include <string>
 #include <string_view>
 
-#include "golden/files.h"
-#include "platform/process.h"
+#include "golden_runner/golden/files.h"
+#include "golden_runner/platform/process.h"
 
 namespace golden {
 

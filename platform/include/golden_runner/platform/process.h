@@ -7,8 +7,8 @@
 #include <utility>
 #include <vector>
 
-#include "platform/result.h"
-#include "platform/run_stop.h"
+#include "golden_runner/platform/result.h"
+#include "golden_runner/platform/run_stop.h"
 
 namespace platform {
 

@@ -5,7 +5,7 @@
 #include <filesystem>
 #include <string>
 
-#include "platform/result.h"
+#include "golden_runner/platform/result.h"
 
 namespace golden {
 

@@ -5,7 +5,7 @@
 #include <memory>
 #include <string>
 
-#include "platform/result.h"
+#include "golden_runner/platform/result.h"
 
 namespace platform {
 

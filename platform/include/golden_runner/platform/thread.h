@@ -7,7 +7,7 @@
 #include <optional>
 #include <string>
 
-#include "platform/result.h"
+#include "golden_runner/platform/result.h"
 
 namespace platform {
 

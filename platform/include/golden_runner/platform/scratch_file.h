@@ -2,8 +2,8 @@
 
 // Scratch space on disk for data too large to keep in memory.
 
-#include "platform/file.h"
-#include "platform/result.h"
+#include "golden_runner/platform/file.h"
+#include "golden_runner/platform/result.h"
 
 namespace platform {
 

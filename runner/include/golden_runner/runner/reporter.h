@@ -11,8 +11,8 @@
 #include <variant>
 #include <vector>
 
-#include "runner/options.h"
-#include "runner/test.h"
+#include "golden_runner/runner/options.h"
+#include "golden_runner/runner/test.h"
 
 namespace runner {
 

@@ -5,7 +5,7 @@
 #include <utility>
 #include <variant>
 
-#include "platform/os_error.h"
+#include "golden_runner/platform/os_error.h"
 
 namespace platform {
 

@@ -26,10 +26,10 @@
 #include <string_view>
 #include <vector>
 
-#include "golden/files.h"
-#include "platform/process.h"
-#include "platform/result.h"
-#include "runner/test.h"
+#include "golden_runner/golden/files.h"
+#include "golden_runner/platform/process.h"
+#include "golden_runner/platform/result.h"
+#include "golden_runner/runner/test.h"
 
 namespace golden {
 

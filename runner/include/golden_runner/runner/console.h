@@ -9,9 +9,9 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/result.h"
-#include "platform/terminal.h"
-#include "runner/options.h"
+#include "golden_runner/platform/result.h"
+#include "golden_runner/platform/terminal.h"
+#include "golden_runner/runner/options.h"
 
 namespace runner {
 

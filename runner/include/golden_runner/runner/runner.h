@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "runner/test.h"
+#include "golden_runner/runner/test.h"
 
 namespace runner {
 

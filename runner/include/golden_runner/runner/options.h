@@ -11,8 +11,8 @@
 #include <variant>
 #include <vector>
 
-#include "runner/settings.h"
-#include "runner/test.h"
+#include "golden_runner/runner/settings.h"
+#include "golden_runner/runner/test.h"
 
 namespace runner {
 

@@ -16,8 +16,8 @@
 #include <system_error>
 #include <vector>
 
-#include "platform/os_error.h"
-#include "platform/result.h"
+#include "golden_runner/platform/os_error.h"
+#include "golden_runner/platform/result.h"
 
 namespace platform {
 

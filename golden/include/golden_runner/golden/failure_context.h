@@ -9,7 +9,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/process.h"
+#include "golden_runner/platform/process.h"
 
 namespace golden {
 

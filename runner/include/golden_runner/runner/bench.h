@@ -14,8 +14,8 @@
 #include <functional>
 #include <optional>
 
-#include "runner/reporter.h"
-#include "runner/test.h"
+#include "golden_runner/runner/reporter.h"
+#include "golden_runner/runner/test.h"
 
 namespace runner {
 
