@@ -8,6 +8,7 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -16,6 +17,7 @@
 #include <map>
 #include <thread>
 
+#include "address_space_limit.h"
 #include "bless_sandbox.h"
 
 extern char** environ;
@@ -182,6 +184,84 @@ TEST_F(BlessSandboxTest, ARunWithoutAnExitCodeIsNeverBlessed) {
   EXPECT_EQ(run.err, "");
   EXPECT_EQ(golden("list_empty.exitcode"), "0\n");
   EXPECT_EQ(golden("list_empty.stdout"), "");
+}
+
+TEST_F(BlessSandboxTest, AStreamThatCannotBeKeptIsNeverBlessed) {
+  if (!e2e::kAddressSpaceLimitsHold) {
+    GTEST_SKIP() << "a sanitizer's runtime reserves more address space than the limit allows";
+  }
+  const std::vector<std::string> args = {"--test-threads", "1", "golden_list_empty"};
+  const auto ulimit = e2e::smallest_passing_limit(
+      [&](const std::string& limit) { return run_suite_after(limit, args).exit_code == 0; });
+  if (!ulimit) GTEST_SKIP() << "the suite does not pass under any of the limits tried";
+  golden("list_empty.stdout", "kept\n");
+  const SuiteRun run = run_suite_after(
+      *ulimit, args,
+      with_bless({{"FAKE_VESK_LIST_ACTION", "flood"}, {"FAKE_VESK_FLOOD_MB", "128"}}));
+  EXPECT_EQ(run.exit_code, 101) << *ulimit << "\n" << run.out << run.err;
+  EXPECT_THAT(run.out, HasSubstr("could not be kept whole (out of memory); it is not compared"));
+  EXPECT_EQ(run.err, "");
+  EXPECT_EQ(golden("list_empty.stdout"), "kept\n");
+  EXPECT_EQ(golden("list_empty.exitcode"), "0\n");
+}
+
+TEST_F(BlessSandboxTest, ACaseWhoseEarlierRunCrashedIsNeverBlessed) {
+  // The delivery case's setup dies by a signal; the delivery itself exits
+  // with 1, which would otherwise be blessed.
+  const SuiteRun run = run_suite(
+      {"golden_deliver"},
+      with_bless({{"FAKE_VESK_SETUP_ACTION", "signal"}, {"FAKE_VESK_DELIVER_EXIT", "1"}}));
+  EXPECT_EQ(run.exit_code, 101);
+  EXPECT_THAT(run.out, HasSubstr("test golden_deliver ... FAILED\n"));
+  EXPECT_THAT(run.out, HasSubstr(":\nNot blessing tests/golden/vesk/deliver.exitcode: an earlier "
+                                 "run of this case ended without an exit code (killed by a signal "
+                                 "or crashed): "));
+  EXPECT_THAT(run.out, HasSubstr(" setup recvr; the golden file is kept\n"));
+  EXPECT_EQ(run.err, "");
+  EXPECT_EQ(golden("deliver.exitcode"), "0\n");
+}
+
+TEST_F(BlessSandboxTest, AFileTheUserMayNotWriteIsNeverReplaced) {
+  // A directory everyone may write, holding files only their owner (root)
+  // may write: a rename would replace them, which only the directory's
+  // permission allows.
+  fs::permissions(kGoldenDir, fs::perms::all);
+  const fs::path golden_file = kGoldenDir / "stop_all.exitcode";
+  const fs::path result_file = kGoldenDir / "results.xml";
+  e2e::write_file(result_file, "theirs");
+  for (const fs::path& file : {golden_file, result_file}) {
+    fs::permissions(file, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+  }
+  struct stat golden_before {
+  }, result_before{};
+  ::stat(golden_file.c_str(), &golden_before);
+  ::stat(result_file.c_str(), &result_before);
+
+  const SuiteRun bless =
+      run_suite({"golden_stop_all"}, with_bless({{"FAKE_VESK_STOP_EXIT", "3"}}), As::nobody);
+  if (bless.exit_code == kOutOfReach) GTEST_SKIP() << bless.err;
+  EXPECT_EQ(bless.exit_code, 101) << bless.err;
+  EXPECT_THAT(bless.out, HasSubstr(":\nFailed to bless " + golden_file.string() +
+                                   ": Permission denied (os error 13)\n"));
+  EXPECT_EQ(bless.err, "");
+
+  const SuiteRun xml =
+      run_suite({"golden_stop_all"}, {{"XML_OUTPUT_FILE", result_file.string()}}, As::nobody);
+  EXPECT_EQ(xml.exit_code, 101);
+  EXPECT_EQ(xml.out, "");
+  EXPECT_EQ(xml.err, "error: cannot write XML_OUTPUT_FILE `" + result_file.string() +
+                         "`: Permission denied (os error 13)\n");
+
+  struct stat golden_after {
+  }, result_after{};
+  ::stat(golden_file.c_str(), &golden_after);
+  ::stat(result_file.c_str(), &result_after);
+  EXPECT_EQ(golden_after.st_ino, golden_before.st_ino);
+  EXPECT_EQ(result_after.st_ino, result_before.st_ino);
+  EXPECT_EQ(golden("stop_all.exitcode"), "0\n");
+  EXPECT_EQ(e2e::read_file(result_file), "theirs");
+  fs::remove(result_file);
+  fs::permissions(golden_file, fs::perms::owner_write, fs::perm_options::add);
 }
 
 TEST_F(BlessSandboxTest, AbandonedTemporaryFilesAreSweptOnceAMinuteOld) {

@@ -37,15 +37,31 @@ std::string BlessSandboxTest::golden(const std::string& name) {
   return e2e::read_file(kGoldenDir / name);
 }
 
+namespace {
+
+SuiteRun run_in_sandbox(platform::Command command, const std::vector<std::string>& args,
+                        const Env& env, const fs::path& temp_dir) {
+  for (const auto& arg : args) command.arg(arg);
+  command.set_env("TMPDIR", temp_dir.string());
+  for (const auto& [key, value] : env) command.set_env(key, value);
+  SuiteRun run = e2e::run_command(command);
+  EXPECT_TRUE(fs::is_empty(temp_dir)) << "a home was left behind";
+  return run;
+}
+
+}  // namespace
+
+SuiteRun BlessSandboxTest::run_suite_after(const std::string& shell_step,
+                                           const std::vector<std::string>& args, const Env& env) {
+  platform::Command command("bash");
+  command.arg("-c").arg(shell_step + "; exec \"$0\" \"$@\"").arg(BLESS_SUITE);
+  return run_in_sandbox(std::move(command), args, env, temp_dir());
+}
+
 SuiteRun BlessSandboxTest::run_suite(const std::vector<std::string>& args, const Env& env, As as) {
   platform::Command command(as == As::nobody ? AS_NOBODY : BLESS_SUITE);
   if (as == As::nobody) command.arg(BLESS_SUITE);
-  for (const auto& arg : args) command.arg(arg);
-  command.set_env("TMPDIR", temp_dir().string());
-  for (const auto& [key, value] : env) command.set_env(key, value);
-  SuiteRun run = e2e::run_command(command);
-  EXPECT_TRUE(fs::is_empty(temp_dir())) << "a home was left behind";
-  return run;
+  return run_in_sandbox(std::move(command), args, env, temp_dir());
 }
 
 }  // namespace bless

@@ -42,6 +42,9 @@ class BlessSandboxTest : public ::testing::Test {
 
   // The suite with `args` and `env` added (TMPDIR is the work directory's).
   SuiteRun run_suite(const std::vector<std::string>& args, const Env& env = {}, As as = As::self);
+  // The same, started by bash after `shell_step` (such as "ulimit -v 40000").
+  SuiteRun run_suite_after(const std::string& shell_step, const std::vector<std::string>& args,
+                           const Env& env = {});
   fs::path temp_dir() const { return work_->path() / "tmp"; }
 
   std::optional<platform::TempDir> work_;

@@ -5,6 +5,7 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -192,8 +193,12 @@ TEST_F(EndingsTest, FailFastEndsTheHungToolsOfTheOtherTests) {
 }
 
 TEST_F(EndingsTest, AnInterruptEndsEveryToolRemovesEveryHomeAndEndsBySignal) {
+  // SIGQUIT ends the suite by itself too, with a core dump, which is not
+  // wanted here.
+  rlimit no_core{0, 0};
+  ASSERT_EQ(::setrlimit(RLIMIT_CORE, &no_core), 0);
   const std::pair<int, const char*> interrupts[] = {
-      {SIGINT, "SIGINT"}, {SIGTERM, "SIGTERM"}, {SIGHUP, "SIGHUP"}};
+      {SIGINT, "SIGINT"}, {SIGTERM, "SIGTERM"}, {SIGHUP, "SIGHUP"}, {SIGQUIT, "SIGQUIT"}};
   for (const auto& [number, name] : interrupts) {
     SCOPED_TRACE(name);
     for (const pid_t pid : pids_in(pid_dir())) fs::remove(pid_dir() / std::to_string(pid));
@@ -219,6 +224,29 @@ TEST_F(EndingsTest, AnInterruptEndsEveryToolRemovesEveryHomeAndEndsBySignal) {
     EXPECT_TRUE(fs::is_empty(workspace.temp_dir())) << "a home was left behind";
     expect_all_gone(tools);
   }
+}
+
+// At one thread the report's line of the running test is open when the
+// interrupt comes: it is ended before the interrupt's own line, and the
+// result file's rewrite under way leaves no temporary file.
+TEST_F(EndingsTest, AnInterruptAtOneThreadEndsTheOpenTestLineFirst) {
+  const fs::path result_file = workspace.path() / "results.xml";
+  SuiteProcess suite(
+      workspace, workspace.suite_command(
+                     {"--test-threads", "1", "golden_cleanup_session_empty", "golden_list_empty"},
+                     with_pids({{"FAULT_VESK_LIST", "pidfile,hang"},
+                                {"XML_OUTPUT_FILE", result_file.string()}})));
+  ASSERT_GT(suite.pid(), 0);
+  ASSERT_TRUE(wait_for_tools(1));
+  ::kill(suite.pid(), SIGINT);
+  const int status = suite.wait();
+  EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGINT) << status;
+  EXPECT_THAT(suite.out(), ::testing::EndsWith("test golden_list_empty ... \n"));
+  EXPECT_EQ(suite.err(), "error: interrupted by SIGINT; tests still running: golden_list_empty\n");
+  for (const auto& entry : fs::directory_iterator(workspace.path())) {
+    EXPECT_FALSE(entry.path().filename().string().starts_with(".results.xml.new-")) << entry.path();
+  }
+  EXPECT_TRUE(fs::is_empty(workspace.temp_dir())) << "a home was left behind";
 }
 
 // As `timeout -s SIG` and CI cancellations do: the signal to the suite's

@@ -105,7 +105,7 @@ TEST_P(FailedCallsTest, EachCallFailingOnceEndsInAResultAndLeavesNoHome) {
 
 INSTANTIATE_TEST_SUITE_P(Functions, FailedCallsTest,
                          ::testing::Values("write", "read", "open", "pipe2", "spawn",
-                                           "pthread_create", "mkdir", "rename", "fsync"),
+                                           "pthread_create", "mkdir", "rename", "fsync", "mmap"),
                          [](const auto& param_info) { return std::string(param_info.param); });
 
 }  // namespace

@@ -2,13 +2,15 @@
 // system function fail, to show what the suite does when the system says no.
 //
 //   FAILING_CALL        the function: write, read, open, pipe2, spawn,
-//                       pthread_create, mkdir, rename or fsync
+//                       pthread_create, mkdir, rename, fsync or mmap
 //   FAILING_CALL_AT     which call of it fails, counting from 1; 0 fails none
 //   FAILING_CALL_COUNT  a file that receives, at a normal exit, how many
 //                       calls there were
 //
 // open stands for open and openat; spawn for posix_spawn and posix_spawnp;
-// mkdir and rename for their *at forms too. The failure
+// mkdir and rename for their *at forms too; mmap is the suite's own calls
+// (the C library's allocator maps memory without it): the blocks that keep
+// a tool's output, thread stacks. The failure
 // is the error a loaded system gives (see kFailures). At load the library
 // takes these settings and LD_PRELOAD out of the environment, so the
 // children the suite starts run without it: only the suite's own calls
@@ -18,6 +20,7 @@
 #include <fcntl.h>
 #include <pthread.h>
 #include <spawn.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -39,6 +42,7 @@ constexpr Failure kFailures[] = {
     {"write", EIO},    {"read", EIO},     {"open", EMFILE},
     {"pipe2", EMFILE}, {"spawn", EAGAIN}, {"pthread_create", EAGAIN},
     {"mkdir", ENOSPC}, {"rename", EIO},   {"fsync", EIO},
+    {"mmap", ENOMEM},
 };
 
 const Failure* chosen = nullptr;
@@ -184,6 +188,15 @@ int posix_spawnp(pid_t* pid, const char* file, const posix_spawn_file_actions_t*
   static const auto real = next<decltype(&::posix_spawnp)>("posix_spawnp");
   if (fails("spawn")) return chosen->error;
   return real(pid, file, actions, attributes, argv, envp);
+}
+
+void* mmap(void* address, size_t length, int protection, int flags, int fd, off_t offset) {
+  static const auto real = next<decltype(&::mmap)>("mmap");
+  if (fails("mmap")) {
+    errno = chosen->error;
+    return MAP_FAILED;
+  }
+  return real(address, length, protection, flags, fd, offset);
 }
 
 int pthread_create(pthread_t* thread, const pthread_attr_t* attributes, void* (*start)(void*),

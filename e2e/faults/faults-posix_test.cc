@@ -5,12 +5,18 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <sys/mount.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "address_space_limit.h"
 #include "suite_driver.h"
 
 namespace faults {
@@ -118,6 +124,101 @@ TEST_F(FaultsTest, AHundredMegabytesOnEachStreamCompleteWithBoundedMemory) {
   // ThreadSanitizer's shadow memory counts in the figure several times over.
   EXPECT_LT(peak_kb, 600u * 1024);
 #endif
+}
+
+// A tool that prints more than the suite may hold (a real limit on its
+// address space): the stream cannot be kept, and the test fails naming it,
+// where it once compared as empty and passed.
+TEST_F(FaultsTest, AStreamThatCannotBeKeptFailsItsTest) {
+  if (!e2e::kAddressSpaceLimitsHold) {
+    GTEST_SKIP() << "a sanitizer's runtime reserves more address space than the limit allows";
+  }
+  const std::vector<std::string> args = {"--test-threads", "1", "golden_list_empty"};
+  const auto ulimit = e2e::smallest_passing_limit([&](const std::string& limit) {
+    return run_command(workspace.redirected_suite_command(limit, args)).exit_code == 0;
+  });
+  if (!ulimit) GTEST_SKIP() << "the suite does not pass under any of the limits tried";
+  const SuiteRun run = run_command(workspace.redirected_suite_command(
+      *ulimit, args, {{"FAULT_VESK_LIST", "flood"}, {"FAULT_VESK_FLOOD_MB", "128"}}));
+  EXPECT_EQ(run.exit_code, 101) << *ulimit << "\n" << run.out << run.err;
+  EXPECT_THAT(run.out, HasSubstr("test golden_list_empty ... FAILED\n"));
+  EXPECT_THAT(run.out, HasSubstr("of the run could not be kept whole (out of memory); it is "
+                                 "not compared"));
+  EXPECT_TRUE(fs::is_empty(workspace.temp_dir())) << "a home was left behind";
+}
+
+// A small file system of its own for one scope, where root may mount one.
+class SmallFileSystem {
+ public:
+  SmallFileSystem(const fs::path& at, const char* size) : at_(at) {
+    fs::create_directories(at);
+    const std::string options = std::string("size=") + size;
+    if (::mount("tmpfs", at.c_str(), "tmpfs", 0, options.c_str()) != 0) error_ = errno;
+  }
+  ~SmallFileSystem() {
+    if (error_ == 0) ::umount2(at_.c_str(), MNT_DETACH);
+  }
+  SmallFileSystem(const SmallFileSystem&) = delete;
+  SmallFileSystem& operator=(const SmallFileSystem&) = delete;
+  int error() const { return error_; }
+
+ private:
+  fs::path at_;
+  int error_ = 0;
+};
+
+// The temporary directory fills up while a failure text far over what the
+// result documents keep in memory is spooled there: every test case stays
+// in the documents, the text is cut with a note of how much is missing,
+// and no error blames the result file.
+TEST_F(FaultsTest, AFullScratchDiskCutsTheFailureTextButLosesNoTestCase) {
+  const fs::path small_tmp = workspace.path() / "small_tmp";
+  const SmallFileSystem file_system(small_tmp, "3m");
+  if (file_system.error() != 0) {
+    GTEST_SKIP() << "a small file system for the temporary directory needs root's right to "
+                    "mount one: "
+                 << std::strerror(file_system.error());
+  }
+  const fs::path result_file = workspace.path() / "results.xml";
+  // 2 MiB of output where none is expected: a failure text of over 10 MiB.
+  const Env env = {{"FAULT_VESK_LIST", "flood"},
+                   {"FAULT_VESK_FLOOD_MB", "2"},
+                   {"TMPDIR", small_tmp.string()},
+                   {"TEST_RUNNER_EXPERIMENTAL", "1"}};
+  Env with_result_file = env;
+  with_result_file.emplace_back("XML_OUTPUT_FILE", result_file.string());
+  const std::string note =
+      " bytes left out here: the scratch file of the results could not take "
+      "them (No space left on device (os error 28)) ...] ";
+  // One test at a time, the failing one last: the full disk would fail the
+  // homes of any test after it.
+  const std::vector<std::string> tests = {"--test-threads", "1", "golden_cleanup_session_empty",
+                                          "golden_list_empty"};
+  // Shown by its start alone: the document is megabytes long.
+  const auto expect_every_case = [&](const std::string& document) {
+    const std::string start = document.substr(0, 400);
+    EXPECT_EQ(count_of(document, "<testcase "), 2u) << start;
+    EXPECT_TRUE(contains(document, "failures=\"1\" tests=\"2\"")) << start;
+    EXPECT_EQ(count_of(document, note), 1u) << start;
+    EXPECT_TRUE(
+        document.ends_with("]]></system-out></testcase><system-out/><system-err/>"
+                           "</testsuite></testsuites>\n"))
+        << document.substr(document.size() - std::min<std::size_t>(document.size(), 400));
+  };
+
+  const SuiteRun pretty = run_command(workspace.suite_command(tests, with_result_file));
+  EXPECT_EQ(pretty.exit_code, 101);
+  EXPECT_EQ(pretty.err, "");
+  EXPECT_TRUE(contains(pretty.out, "test result: FAILED. 1 passed; 1 failed;"));
+  expect_every_case(read_file(result_file));
+
+  std::vector<std::string> junit_args = {"-Z", "unstable-options", "--format", "junit"};
+  junit_args.insert(junit_args.end(), tests.begin(), tests.end());
+  const SuiteRun junit = run_command(workspace.suite_command(junit_args, env));
+  EXPECT_EQ(junit.exit_code, 101);
+  EXPECT_EQ(junit.err, "");
+  expect_every_case(junit.out);
+  EXPECT_TRUE(fs::is_empty(small_tmp)) << "a home was left behind";
 }
 
 struct TempDirFault {

@@ -9,7 +9,8 @@
 //   FAKE_VESK_<WORD>_ACTION  comma-separated extras:
 //       no_marker   setup leaves no ready entry
 //       marker_dir  setup makes the ready entry a directory
-//       flood       2 MiB to each output stream first, interleaved
+//       flood       FAKE_VESK_FLOOD_MB (default 2) MiB to each output stream
+//                   first, interleaved
 //       background  standard error is written a second after the tool has
 //                   exited, by a process that holds both streams open
 //       signal      ends by SIGTERM instead of exiting
@@ -93,7 +94,7 @@ std::string flood_chunk(char base, std::size_t offset, std::size_t size) {
 }
 
 void flood() {
-  constexpr std::size_t kTotal = 2 * 1024 * 1024;
+  const std::size_t kTotal = static_cast<std::size_t>(env_number("FAKE_VESK_FLOOD_MB", 2)) << 20;
   constexpr std::size_t kChunk = 64 * 1024;
   for (std::size_t offset = 0; offset < kTotal; offset += kChunk) {
     write(stdout, flood_chunk('a', offset, kChunk));

@@ -14,6 +14,8 @@
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "protocol_sandbox.h"
 
@@ -170,6 +172,57 @@ TEST_F(ResultTargetTest, AnExistingRegularMarkerIsTheRunnersToRemove) {
                                                       {"TEST_TMPDIR", test_tmp().string()}});
   EXPECT_EQ(run.exit_code, 0) << run.err;
   EXPECT_FALSE(fs::exists(fs::symlink_status(marker)));
+}
+
+TEST_F(ResultTargetTest, TwoSettingsNamingOneFileStopTheSuiteAtStart) {
+  const fs::path dir = path("named_twice");
+  fs::create_directories(dir / "sub");
+  const std::string kept = "kept\n";
+  e2e::write_file(dir / "results.xml", kept);
+  fs::create_symlink("results.xml", dir / "link.xml");
+  fs::create_hard_link(dir / "results.xml", dir / "hard.xml");
+  const std::string xml = (dir / "results.xml").string();
+  const struct {
+    const char* label;
+    const char* first;
+    std::string first_path;
+    const char* second;
+    std::string second_path;
+  } cases[] = {
+      {"the result file and the marker", "XML_OUTPUT_FILE", xml, "TEST_PREMATURE_EXIT_FILE", xml},
+      {"the result file and the log", "XML_OUTPUT_FILE", xml, "--logfile",
+       (dir / "sub" / ".." / "results.xml").string()},
+      {"through a link", "XML_OUTPUT_FILE", (dir / "link.xml").string(), "TEST_SHARD_STATUS_FILE",
+       xml},
+      {"a hard link", "TEST_SHARD_STATUS_FILE", (dir / "hard.xml").string(), "--logfile", xml},
+      {"a file still to be made", "XML_OUTPUT_FILE", (dir / "new.xml").string(),
+       "TEST_PREMATURE_EXIT_FILE", (dir / "sub" / ".." / "new.xml").string()},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    std::vector<std::string> args;
+    Env env = {{"TEST_TMPDIR", test_tmp().string()}};
+    for (const auto& [setting, named] :
+         {std::pair(c.first, c.first_path), {c.second, c.second_path}}) {
+      if (std::string(setting) == "--logfile") {
+        args = {"--logfile", named};
+      } else {
+        env.emplace_back(setting, named);
+      }
+    }
+    const SuiteRun run = run_suite(args, env);
+    EXPECT_EQ(run.exit_code, 101);
+    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(run.err, std::string("error: ") + c.first + " `" + c.first_path + "` and " +
+                           c.second + " `" + c.second_path +
+                           "` name the same file; each needs a file of its own\n");
+    EXPECT_EQ(e2e::read_file(dir / "results.xml"), kept);
+    EXPECT_FALSE(fs::exists(dir / "new.xml"));
+  }
+  // Devices are written through: naming one twice is no conflict.
+  const SuiteRun both_null =
+      run_suite({"golden_stop_all", "--logfile", "/dev/null"}, {{"XML_OUTPUT_FILE", "/dev/null"}});
+  EXPECT_EQ(both_null.exit_code, 0) << both_null.err;
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <fmt/format.h>
 
 #include "golden_runner/golden/start.h"
+#include "golden_runner/platform/directory_lock.h"
 #include "golden_runner/platform/environment.h"
 #include "golden_runner/platform/file.h"
 #include "golden_runner/platform/path_text.h"
@@ -45,7 +46,22 @@ void start_bless_mode(const GoldenFiles& files) {
   const std::optional<std::string> value = bless_setting_value(files);
   const std::optional<bool> on = parse_bless_setting(value ? value->c_str() : nullptr);
   if (!on) refuse_start(fmt::format("{} is `{}`, should be 1 or 0", files.bless_setting, *value));
-  if (*on) platform::sweep_abandoned_replacements(files.dir, kAbandonedAfter);
+  if (!*on) return;
+  // One bless at a time on the tree: two at once would mix the files of
+  // one run's case with the other's. Held until the process ends; a
+  // directory that cannot be locked (missing) fails each case's bless
+  // instead.
+  auto lock = platform::DirectoryLock::take(files.dir, [&files] {
+    write_to_stderr(fmt::format("note: waiting for another bless run on {} to end\n",
+                                runner::utf8_lossy(platform::path_text(files.dir))));
+  });
+  if (lock) {
+    // Never destroyed: held until the process ends.
+    static const platform::DirectoryLock* const held =
+        new platform::DirectoryLock(std::move(lock).value());
+    static_cast<void>(held);
+  }
+  platform::sweep_abandoned_replacements(files.dir, kAbandonedAfter);
 }
 
 bool blessing(const GoldenFiles& files) {

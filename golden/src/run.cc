@@ -5,6 +5,7 @@
 
 #include "golden_runner/runner/run_stop.h"
 #include "golden_runner/runner/test.h"
+#include "runs_without_exit_code.h"
 
 namespace golden {
 namespace {
@@ -24,7 +25,9 @@ namespace {
 // (fail-fast, an interrupt), and the time limit applies.
 platform::Result<platform::RunOutput> bounded_run(
     const platform::Command& command, std::optional<std::chrono::nanoseconds> time_limit) {
-  return platform::run(command, {runner::current_run_stop(), time_limit});
+  auto result = platform::run(command, {runner::current_run_stop(), time_limit});
+  if (result) runs_without_exit_code::note(command, result.value());
+  return result;
 }
 
 }  // namespace

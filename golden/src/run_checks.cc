@@ -13,6 +13,7 @@
 #include "golden_runner/runner/difference.h"
 #include "golden_runner/runner/test.h"
 #include "golden_runner/runner/text.h"
+#include "runs_without_exit_code.h"
 
 namespace golden {
 namespace {
@@ -46,13 +47,21 @@ std::string status_and_output(const platform::RunOutput& output) {
 
 // A run that ended without an exit code (killed by a signal, crashed) says
 // nothing the tool meant: its output is never blessed.
+// Nor is a case in which an earlier run (a setup) ended so.
 void refuse_blessing_a_crash(const GoldenFiles& files, const platform::RunOutput& output,
                              std::string_view file_name, std::source_location where) {
-  if (!platform::ended_without_exit_code(output.exit_code)) return;
-  runner::fail(fmt::format("Not blessing {}: the tool ended without an exit code (killed by a "
-                           "signal or crashed); the golden file is kept\n{}",
-                           files.display(file_name), status_and_output(output)),
-               where);
+  if (platform::ended_without_exit_code(output.exit_code)) {
+    runner::fail(fmt::format("Not blessing {}: the tool ended without an exit code (killed by a "
+                             "signal or crashed); the golden file is kept\n{}",
+                             files.display(file_name), status_and_output(output)),
+                 where);
+  }
+  if (const auto earlier = runs_without_exit_code::first()) {
+    runner::fail(fmt::format("Not blessing {}: an earlier run of this case ended without an exit "
+                             "code (killed by a signal or crashed): {}; the golden file is kept",
+                             files.display(file_name), *earlier),
+                 where);
+  }
 }
 
 // The golden file is rewritten only where the comparison would fail: a

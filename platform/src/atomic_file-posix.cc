@@ -2,6 +2,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
+
 #include "fd-posix.h"
 #include "golden_runner/platform/file.h"
 #include "new_file.h"
@@ -38,3 +40,18 @@ void sync_directory(const fs::path& directory) {
 }
 
 }  // namespace platform::new_file
+
+namespace platform {
+
+Result<void> may_write_in_place(const std::filesystem::path& path) {
+  // Asked, not tried: a file opened for writing tells every watcher of it
+  // that it was written when it is closed. The effective ids decide, as
+  // for an open; the answer covers the permission bits, ACLs, a read-only
+  // file system and an immutable file.
+  if (::faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) != 0 && errno != ENOENT) {
+    return Error::last_os_error();
+  }
+  return {};
+}
+
+}  // namespace platform

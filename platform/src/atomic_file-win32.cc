@@ -54,3 +54,21 @@ Result<void> write(const fs::path& path, const ContentPieces& content, std::opti
 void sync_directory(const fs::path&) {}
 
 }  // namespace platform::new_file
+
+namespace platform {
+
+Result<void> may_write_in_place(const std::filesystem::path& path) {
+  // Every sharing mode: a reader or writer elsewhere is no refusal.
+  const HANDLE file = CreateFileW(long_path::for_system(path).c_str(), GENERIC_WRITE,
+                                  FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                  OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file == INVALID_HANDLE_VALUE) {
+    const DWORD code = GetLastError();
+    if (code == ERROR_FILE_NOT_FOUND || code == ERROR_PATH_NOT_FOUND) return {};
+    return Error::from_os_code(static_cast<int>(code));
+  }
+  CloseHandle(file);
+  return {};
+}
+
+}  // namespace platform

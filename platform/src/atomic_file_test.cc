@@ -2,11 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <optional>
 #include <string>
+#include <thread>
 
 #include "golden_runner/platform/temp_dir.h"
 
@@ -81,6 +85,56 @@ TEST_F(AtomicFileTest, TouchCreatesAMissingFileAndKeepsAnExistingOne) {
   EXPECT_EQ(read(file), "kept");
   EXPECT_FALSE(touch_file(path("missing") / "status").ok());
 }
+
+TEST_F(AtomicFileTest, OnlyTheTemporariesOfOneFileAreSwept) {
+  const auto now = fs::file_time_type::clock::now();
+  const struct {
+    const char* name;
+    std::chrono::seconds age;
+    bool swept;
+  } files[] = {
+      {".results.xml.new-Ab3xZ9", std::chrono::seconds(120), true},
+      {".results.xml.new-Qq1234", std::chrono::seconds(5), false},  // a live writer's
+      {".other.xml.new-Ab3xZ9", std::chrono::seconds(120), false},  // another file's
+      {".results.xml.new-abc", std::chrono::seconds(120), false},   // not of this naming
+  };
+  for (const auto& file : files) {
+    std::ofstream(path(file.name)) << "partial";
+    fs::last_write_time(path(file.name), now - file.age);
+  }
+  const auto swept = sweep_abandoned_replacements_of(path("results.xml"), std::chrono::minutes(1));
+  EXPECT_EQ(swept.size(), 1u);
+  for (const auto& file : files) EXPECT_EQ(fs::exists(path(file.name)), !file.swept) << file.name;
+}
+
+#if GTEST_HAS_DEATH_TEST
+TEST_F(AtomicFileTest, AnEndingRemovesTheReplacementUnderWay) {
+  const fs::path file = path("results.xml");
+  ASSERT_TRUE(replace_file_atomically(file, "old").ok());
+  // The ending holds for the rest of the process: it runs in a child.
+  EXPECT_EXIT(
+      {
+        std::atomic<bool> writing = false;
+        std::thread writer([&] {
+          const auto replaced = replace_file_atomically(file, [&](const PieceWriter& write) {
+            writing = true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(200));
+            return write("new");
+          });
+          static_cast<void>(replaced);
+        });
+        while (!writing) std::this_thread::yield();
+        end_replacements();
+        writer.join();
+        const std::string content = read(file);
+        const auto later = replace_file_atomically(file, "later");
+        const bool refused = !later.ok() && later.error().kind() == ErrorKind::Interrupted;
+        // The rewrite under way is either gone or done, never left beside.
+        std::exit(entries() == 1 && (content == "old" || content == "new") && refused ? 0 : 1);
+      },
+      ::testing::ExitedWithCode(0), "");
+}
+#endif
 
 }  // namespace
 }  // namespace platform

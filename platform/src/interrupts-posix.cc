@@ -19,8 +19,11 @@
 namespace platform {
 namespace {
 
-constexpr std::array<std::pair<int, const char*>, 3> kWatched = {
-    {{SIGINT, "SIGINT"}, {SIGTERM, "SIGTERM"}, {SIGHUP, "SIGHUP"}}};
+// SIGQUIT (Ctrl-\\) too: it asks for an end as the others do, and ending by
+// it at once would leave the tools running and their homes behind. The
+// process still ends by it, core dump and all, once the tools are ended.
+constexpr std::array<std::pair<int, const char*>, 4> kWatched = {
+    {{SIGINT, "SIGINT"}, {SIGTERM, "SIGTERM"}, {SIGHUP, "SIGHUP"}, {SIGQUIT, "SIGQUIT"}}};
 
 // How long the watcher sleeps without a wake-up before it looks at the
 // counts anyway: a wake-up byte that could not be written loses no signal.
@@ -168,7 +171,7 @@ void end_by_interrupt(const Interrupt& interrupt) {
   ::sigaddset(&only, interrupt.number);
   ::pthread_sigmask(SIG_UNBLOCK, &only, nullptr);
   ::raise(interrupt.number);
-  // Not reached for the three watched signals; the shell's convention else.
+  // Not reached for the watched signals; the shell's convention else.
   std::_Exit(128 + interrupt.number);
 }
 

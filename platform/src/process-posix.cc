@@ -49,8 +49,8 @@ Result<RunOutput> run(const Command& command, const RunLimits& limits) {
   if (!child) return child.error();
   const pid_t pid = child.value();
 
-  StreamReader stdout_reader(std::move(output.read));
-  StreamReader stderr_reader(std::move(errors.read));
+  StreamReader stdout_reader(std::move(output.read), "standard output");
+  StreamReader stderr_reader(std::move(errors.read), "standard error");
   // A run that may be ended also watches the child's exit: a child that
   // closed its streams but never exits must not hold the run.
   const bool endable = limits.stop || limits.time_limit;
@@ -75,13 +75,24 @@ Result<RunOutput> run(const Command& command, const RunLimits& limits) {
     return stopped_run_error(command, limits.stop->reason().value_or(""));
   }
   if (ending == Ending::timed_out) {
-    return timed_out_run_error(command, *limits.time_limit, stdout_reader.take(),
-                               stderr_reader.take());
+    // What the run had written so far, for the message; a stream that
+    // failed shows as empty there.
+    auto stdout_so_far = stdout_reader.take();
+    auto stderr_so_far = stderr_reader.take();
+    return timed_out_run_error(command, *limits.time_limit,
+                               stdout_so_far ? stdout_so_far.value() : std::string(),
+                               stderr_so_far ? stderr_so_far.value() : std::string());
   }
   RunOutput result;
   result.exit_code = WIFEXITED(status.value()) ? WEXITSTATUS(status.value()) : -1;
-  result.stdout_bytes = stdout_reader.take();
-  result.stderr_bytes = stderr_reader.take();
+  // A stream that could not be kept whole fails the run: compared, a part
+  // of it would pass for all of it.
+  auto stdout_bytes = stdout_reader.take();
+  if (!stdout_bytes) return stdout_bytes.error();
+  auto stderr_bytes = stderr_reader.take();
+  if (!stderr_bytes) return stderr_bytes.error();
+  result.stdout_bytes = std::move(stdout_bytes).value();
+  result.stderr_bytes = std::move(stderr_bytes).value();
   return result;
 }
 

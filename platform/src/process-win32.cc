@@ -8,6 +8,7 @@
 #include <condition_variable>
 #include <cwctype>
 #include <mutex>
+#include <new>
 #include <optional>
 #include <stop_token>
 #include <string>
@@ -204,18 +205,30 @@ Handle make_job() {
   return job;
 }
 
-// Reads the pipe to its end. A read error leaves the stream empty.
-std::string drain(HANDLE pipe) {
+// Reads the pipe to its end. A stream that cannot be kept whole (a read
+// error, memory that cannot be had) leaves its error, naming it, in
+// `failure`; after memory ran out the rest is read and dropped, so that the
+// child never blocks on a pipe that nobody drains.
+std::string drain(HANDLE pipe, std::string_view name, std::optional<Error>& failure) {
   std::string bytes;
   char buffer[64 * 1024];
   for (;;) {
     DWORD count = 0;
     if (!ReadFile(pipe, buffer, sizeof buffer, &count, nullptr)) {
-      if (GetLastError() != ERROR_BROKEN_PIPE) bytes.clear();
+      const DWORD code = GetLastError();
+      if (code != ERROR_BROKEN_PIPE && !failure) {
+        failure = stream_not_kept(name, Error::from_os_code(static_cast<int>(code)));
+      }
+      if (failure) return std::string();
       return bytes;
     }
-    if (count == 0) continue;  // a zero-length write by the child
-    bytes.append(buffer, count);
+    if (count == 0 || failure) continue;  // a zero-length write by the child
+    try {
+      bytes.append(buffer, count);
+    } catch (const std::bad_alloc&) {
+      failure = stream_not_kept(name, Error::of_kind(ErrorKind::OutOfMemory));
+      std::string().swap(bytes);
+    }
   }
 }
 
@@ -415,13 +428,15 @@ Result<RunOutput> run(const Command& command, const RunLimits& limits) {
   // Both streams are drained at once, standard error on a thread of its
   // own, so that neither pipe can fill up while the other is read.
   std::thread stderr_reader;
+  std::optional<Error> stdout_failure, stderr_failure;
   try {
-    stderr_reader = std::thread([&] { result.stderr_bytes = drain(errors.read.get()); });
+    stderr_reader = std::thread(
+        [&] { result.stderr_bytes = drain(errors.read.get(), "standard error", stderr_failure); });
   } catch (const std::system_error& error) {
     // Closing the job on the way out ends the child.
     return Error::with_message(ErrorKind::WouldBlock, error.what());
   }
-  result.stdout_bytes = drain(output.read.get());
+  result.stdout_bytes = drain(output.read.get(), "standard output", stdout_failure);
   stderr_reader.join();
 
   // The stop and the deadline still reach a child that closed its streams
@@ -437,6 +452,10 @@ Result<RunOutput> run(const Command& command, const RunLimits& limits) {
                                result.stderr_bytes);
   }
   if (waited == WAIT_FAILED) return Error::last_os_error();
+  // A stream that could not be kept whole fails the run: compared, a part
+  // of it would pass for all of it.
+  if (stdout_failure) return *stdout_failure;
+  if (stderr_failure) return *stderr_failure;
   DWORD status = 0;
   if (!GetExitCodeProcess(child.process.get(), &status)) return Error::last_os_error();
   // The 32 bits of the status, read as signed: 0xC0000005 is -1073741819.

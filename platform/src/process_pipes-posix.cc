@@ -10,6 +10,8 @@
 #include <new>
 #include <utility>
 
+#include "run_errors.h"
+
 namespace platform::child_process {
 namespace {
 
@@ -75,7 +77,7 @@ std::size_t StreamReader::read_some() noexcept {
       chunks_.emplace_back(capacity);
     }
   } catch (const std::bad_alloc&) {
-    fail();
+    fail(ErrorKind::OutOfMemory, std::nullopt);
     return 0;
   }
   Chunk& chunk = chunks_.back();
@@ -87,7 +89,10 @@ std::size_t StreamReader::read_some() noexcept {
       return static_cast<std::size_t>(n);
     }
     if (n < 0 && errno == EINTR) continue;
-    if (n < 0) chunks_.clear();
+    if (n < 0) {
+      fail(kind_of_errno(errno), errno);
+      return 0;
+    }
     fd_.reset();
     return 0;
   }
@@ -101,14 +106,18 @@ std::size_t StreamReader::read_first() noexcept {
   do {
     n = ::read(fd_.get(), buffer, sizeof buffer);
   } while (n < 0 && errno == EINTR);
-  if (n <= 0) {
+  if (n < 0) {
+    fail(kind_of_errno(errno), errno);
+    return 0;
+  }
+  if (n == 0) {
     fd_.reset();
     return 0;
   }
   try {
     chunks_.emplace_back(kFirstChunk);
   } catch (const std::bad_alloc&) {
-    fail();
+    fail(ErrorKind::OutOfMemory, std::nullopt);
     return 0;
   }
   std::memcpy(chunks_.back().free_space(), buffer, static_cast<std::size_t>(n));
@@ -116,11 +125,27 @@ std::size_t StreamReader::read_first() noexcept {
   return static_cast<std::size_t>(n);
 }
 
-std::string StreamReader::take() {
+void StreamReader::fail(ErrorKind kind, std::optional<int> os_code) noexcept {
+  if (!failure_) failure_.emplace(kind, os_code);
+  chunks_.clear();
+  fd_.reset();
+}
+
+Result<std::string> StreamReader::take() {
   std::size_t total = 0;
   for (const Chunk& chunk : chunks_) total += chunk.bytes().size();
   std::string bytes;
-  bytes.reserve(total);
+  if (!failure_) {
+    try {
+      bytes.reserve(total);
+    } catch (const std::bad_alloc&) {
+      fail(ErrorKind::OutOfMemory, std::nullopt);
+    }
+  }
+  if (failure_) {
+    const auto [kind, os_code] = *failure_;
+    return stream_not_kept(name_, os_code ? Error::from_errno(*os_code) : Error::of_kind(kind));
+  }
   while (!chunks_.empty()) {
     bytes.append(chunks_.front().bytes());
     chunks_.pop_front();

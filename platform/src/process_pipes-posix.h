@@ -7,9 +7,11 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "fd-posix.h"
 #include "golden_runner/platform/os_error.h"
+#include "golden_runner/platform/result.h"
 
 namespace platform::child_process {
 
@@ -47,10 +49,11 @@ class Chunk {
 
 // Bytes of one output stream, kept in chunks while the child runs, so that
 // a growing output is never copied; they are joined into one string of the
-// exact size at the end.
+// exact size at the end. A stream that could not be read or kept whole is
+// an error, never a shorter stream: `name` says which in its message.
 class StreamReader {
  public:
-  explicit StreamReader(Fd fd) : fd_(std::move(fd)) {}
+  StreamReader(Fd fd, std::string_view name) : fd_(std::move(fd)), name_(name) {}
 
   // Reads until end of stream.
   void drain() {
@@ -59,8 +62,9 @@ class StreamReader {
   }
 
   // One read. Gives the number of bytes read; 0 means the reader is done,
-  // at end of stream or after a failure. A failure drops what was read and
-  // closes the pipe early, so that the child gets a broken pipe instead of
+  // at end of stream or after a failure. A failure (a read error, memory
+  // that cannot be had) drops what was read, is kept for take(), and closes
+  // the pipe early, so that the child gets a broken pipe instead of
   // blocking on a pipe that nobody drains.
   std::size_t read_some() noexcept;
 
@@ -70,8 +74,9 @@ class StreamReader {
   // holds the stream.
   void give_up() noexcept { fd_.reset(); }
 
-  // Moves the bytes into one string, giving back each chunk once copied.
-  std::string take();
+  // Moves the bytes into one string, giving back each chunk once copied;
+  // the error (naming the stream and the cause) when the stream failed.
+  Result<std::string> take();
 
  private:
   static constexpr std::size_t kFirstChunk = 64 * 1024;
@@ -79,13 +84,14 @@ class StreamReader {
   static constexpr std::size_t kLargestRead = 1024 * 1024;
 
   std::size_t read_first() noexcept;
-  void fail() noexcept {
-    chunks_.clear();
-    fd_.reset();
-  }
+  void fail(ErrorKind kind, std::optional<int> os_code) noexcept;
 
   Fd fd_;
+  std::string_view name_;
   std::deque<Chunk> chunks_;
+  // Why the stream could not be kept: the kind, and the error number of a
+  // failed read.
+  std::optional<std::pair<ErrorKind, std::optional<int>>> failure_;
 };
 
 // The command's input bytes, written as fast as the child takes them (the

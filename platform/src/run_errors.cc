@@ -43,6 +43,12 @@ std::string seconds_text(std::chrono::nanoseconds duration) {
   return fmt::format("{}", std::chrono::duration<double>(duration).count());
 }
 
+Error stream_not_kept(std::string_view name, const Error& cause) {
+  return Error::with_message(cause.kind(), std::string(name) +
+                                               " of the run could not be kept whole (" +
+                                               cause.text() + "); it is not compared");
+}
+
 Error stopped_run_error(const Command& command, std::string_view reason) {
   const std::string line = command_line(command);
   return Error::custom(ErrorKind::Interrupted, fmt::format("`{}` was stopped: {}", line, reason),

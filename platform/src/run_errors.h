@@ -1,7 +1,7 @@
 #pragma once
 
-// The errors of a run that was ended before its child ended by itself,
-// shared by every platform's process runner.
+// The errors of a run that was ended before its child ended by itself, or
+// whose output could not be kept, shared by every platform's process runner.
 
 #include <chrono>
 #include <string_view>
@@ -10,6 +10,10 @@
 #include "golden_runner/platform/process.h"
 
 namespace platform {
+
+// Of the kind of `cause`: "standard output of the run could not be kept
+// whole (out of memory); it is not compared", for the stream `name`.
+Error stream_not_kept(std::string_view name, const Error& cause);
 
 // Interrupted: "`vesk list` was stopped: <reason>".
 Error stopped_run_error(const Command& command, std::string_view reason);

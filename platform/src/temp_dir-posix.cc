@@ -8,7 +8,9 @@
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
+#include <cstdint>
 #include <cstdlib>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <thread>
@@ -87,8 +89,33 @@ struct Level {
   std::vector<std::string> pending;
 };
 
+// Which file system, and which mount of it, an open directory is on: a
+// mount point in the tree (a bind mount of a directory from elsewhere
+// shares the device number of the tree's own file system, never its mount
+// id) is left as it is, with everything below it.
+struct MountIdentity {
+  dev_t device = 0;
+  std::uint64_t mount_id = 0;  // 0 where the system does not say
+  bool operator==(const MountIdentity&) const = default;
+};
+
+std::optional<MountIdentity> mount_identity(int fd) {
+  struct stat info;
+  if (::fstat(fd, &info) != 0) return std::nullopt;
+  MountIdentity identity{info.st_dev, 0};
+#ifdef STATX_MNT_ID
+  struct statx extended;
+  if (::statx(fd, "", AT_EMPTY_PATH | AT_SYMLINK_NOFOLLOW, STATX_MNT_ID, &extended) == 0 &&
+      (extended.stx_mask & STATX_MNT_ID) != 0) {
+    identity.mount_id = extended.stx_mnt_id;
+  }
+#endif
+  return identity;
+}
+
 // Removes a tree depth first without recursion. Only the root and the
-// innermost kOpenDirectories levels hold a descriptor.
+// innermost kOpenDirectories levels hold a descriptor. The removal stays on
+// the root's mount: it never descends into a mount point.
 class TreeRemoval {
  public:
   explicit TreeRemoval(fs::path root) : root_(std::move(root)) {}
@@ -113,6 +140,7 @@ class TreeRemoval {
       return first_error_;
     }
     levels_.push_back(Level{"", fd, false, {}});
+    home_mount_ = mount_identity(fd);
     while (!levels_.empty()) step();
     if (::rmdir(root_.c_str()) != 0 && errno != ENOENT && !first_error_) note(errno, 0, "");
     return first_error_;
@@ -152,6 +180,11 @@ class TreeRemoval {
     if (fd < 0) {
       // Not a directory after all: the unlink's own refusal is the error.
       note(errno == ENOTDIR ? unlink_code : errno, levels_.size(), name);
+      return;
+    }
+    if (!on_home_mount(fd)) {
+      ::close(fd);
+      note_mount_point(name);
       return;
     }
     levels_.push_back(Level{std::move(name), fd, false, {}});
@@ -202,6 +235,23 @@ class TreeRemoval {
     return true;
   }
 
+  // Whether the directory is on the root's mount; a directory whose mount
+  // cannot be told is not entered.
+  bool on_home_mount(int fd) const {
+    const std::optional<MountIdentity> identity = mount_identity(fd);
+    return home_mount_ && identity && *identity == *home_mount_;
+  }
+
+  void note_mount_point(const std::string& name) {
+    if (first_error_) return;
+    first_code_ = EBUSY;
+    first_error_ = path_error(
+        Error::with_message(ErrorKind::ResourceBusy,
+                            "a mount point, left as it is with everything in it (the removal "
+                            "stays on the home's own file system)"),
+        (entry_path(levels_.size()) / name).string());
+  }
+
   static void close_level(Level& level) {
     if (level.fd >= 0) ::close(level.fd);
     level.fd = -1;
@@ -212,16 +262,23 @@ class TreeRemoval {
   void note(int code, std::size_t depth, const std::string& name) {
     if (first_error_) return;
     first_code_ = code;
-    fs::path path = root_;
-    for (std::size_t i = 1; i < depth && i < levels_.size(); ++i) path /= levels_[i].name;
+    fs::path path = entry_path(depth);
     if (!name.empty()) path /= name;
     first_error_ = path_error(Error::from_errno(code), path.string());
+  }
+
+  // The root and the names of the first `depth` levels below it.
+  fs::path entry_path(std::size_t depth) const {
+    fs::path path = root_;
+    for (std::size_t i = 1; i < depth && i < levels_.size(); ++i) path /= levels_[i].name;
+    return path;
   }
 
   fs::path root_;
   std::vector<Level> levels_;
   std::optional<Error> first_error_;
   int first_code_ = 0;
+  std::optional<MountIdentity> home_mount_;
 };
 
 bool is_passing(int code) {

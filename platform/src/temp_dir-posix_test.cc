@@ -1,12 +1,16 @@
 #include "golden_runner/platform/temp_dir.h"
 
 #include <fcntl.h>
+#include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
+#include <iterator>
 #include <optional>
 #include <regex>
 #include <string>
@@ -31,6 +35,11 @@ unsigned mode_of(const fs::path& path) {
 }
 
 void write_file(const fs::path& path, const std::string& text) { std::ofstream(path) << text; }
+
+std::string read_text(const fs::path& path) {
+  std::ifstream in(path);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
 
 // `text` is `before`, six random name characters, then `after`.
 void expect_rendering_with_name(const std::string& text, const std::string& before,
@@ -205,6 +214,66 @@ TEST(TempDir, ReportsWhatItCouldNotRemoveAndLeavesIt) {
             "Too many open files (os error 24) at path \"" + path.string() + "\"");
   EXPECT_TRUE(fs::exists(path / "sub"));
   fs::remove_all(path);
+}
+
+// A file system mounted for one scope; detached at its end.
+class ScopedMount {
+ public:
+  ScopedMount(const fs::path& source, const fs::path& target, const char* type, unsigned long flags)
+      : target_(target) {
+    if (::mount(source.c_str(), target.c_str(), type, flags, nullptr) != 0) error_ = errno;
+  }
+  ~ScopedMount() {
+    if (error_ == 0) ::umount2(target_.c_str(), MNT_DETACH);  // a second time does no harm
+  }
+  ScopedMount(const ScopedMount&) = delete;
+  ScopedMount& operator=(const ScopedMount&) = delete;
+  int error() const { return error_; }
+
+ private:
+  fs::path target_;
+  int error_ = 0;
+};
+
+TEST(TempDir, RemovalNeverDescendsIntoAMountPoint) {
+  // A bind mount of a directory of the same file system (one device
+  // number, another mount) and a file system of its own (another device).
+  const TempDir outside = make_temp_dir();
+  write_file(outside.path() / "precious", "kept");
+  const struct {
+    const char* label;
+    const char* type;
+    unsigned long flags;
+  } mounts[] = {{"a bind mount", nullptr, MS_BIND}, {"a tmpfs", "tmpfs", 0}};
+  for (const auto& m : mounts) {
+    SCOPED_TRACE(m.label);
+    std::optional<TempDir> home(make_temp_dir());
+    const fs::path home_path = home->path();
+    const fs::path mount_point = home_path / "deep" / "mnt";
+    fs::create_directories(mount_point);
+    write_file(home_path / "deep" / "own", "removed");
+    const ScopedMount mount(outside.path(), mount_point, m.type, m.flags);
+    if (mount.error() != 0) {
+      fs::remove_all(home_path);
+      GTEST_SKIP() << "mounting a file system here needs root's right to mount: "
+                   << std::strerror(mount.error());
+    }
+    write_file(mount_point / "made_in_the_mount", "");
+    std::optional<Error> reported;
+    home->on_incomplete_removal([&](const Error& error) { reported = error; });
+    home.reset();
+    ASSERT_TRUE(reported);
+    EXPECT_EQ(reported->kind(), ErrorKind::ResourceBusy);
+    EXPECT_EQ(reported->text(),
+              "a mount point, left as it is with everything in it (the removal stays on the "
+              "home's own file system) at path \"" +
+                  mount_point.string() + "\"");
+    EXPECT_TRUE(fs::exists(mount_point / "made_in_the_mount"));
+    EXPECT_FALSE(fs::exists(home_path / "deep" / "own"));
+    EXPECT_EQ(read_text(outside.path() / "precious"), "kept");
+    ::umount2(mount_point.c_str(), MNT_DETACH);
+    fs::remove_all(home_path);
+  }
 }
 
 TEST(TempDir, MovingHandsOverTheDutyToRemove) {

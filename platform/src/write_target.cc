@@ -115,6 +115,21 @@ Result<WriteTarget> resolve_write_target(const fs::path& path, Links links) {
   return WriteTarget{walk.end, TargetKind::missing, type_name(fs::file_type::not_found)};
 }
 
+bool same_replaced_file(const fs::path& first, const fs::path& second) {
+  const auto a = resolve_write_target(first);
+  const auto b = resolve_write_target(second);
+  if (!a || !b) return false;
+  for (const TargetKind kind : {a.value().kind, b.value().kind}) {
+    if (kind != TargetKind::missing && kind != TargetKind::regular) return false;
+  }
+  std::error_code code;
+  if (fs::equivalent(a.value().path, b.value().path, code) && !code) return true;
+  std::error_code first_code, second_code;
+  const fs::path a_path = fs::weakly_canonical(fs::absolute(a.value().path), first_code);
+  const fs::path b_path = fs::weakly_canonical(fs::absolute(b.value().path), second_code);
+  return !first_code && !second_code && a_path == b_path;
+}
+
 Error not_a_regular_file(const WriteTarget& target) {
   const bool directory = target.type_name == type_name(fs::file_type::directory);
   return Error::with_message(

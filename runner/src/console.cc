@@ -4,6 +4,7 @@
 
 #include "golden_runner/platform/file.h"
 #include "golden_runner/platform/terminal.h"
+#include "standard_streams.h"
 
 namespace runner {
 namespace {
@@ -11,11 +12,16 @@ namespace {
 class StandardOutput final : public Output {
  public:
   platform::Result<void> write(std::string_view bytes) override {
-    return platform::write_all(platform::standard_output_descriptor, bytes);
+    auto written = platform::write_all(platform::standard_output_descriptor, bytes);
+    note_written_to_stdout(bytes);
+    return written;
   }
   platform::Result<void> write_in_console_colour(std::string_view bytes,
                                                  platform::Colour colour) override {
-    return platform::write_in_console_colour(platform::standard_output_descriptor, bytes, colour);
+    auto written =
+        platform::write_in_console_colour(platform::standard_output_descriptor, bytes, colour);
+    note_written_to_stdout(bytes);
+    return written;
   }
 };
 

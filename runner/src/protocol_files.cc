@@ -1,6 +1,7 @@
 #include "protocol_files.h"
 
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <system_error>
 #include <utility>
@@ -13,6 +14,10 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// How old a temporary of the result file must be to be taken for one that a
+// killed run left: a run rewrites its own well within this.
+constexpr std::chrono::seconds kAbandonedAfter = std::chrono::minutes(1);
+
 platform::Error last_c_error() {
   return errno != 0 ? platform::Error::from_errno(errno)
                     : platform::Error::of_kind(platform::ErrorKind::WriteZero);
@@ -23,9 +28,20 @@ platform::Error last_c_error() {
 platform::Result<ResultFile> ResultFile::open(const fs::path& path) {
   auto target = platform::resolve_write_target(path);
   if (!target) return target.error();
-  switch (target.value().kind) {
-    case platform::TargetKind::missing:
+  const platform::TargetKind kind = target.value().kind;
+  if (kind == platform::TargetKind::missing || kind == platform::TargetKind::regular) {
+    // What a killed run left beside it; a live run's are younger.
+    platform::sweep_abandoned_replacements_of(target.value().path, kAbandonedAfter);
+  }
+  switch (kind) {
     case platform::TargetKind::regular:
+      // Refused at start rather than at the first result: a file the user
+      // may not write is never replaced.
+      if (auto allowed = platform::may_write_in_place(target.value().path); !allowed) {
+        return allowed.error();
+      }
+      return ResultFile(target.value().path, nullptr);
+    case platform::TargetKind::missing:
       return ResultFile(target.value().path, nullptr);
     case platform::TargetKind::stream: {
       // Append mode neither creates nor empties anything here.

@@ -1,9 +1,11 @@
 #include <chrono>
 #include <cstdlib>
 #include <functional>
+#include <iterator>
 #include <mutex>
 #include <source_location>
 #include <thread>
+#include <utility>
 #include <variant>
 
 #include <fmt/format.h>
@@ -17,6 +19,7 @@
 #include "golden_runner/platform/path_text.h"
 #include "golden_runner/platform/terminal.h"
 #include "golden_runner/platform/thread.h"
+#include "golden_runner/platform/write_target.h"
 #include "golden_runner/runner/console.h"
 #include "golden_runner/runner/runner.h"
 #include "golden_runner/runner/settings.h"
@@ -81,6 +84,9 @@ constexpr std::chrono::seconds kLineWait{2};
                                    const std::vector<std::string>& left_going = {}) {
   static std::mutex once;
   once.lock();
+  // The result file's temporary, if its rewrite is under way: the process
+  // ends without waiting for the writer.
+  platform::end_replacements();
   const platform::Interrupt signal{interruption.signal_number, interruption.signal_name};
   auto deadline = platform::start_thread("interrupted", [signal] {
     std::this_thread::sleep_for(kLineWait);
@@ -96,6 +102,9 @@ constexpr std::chrono::seconds kLineWait{2};
     line += fmt::format("note: ended without waiting for {}; what they made may be left\n",
                         fmt::join(left_going, ", "));
   }
+  // "test NAME ... " of a test that was running at one thread: no report
+  // line is cut by the interrupt's own.
+  end_open_stdout_line();
   write_to_stderr(line);
   platform::end_by_interrupt(signal);
 }
@@ -261,12 +270,41 @@ int list_or_run(const RunOptions& options, const TestProtocol& protocol,
   return succeeded.value() ? kSuccessStatus : kFailureStatus;
 }
 
+// Two settings (or a setting and --logfile) that name one file would
+// overwrite or remove each other's content: the message naming both.
+std::optional<std::string> files_named_twice(const RunOptions& options,
+                                             const TestProtocol& protocol) {
+  const std::pair<const char*, const std::optional<std::string>*> files[] = {
+      {settings::kXmlOutputFile, &protocol.xml_output_file},
+      {settings::kShardStatusFile, &protocol.shard_status_file},
+      {settings::kPrematureExitFile, &protocol.premature_exit_file},
+      {"--logfile", &options.log_file},
+  };
+  for (std::size_t i = 0; i < std::size(files); ++i) {
+    for (std::size_t j = i + 1; j < std::size(files); ++j) {
+      const auto& first = *files[i].second;
+      const auto& second = *files[j].second;
+      if (!first || !second ||
+          !platform::same_replaced_file(platform::path_from_text(*first),
+                                        platform::path_from_text(*second))) {
+        continue;
+      }
+      return fmt::format("{} `{}` and {} `{}` name the same file; each needs a file of its own",
+                         files[i].first, *first, files[j].first, *second);
+    }
+  }
+  return std::nullopt;
+}
+
 // Touches the shard status file and creates the premature-exit marker, then
 // lists or runs. The marker goes when this returns, so only an ending that
 // bypasses the runner leaves it behind.
 int run_under_protocol(const RunOptions& options, const TestProtocol& protocol,
                        std::vector<TestRecord> tests, const Settings& env,
                        const std::string& suite_name) {
+  if (const auto named_twice = files_named_twice(options, protocol)) {
+    return error_line(*named_twice);
+  }
   if (protocol.shard_status_file) {
     const auto status_file = platform::path_from_text(*protocol.shard_status_file);
     if (auto touched = touch_shard_status_file(status_file); !touched) {

@@ -75,8 +75,10 @@ bool run_after_result_handlers(const TestRecord& record, Handlers& registered) {
 
 }  // namespace
 
-void after_test_result(std::function<void()> handler) {
-  if (after_result_handlers != nullptr) after_result_handlers->push_back(std::move(handler));
+bool after_test_result(std::function<void()> handler) {
+  if (after_result_handlers == nullptr) return false;
+  after_result_handlers->push_back(std::move(handler));
+  return true;
 }
 
 TestOutcome outcome_for(const ExpectsFailure& expects, const EntryEnding& ending) {

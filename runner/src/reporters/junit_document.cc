@@ -82,9 +82,11 @@ std::string JunitDocument::body(std::size_t failed, std::size_t total, std::size
 }
 
 // Output as CDATA, escaped into the spool piece by piece: never held whole
-// twice.
+// twice. Its body is what the spool may cut when its scratch file fails.
 void JunitDocument::append_cdata(std::string_view output) {
-  write_xml_cdata(output, [this](std::string_view piece) { cases_.append(piece); });
+  write_xml_cdata(
+      output, [this](std::string_view marks) { cases_.append(marks); },
+      [this](std::string_view piece) { cases_.append_cuttable(piece); });
 }
 
 // The failed attempts of a retried test: flakyFailure elements when it

@@ -121,9 +121,14 @@ std::string xml_cdata(std::string_view output) {
 }
 
 void write_xml_cdata(std::string_view output, const TextSink& sink, std::size_t piece_size) {
-  sink("<![CDATA[");
-  write_escaped(output, starts_cdata_escape, append_cdata_body, sink, piece_size);
-  sink("]]>");
+  write_xml_cdata(output, sink, sink, piece_size);
+}
+
+void write_xml_cdata(std::string_view output, const TextSink& marks, const TextSink& body,
+                     std::size_t piece_size) {
+  marks("<![CDATA[");
+  write_escaped(output, starts_cdata_escape, append_cdata_body, body, piece_size);
+  marks("]]>");
 }
 
 }  // namespace runner

@@ -29,5 +29,11 @@ std::string xml_cdata(std::string_view output);
 // `output` each.
 void write_xml_cdata(std::string_view output, const TextSink& sink,
                      std::size_t piece_size = kTextPieceSize);
+// The same, with the section's opening and closing marks handed to `marks`
+// and the escaped body to `body`: each body piece is whole in itself (it
+// never ends inside an escape), so a reader may leave any of them out and
+// still have a well-formed section.
+void write_xml_cdata(std::string_view output, const TextSink& marks, const TextSink& body,
+                     std::size_t piece_size = kTextPieceSize);
 
 }  // namespace runner

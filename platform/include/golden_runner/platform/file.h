@@ -61,8 +61,18 @@ Error error_from(const std::error_code& code);
 // and `path` is left as it was. A symbolic link is followed: the file it
 // leads to is replaced and the link kept. A path that names anything but a
 // regular file (a device, a FIFO, a directory) is refused (InvalidInput;
-// IsADirectory for a directory) and left alone.
+// IsADirectory for a directory) and left alone, and so is an existing file
+// that this user could not have written in place (may_write_in_place): a
+// rename asks only the directory's permission, never the file's.
 Result<void> replace_file_atomically(const std::filesystem::path& path, std::string_view content);
+
+// Whether this user may write the existing file at `path` in place, as
+// `cp` onto it may: the system is asked (its permission bits, ACLs, a
+// read-only file system, an immutable file; on Windows the file is opened
+// for writing and closed again). The system's error (such as
+// PermissionDenied, ReadOnlyFilesystem) when not; a missing file is no
+// error.
+Result<void> may_write_in_place(const std::filesystem::path& path);
 
 // Where content made in pieces goes; gives the first write error.
 using PieceWriter = std::function<Result<void>(std::string_view)>;
@@ -80,6 +90,17 @@ Result<void> replace_file_atomically(const std::filesystem::path& path,
 // removed; errors are ignored. Gives the names of the removed files.
 std::vector<std::filesystem::path> sweep_abandoned_replacements(
     const std::filesystem::path& directory, std::chrono::seconds age);
+
+// The same for the temporary files of the one file `file` (".NAME.new-"
+// and six letters or digits beside it): for a directory that others share.
+std::vector<std::filesystem::path> sweep_abandoned_replacements_of(
+    const std::filesystem::path& file, std::chrono::seconds age);
+
+// For an ending that does not wait for the writers (an interrupt): removes
+// the temporary files that replace_file_atomically is writing at this
+// moment (waiting up to a second for one being made) and makes it refuse
+// every later replacement (Interrupted). Until exit.
+void end_replacements();
 
 // Creates `path` empty when it does not exist; leaves an existing file as it is.
 Result<void> touch_file(const std::filesystem::path& path);

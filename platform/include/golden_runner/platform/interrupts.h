@@ -9,8 +9,8 @@
 
 namespace platform {
 
-// A request from outside to end the process: SIGINT, SIGTERM or SIGHUP
-// (Ctrl-C, Ctrl-Break or the console closing on Windows).
+// A request from outside to end the process: SIGINT, SIGTERM, SIGHUP or
+// SIGQUIT (Ctrl-C, Ctrl-Break or the console closing on Windows).
 struct Interrupt {
   int number = 0;    // the signal's number
   std::string name;  // "SIGINT"

@@ -36,6 +36,12 @@ enum class Links { follow, refuse };
 Result<WriteTarget> resolve_write_target(const std::filesystem::path& path,
                                          Links links = Links::follow);
 
+// Whether two paths to be written name one file that would be replaced,
+// emptied or removed (a regular file, or one still to be made): the same
+// file through links, hard links or another spelling of the path. Devices
+// and FIFOs, which are written through, never count.
+bool same_replaced_file(const std::filesystem::path& first, const std::filesystem::path& second);
+
 // The error of a target that may not be replaced: "PATH is a TYPE, not a
 // regular file", of the kind IsADirectory for a directory, else InvalidInput.
 Error not_a_regular_file(const WriteTarget& target);

@@ -208,7 +208,8 @@ std::thread start_captured_thread(std::function<void()> body);
 // been handed to the runner: for work that must not hold up the report.
 // Handlers run in reverse order of registration. A failure raised by one
 // (runner::fail, or any exception) turns a passed test into a failure with
-// the message "panicked after reporting success".
-void after_test_result(std::function<void()> handler);
+// the message "panicked after reporting success". Gives whether it was
+// registered: outside a test it is not.
+bool after_test_result(std::function<void()> handler);
 
 }  // namespace runner
