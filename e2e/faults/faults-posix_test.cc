@@ -5,8 +5,6 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include <sys/mount.h>
-
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
@@ -18,6 +16,7 @@
 
 #include "address_space_limit.h"
 #include "suite_driver.h"
+#include "test_support/scoped_mount-posix.h"
 
 namespace faults {
 namespace {
@@ -147,33 +146,14 @@ TEST_F(FaultsTest, AStreamThatCannotBeKeptFailsItsTest) {
   EXPECT_TRUE(fs::is_empty(workspace.temp_dir())) << "a home was left behind";
 }
 
-// A small file system of its own for one scope, where root may mount one.
-class SmallFileSystem {
- public:
-  SmallFileSystem(const fs::path& at, const char* size) : at_(at) {
-    fs::create_directories(at);
-    const std::string options = std::string("size=") + size;
-    if (::mount("tmpfs", at.c_str(), "tmpfs", 0, options.c_str()) != 0) error_ = errno;
-  }
-  ~SmallFileSystem() {
-    if (error_ == 0) ::umount2(at_.c_str(), MNT_DETACH);
-  }
-  SmallFileSystem(const SmallFileSystem&) = delete;
-  SmallFileSystem& operator=(const SmallFileSystem&) = delete;
-  int error() const { return error_; }
-
- private:
-  fs::path at_;
-  int error_ = 0;
-};
-
 // The temporary directory fills up while a failure text far over what the
 // result documents keep in memory is spooled there: every test case stays
 // in the documents, the text is cut with a note of how much is missing,
 // and no error blames the result file.
 TEST_F(FaultsTest, AFullScratchDiskCutsTheFailureTextButLosesNoTestCase) {
   const fs::path small_tmp = workspace.path() / "small_tmp";
-  const SmallFileSystem file_system(small_tmp, "3m");
+  fs::create_directory(small_tmp);
+  const test_support::ScopedMount file_system("tmpfs", small_tmp, "tmpfs", 0, "size=3m");
   if (file_system.error() != 0) {
     GTEST_SKIP() << "a small file system for the temporary directory needs root's right to "
                     "mount one: "

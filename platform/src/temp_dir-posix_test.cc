@@ -1,7 +1,6 @@
 #include "golden_runner/platform/temp_dir.h"
 
 #include <fcntl.h>
-#include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -16,6 +15,8 @@
 #include <string>
 
 #include <gtest/gtest.h>
+
+#include "test_support/scoped_mount-posix.h"
 
 namespace platform {
 namespace {
@@ -216,25 +217,6 @@ TEST(TempDir, ReportsWhatItCouldNotRemoveAndLeavesIt) {
   fs::remove_all(path);
 }
 
-// A file system mounted for one scope; detached at its end.
-class ScopedMount {
- public:
-  ScopedMount(const fs::path& source, const fs::path& target, const char* type, unsigned long flags)
-      : target_(target) {
-    if (::mount(source.c_str(), target.c_str(), type, flags, nullptr) != 0) error_ = errno;
-  }
-  ~ScopedMount() {
-    if (error_ == 0) ::umount2(target_.c_str(), MNT_DETACH);  // a second time does no harm
-  }
-  ScopedMount(const ScopedMount&) = delete;
-  ScopedMount& operator=(const ScopedMount&) = delete;
-  int error() const { return error_; }
-
- private:
-  fs::path target_;
-  int error_ = 0;
-};
-
 TEST(TempDir, RemovalNeverDescendsIntoAMountPoint) {
   // A bind mount of a directory of the same file system (one device
   // number, another mount) and a file system of its own (another device).
@@ -252,7 +234,7 @@ TEST(TempDir, RemovalNeverDescendsIntoAMountPoint) {
     const fs::path mount_point = home_path / "deep" / "mnt";
     fs::create_directories(mount_point);
     write_file(home_path / "deep" / "own", "removed");
-    const ScopedMount mount(outside.path(), mount_point, m.type, m.flags);
+    test_support::ScopedMount mount(outside.path(), mount_point, m.type, m.flags);
     if (mount.error() != 0) {
       fs::remove_all(home_path);
       GTEST_SKIP() << "mounting a file system here needs root's right to mount: "
@@ -271,7 +253,7 @@ TEST(TempDir, RemovalNeverDescendsIntoAMountPoint) {
     EXPECT_TRUE(fs::exists(mount_point / "made_in_the_mount"));
     EXPECT_FALSE(fs::exists(home_path / "deep" / "own"));
     EXPECT_EQ(read_text(outside.path() / "precious"), "kept");
-    ::umount2(mount_point.c_str(), MNT_DETACH);
+    mount.detach();
     fs::remove_all(home_path);
   }
 }
