@@ -1,10 +1,11 @@
 #include "golden_runner/runner/console.h"
 
+#include <atomic>
 #include <utility>
 
 #include "golden_runner/platform/file.h"
 #include "golden_runner/platform/terminal.h"
-#include "standard_streams.h"
+#include "open_report_line.h"
 
 namespace runner {
 namespace {
@@ -25,7 +26,18 @@ class StandardOutput final : public Output {
   }
 };
 
+// Standard output is the process's: whether its last byte ended a line.
+std::atomic<bool> stdout_line_open{false};
+
 }  // namespace
+
+void note_written_to_stdout(std::string_view bytes) {
+  if (!bytes.empty()) stdout_line_open = bytes.back() != '\n';
+}
+
+void end_open_stdout_line() {
+  if (stdout_line_open.exchange(false)) platform::write_to_stdout("\n");
+}
 
 std::unique_ptr<Output> standard_output() { return std::make_unique<StandardOutput>(); }
 

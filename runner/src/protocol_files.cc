@@ -18,11 +18,6 @@ namespace fs = std::filesystem;
 // killed run left: a run rewrites its own well within this.
 constexpr std::chrono::seconds kAbandonedAfter = std::chrono::minutes(1);
 
-platform::Error last_c_error() {
-  return errno != 0 ? platform::Error::from_errno(errno)
-                    : platform::Error::of_kind(platform::ErrorKind::WriteZero);
-}
-
 }  // namespace
 
 platform::Result<ResultFile> ResultFile::open(const fs::path& path) {
@@ -64,7 +59,7 @@ void ResultFile::replace(const Content& content) {
       written =
           written && std::fwrite(piece.data(), 1, piece.size(), stream_.get()) == piece.size();
     });
-    if (!written || std::fflush(stream_.get()) != 0) fail(last_c_error());
+    if (!written || std::fflush(stream_.get()) != 0) fail(platform::c_stream_error());
     return;
   }
   auto replaced = platform::replace_file_atomically(

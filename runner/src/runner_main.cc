@@ -25,13 +25,13 @@
 #include "golden_runner/runner/settings.h"
 #include "live_runs.h"
 #include "log_file.h"
+#include "open_report_line.h"
 #include "protocol_files.h"
 #include "repeat_settings.h"
 #include "reporters/fan_out.h"
 #include "reporters/junit_document.h"
 #include "reporters/listing_details.h"
 #include "run.h"
-#include "standard_streams.h"
 #include "test_protocol.h"
 
 namespace runner {
@@ -43,12 +43,12 @@ constexpr int kFailureStatus = 101;
 [[noreturn]] void exit_failed() { std::exit(kFailureStatus); }
 
 int io_error(const platform::Error& error) {
-  write_to_stderr(fmt::format("error: io error when listing tests: {}\n", error.debug()));
+  platform::write_to_stderr(fmt::format("error: io error when listing tests: {}\n", error.debug()));
   return kFailureStatus;
 }
 
 int error_line(std::string_view message) {
-  write_to_stderr(fmt::format("error: {}\n", message));
+  platform::write_to_stderr(fmt::format("error: {}\n", message));
   return kFailureStatus;
 }
 
@@ -105,7 +105,7 @@ constexpr std::chrono::seconds kLineWait{2};
   // "test NAME ... " of a test that was running at one thread: no report
   // line is cut by the interrupt's own.
   end_open_stdout_line();
-  write_to_stderr(line);
+  platform::write_to_stderr(line);
   platform::end_by_interrupt(signal);
 }
 
@@ -344,7 +344,7 @@ void runner_main(const std::vector<std::string>& args, std::vector<TestRecord> r
   ParsedOptions parsed = parse_run_options(args, env);
 
   if (const auto* help = std::get_if<HelpRequested>(&parsed)) {
-    write_to_stdout(help->text);
+    platform::write_to_stdout(help->text);
     return;
   }
   if (const auto* error = std::get_if<OptionError>(&parsed)) {

@@ -8,14 +8,6 @@
 #include "golden_runner/platform/scratch_file.h"
 
 namespace runner {
-namespace {
-
-platform::Error last_c_error() {
-  return errno != 0 ? platform::Error::from_errno(errno)
-                    : platform::Error::of_kind(platform::ErrorKind::Other);
-}
-
-}  // namespace
 
 void ResultSpool::append(std::string_view bytes) { keep(bytes, false); }
 
@@ -61,7 +53,7 @@ bool ResultSpool::write_to_file(std::string_view bytes) {
   if (std::fseek(file_.get(), 0, SEEK_END) != 0 ||
       std::fwrite(bytes.data(), 1, bytes.size(), file_.get()) != bytes.size() ||
       std::fflush(file_.get()) != 0) {
-    file_failure_ = last_c_error();
+    file_failure_ = platform::c_stream_error();
     std::clearerr(file_.get());
     return false;
   }
@@ -79,7 +71,7 @@ void ResultSpool::read_back(const TextSink& sink) {
   if (error_) return;
   errno = 0;
   if (std::fseek(file_.get(), 0, SEEK_SET) != 0) {
-    fail(last_c_error());
+    fail(platform::c_stream_error());
     return;
   }
   std::vector<char> buffer(kTextPieceSize);
@@ -90,7 +82,7 @@ void ResultSpool::read_back(const TextSink& sink) {
     if (got > 0) sink(std::string_view(buffer.data(), got));
     remaining -= got;
     if (got < wanted) {
-      fail(std::ferror(file_.get()) ? last_c_error()
+      fail(std::ferror(file_.get()) ? platform::c_stream_error()
                                     : platform::Error::of_kind(platform::ErrorKind::UnexpectedEof));
       return;
     }
