@@ -46,8 +46,8 @@ void start_bless_mode(const GoldenFiles& files) {
   // directory that cannot be locked (missing) fails each case's bless
   // instead.
   auto lock = platform::DirectoryLock::take(files.dir, [&files] {
-    write_to_stderr(fmt::format("note: waiting for another bless run on {} to end\n",
-                                runner::utf8_lossy(platform::path_text(files.dir))));
+    platform::write_to_stderr(fmt::format("note: waiting for another bless run on {} to end\n",
+                                          runner::utf8_lossy(platform::path_text(files.dir))));
   });
   if (lock) {
     // Never destroyed: held until the process ends.
