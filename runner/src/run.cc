@@ -127,9 +127,10 @@ class Run {
     if (live_->interrupted()) return false;
 
     tally_.elapsed = std::chrono::duration_cast<Duration>(Clock::now() - start);
-    const bool succeeded = targets_.reporter.run_finish(tally_);
+    targets_.reporter.run_finish(tally_);
     if (auto error = report_error()) return *error;
-    return succeeded && tally_.failed == 0;
+    // The verdict is the run's alone: reporters only observe.
+    return tally_.failed == 0;
   }
 
  private:
