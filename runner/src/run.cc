@@ -112,9 +112,7 @@ class Run {
     targets_.reporter.run_start(tally_.total, seed);
     if (auto error = report_error()) return *error;
 
-    const auto concurrency = resolve_concurrency(options_, seams_);
-    if (!concurrency) return RunError(concurrency.error());
-    concurrency_ = concurrency.value();
+    concurrency_ = resolve_concurrency(options_, seams_);
     tally_.concurrency = concurrency_;
     queue_->reserve(std::min(concurrency_, tests_.size()));
     if (seed) shuffle_tests(tests_, *seed);
@@ -377,17 +375,8 @@ class Run {
 
 }  // namespace
 
-platform::Result<std::size_t, RunStopped> resolve_concurrency(const RunOptions& options,
-                                                              const RunSeams& seams) {
+std::size_t resolve_concurrency(const RunOptions& options, const RunSeams& seams) {
   if (options.test_threads) return *options.test_threads;
-  if (const auto value = seams.env.value(settings::kThreads)) {
-    const auto count = read_unsigned(*value, SIZE_MAX);
-    if (std::holds_alternative<NumberError>(count) || std::get<0>(count) == 0) {
-      return RunStopped{
-          fmt::format("{} is `{}`, should be a positive integer.", settings::kThreads, *value)};
-    }
-    return static_cast<std::size_t>(std::get<0>(count));
-  }
   if (seams.available_parallelism) {
     if (const auto count = seams.available_parallelism(); count && *count > 0) return *count;
   }
