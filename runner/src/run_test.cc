@@ -236,21 +236,27 @@ TEST_F(RunTest, NoWarningWithOneThread) {
   EXPECT_EQ(reporter.warnings.load(), 0);
 }
 
+// At one thread a result comes through the join, at more through the
+// queue: a test run in place reaches the run either way.
 TEST_F(RunTest, AThreadLimitRunsTheTestOnTheRunnersThread) {
   seams.start_thread = [](std::string,
                           std::function<void()>) -> platform::Result<platform::Thread> {
     return platform::Error::of_kind(platform::ErrorKind::WouldBlock);
   };
-  ThreadLog log;
-  const auto succeeded = run(with_threads(2), {make_test("a", [&] { log.note("a"); }),
-                                               make_test("b", [&] { fail("broken"); })});
-  ASSERT_TRUE(succeeded.ok());
-  EXPECT_FALSE(succeeded.value());
-  EXPECT_THAT(log.entries(), ElementsAre("a on main"));
-  EXPECT_EQ(reporter.final_tally.passed, 1u);
-  EXPECT_EQ(reporter.final_tally.failed, 1u);
-  // The failure was captured on the runner's thread too.
-  EXPECT_THAT(reporter.result_of("b")->output, HasSubstr("thread 'main' ("));
+  for (const std::size_t threads : {1, 2}) {
+    ThreadLog log;
+    RecordingReporter to;
+    const auto succeeded =
+        run(with_threads(threads),
+            {make_test("a", [&] { log.note("a"); }), make_test("b", [&] { fail("broken"); })}, to);
+    ASSERT_TRUE(succeeded.ok());
+    EXPECT_FALSE(succeeded.value());
+    EXPECT_THAT(log.entries(), ElementsAre("a on main"));
+    EXPECT_EQ(to.final_tally.passed, 1u);
+    EXPECT_EQ(to.final_tally.failed, 1u);
+    // The failure was captured on the runner's thread too.
+    EXPECT_THAT(to.result_of("b")->output, HasSubstr("thread 'main' ("));
+  }
 }
 
 // The limit reached in the middle of a run, while other tests still run on
