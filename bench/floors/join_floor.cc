@@ -45,8 +45,7 @@ int main(int argc, char** argv) {
   for (const std::string& name : names) {
     if (lines && !write_text("test " + name + " ... ")) return 1;
     pthread_t handle;
-    if (pthread_create(&handle, nullptr, run_trivial_test,
-                       const_cast<std::string*>(&name)) != 0) {
+    if (pthread_create(&handle, nullptr, run_trivial_test, const_cast<std::string*>(&name)) != 0) {
       std::perror("pthread_create");
       return 1;
     }

@@ -58,9 +58,9 @@ void OutcomeRules::settle_attempts(FinishedTest& finished) {
   outcome.flaky = true;
   if (options_.flaky_fails) {
     outcome.kind = TestOutcome::Kind::failed_with_message;
-    outcome.message = fmt::format("flaky: passed on attempt {} of {} ({}=fail)",
-                                  outcome.failed_attempts.size() + 1, outcome.attempts_allowed,
-                                  settings::kFlaky);
+    outcome.message =
+        fmt::format("flaky: passed on attempt {} of {} ({}=fail)",
+                    outcome.failed_attempts.size() + 1, outcome.attempts_allowed, settings::kFlaky);
   }
 }
 

@@ -87,12 +87,11 @@ RunResult<void> Scheduler::start(std::size_t position, const TestRecord& record,
 void Scheduler::run_on_its_thread(RunningTest& test) {
   if (!kQuietTestThreads && settings_.capture) test.sink = std::make_shared<capture::Sink>();
   const RunStopScope stop_scope(*test.stop);
-  test.raised_after_result =
-      execute_test(test.position, *test.record, settings_, test.sink,
-                   [this, slot = &test](FinishedTest finished) {
-                     slot->finished = std::move(finished);
-                     if (slot->through_queue) queue_->push(slot->position);
-                   });
+  test.raised_after_result = execute_test(test.position, *test.record, settings_, test.sink,
+                                          [this, slot = &test](FinishedTest finished) {
+                                            slot->finished = std::move(finished);
+                                            if (slot->through_queue) queue_->push(slot->position);
+                                          });
   // Its home is gone: an interrupt need not wait for it any more.
   live_->settle(test.position);
 }
