@@ -133,7 +133,7 @@ TEST_F(RunTest, TheConcurrencyRunsAtOnceAndNoMore) {
   std::atomic<int> most{0};
   std::vector<TestRecord> tests;
   for (int i = 0; i < 6; ++i) {
-    tests.push_back(make_test("t" + std::to_string(i), [&] {
+    tests.push_back(make_test(fmt::format("t{}", i), [&] {
       const int now = ++running;
       int seen = most.load();
       while (now > seen && !most.compare_exchange_weak(seen, now)) {
