@@ -9,7 +9,6 @@
 //   bench_join_floor N [lines]
 
 #include <pthread.h>
-#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -17,19 +16,13 @@
 #include <vector>
 
 #include "bench_names.h"
+#include "floors/floor_steps.h"
 
 namespace {
 
 void* run_trivial_test(void* argument) {
-  const auto* name = static_cast<const std::string*>(argument);
-  // Linux shows at most 15 bytes of a thread name.
-  const std::string shown = name->substr(0, 15);
-  pthread_setname_np(pthread_self(), shown.c_str());
+  bench::name_this_thread(*static_cast<const std::string*>(argument));
   return nullptr;
-}
-
-bool write_text(const std::string& text) {
-  return write(STDOUT_FILENO, text.data(), text.size()) == static_cast<ssize_t>(text.size());
 }
 
 }  // namespace
@@ -43,14 +36,14 @@ int main(int argc, char** argv) {
   const std::size_t count = std::strtoull(argv[1], nullptr, 10);
   const std::vector<std::string> names = bench::test_names(count);
   for (const std::string& name : names) {
-    if (lines && !write_text("test " + name + " ... ")) return 1;
+    if (lines && !bench::write_text("test " + name + " ... ")) return 1;
     pthread_t handle;
     if (pthread_create(&handle, nullptr, run_trivial_test, const_cast<std::string*>(&name)) != 0) {
       std::perror("pthread_create");
       return 1;
     }
     pthread_join(handle, nullptr);
-    if (lines && !write_text("ok\n")) return 1;
+    if (lines && !bench::write_text("ok\n")) return 1;
   }
   return 0;
 }
