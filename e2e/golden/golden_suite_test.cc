@@ -574,6 +574,8 @@ TEST_F(GoldenSuiteTest, FailedSetupOfTheReceiverDoesNotFailDelivery) {
 TEST_F(GoldenSuiteTest, NoStopAfterAFailedDelivery) {
   const SuiteRun run = run_one("golden_deliver", {{"FAKE_VESK_DELIVER_STDERR", ""}});
   EXPECT_EQ(run.exit_code, 101);
+  // The failure names the shell that ran the pipeline, below the message.
+  EXPECT_TRUE(contains(run.out, "got: \nthe pipeline ran the bash at `")) << run.out;
   EXPECT_TRUE(fs::exists(reports() / "deliver_recvr_senderid"));
   EXPECT_FALSE(fs::exists(reports() / "stop_recvr"));
 }
