@@ -75,7 +75,7 @@ TEST_F(DataCasesTest, ACaseWithTheNameOfAnotherTestStopsTheSuiteAtStart) {
         register_data_cases(files_, "taken_", [] { return platform::Command("unused"); });
       },
       ::testing::ExitedWithCode(101),
-              "^error: the case echo in .* would be a second test named taken_echo\n$");
+      "^error: the case echo in .* would be a second test named taken_echo\n$");
 }
 
 const runner::TestRecord* find(const std::vector<runner::TestRecord>& tests,

@@ -44,8 +44,8 @@ platform::RunOutput run_tool(const platform::Command& command, std::string_view 
                                     : std::string(failure_message);
     std::string text = message + ": " + result.error().debug();
     const auto not_found = platform::program_not_found_note(command, result.error());
-    if (const auto note = not_found ? not_found
-                                    : platform::program_start_note(command, result.error())) {
+    if (const auto note =
+            not_found ? not_found : platform::program_start_note(command, result.error())) {
       text += '\n';
       text += *note;
       if (not_found && command.program == "bash") text += kBashHint;

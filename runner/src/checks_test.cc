@@ -79,9 +79,7 @@ TEST(Checks, RaiseAtTheirOwnPositionWithTheHookFirst) {
 // in the hook's text too; an ended note and an empty one add nothing.
 TEST(Checks, FailureNotesFollowTheMessageWhileTheyLive) {
   const FailureNote outer("the pipeline ran bash at `/bin/bash`");
-  {
-    const FailureNote ended("gone");
-  }
+  { const FailureNote ended("gone"); }
   const FailureNote empty("");
   const FailureNote inner("second note");
   auto [failure, text] = raised_by([] { check(false, "got: text\n"); });

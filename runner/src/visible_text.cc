@@ -30,8 +30,7 @@ std::string visible(std::string_view text, bool keep_line_ends) {
   for (std::size_t i = 0; i < text.size(); ++i) {
     const char c = text[i];
     const auto byte = static_cast<unsigned char>(c);
-    const bool line_end =
-        c == '\n' || (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n');
+    const bool line_end = c == '\n' || (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n');
     if (keep_line_ends && line_end) {
       out += c;
     } else if (c == '\r') {
