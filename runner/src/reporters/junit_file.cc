@@ -37,9 +37,8 @@ class JunitFileReporter final : public JunitCollector {
     if (written_ <= size + allowance_) write_so_far();
   }
 
-  bool run_finish(const RunTally& tally) override {
+  void run_finish(const RunTally&) override {
     write(document_.failures(), document_.results(), document_.ignored(), true);
-    return tally.failed == 0;
   }
 
  private:
