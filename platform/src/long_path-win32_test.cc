@@ -47,14 +47,10 @@ TEST(LongPath, VerbatimPathsAndSharesAreAbsoluteAsTheyStand) {
     bool verbatim;
     bool absolute;
   } cases[] = {
-      {L"\\\\?\\C:\\tmp\\x", true, true},
-      {L"\\\\?\\UNC\\server\\share\\x", true, true},
-      {L"\\\\.\\pipe\\x", true, true},
-      {L"\\\\server\\share\\x", false, true},
-      {L"//server/share/x", false, true},
-      {L"C:\\tmp\\x", false, true},
-      {L"C:tmp", false, false},
-      {L"\\tmp\\x", false, false},
+      {L"\\\\?\\C:\\tmp\\x", true, true}, {L"\\\\?\\UNC\\server\\share\\x", true, true},
+      {L"\\\\.\\pipe\\x", true, true},    {L"\\\\server\\share\\x", false, true},
+      {L"//server/share/x", false, true}, {L"C:\\tmp\\x", false, true},
+      {L"C:tmp", false, false},           {L"\\tmp\\x", false, false},
       {L"tmp\\x", false, false},
   };
   for (const auto& c : cases) {
