@@ -57,7 +57,9 @@ TEST(LongPath, VerbatimPathsAndSharesAreAbsoluteAsTheyStand) {
     const std::filesystem::path path(c.path);
     EXPECT_EQ(is_verbatim_path(path), c.verbatim) << path;
     EXPECT_EQ(is_absolute_path(path), c.absolute) << path;
-    if (c.absolute) EXPECT_EQ(absolute_path(path).native(), c.path) << path;
+    if (c.absolute) {
+      EXPECT_EQ(absolute_path(path).native(), c.path) << path;
+    }
   }
   EXPECT_TRUE(absolute_path(L"tmp\\x").is_absolute());
 }
