@@ -46,10 +46,12 @@ platform::RunOutput run_tool(const platform::Command& command, std::string_view 
                                     ? "failed to run " + platform::command_line(command)
                                     : std::string(failure_message);
     std::string text = message + ": " + result.error().debug();
-    if (const auto note = platform::program_not_found_note(command, result.error())) {
+    const auto not_found = platform::program_not_found_note(command, result.error());
+    if (const auto note =
+            not_found ? not_found : platform::program_start_note(command, result.error())) {
       text += '\n';
       text += *note;
-      if (command.program == "bash") text += kBashHint;
+      if (not_found && command.program == "bash") text += kBashHint;
     }
     runner::fail(std::move(text), where);
   }

@@ -88,9 +88,10 @@ RUNNER_TEST(golden_deliver, runner::integration) {
   // left to the delivery checks.
   run_tool(vesk_cmd_with(home.path(), {"setup", "recvr"}), "setup recvr failed");
 
-  const platform::RunOutput output =
-      run_tool(delivery_cmd(home.path(), "echo 'hello world' | {} deliver recvr senderid"),
-               "deliver failed");
+  const platform::Command delivery =
+      delivery_cmd(home.path(), "echo 'hello world' | {} deliver recvr senderid");
+  const runner::FailureNote shell(shell_note(delivery));
+  const platform::RunOutput output = run_tool(delivery, "deliver failed");
   golden::check_exit_code(golden_files(), output, "deliver");
   const std::string stderr_text = golden::decoded_stderr(output);
   golden::check_stderr_contains(stderr_text, "SENT:recvr", "deliver");
@@ -101,9 +102,10 @@ RUNNER_TEST(golden_deliver, runner::integration) {
 
 RUNNER_TEST(golden_deliver_no_target, runner::integration) {
   const platform::TempDir home = setup_home();
-  const platform::RunOutput output =
-      run_tool(delivery_cmd(home.path(), "echo 'msg' | {} deliver nosuchid fromid"),
-               "deliver_no_target failed");
+  const platform::Command delivery =
+      delivery_cmd(home.path(), "echo 'msg' | {} deliver nosuchid fromid");
+  const runner::FailureNote shell(shell_note(delivery));
+  const platform::RunOutput output = run_tool(delivery, "deliver_no_target failed");
   golden::check_exit_code(golden_files(), output, "deliver_no_target");
   const std::string stderr_text = golden::decoded_stderr(output);
   golden::check_stderr_contains(stderr_text, "NO_PERCH:nosuchid", "deliver_no_target");

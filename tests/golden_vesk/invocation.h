@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <source_location>
+#include <string>
 #include <string_view>
 
 #include "golden_runner/platform/process.h"
@@ -22,6 +23,13 @@ platform::Command vesk_cmd(const std::filesystem::path& home);
 // by the default executable (as one shell word), and the isolated
 // environment for `home`. Always the default executable, never VESK_BINARY.
 platform::Command delivery_cmd(const std::filesystem::path& home, std::string_view script_template);
+
+// The line that names the bash a delivery command runs, as its run finds
+// it on PATH ("the pipeline ran the bash at `...`"), for the failures of a
+// delivery case: on Windows the first bash on PATH may be another than the
+// one meant (WSL's, in System32). Empty when none is there; the run's own
+// failure says so then.
+std::string shell_note(const platform::Command& delivery);
 
 // Runs the command to completion, or until the runner ends the test's runs
 // or the run time limit (if set) passes. When the run cannot be made or is

@@ -148,8 +148,26 @@ class Failure {
 };
 
 // Runs the failure hook for `message` at `where`, then throws Failure.
+// The lines of the thread's living FailureNotes follow the message.
 [[noreturn]] void fail(std::string message,
                        std::source_location where = std::source_location::current());
+
+// While it lives, every failure raised on the thread that made it carries
+// `line` on a line of its own below its message: what a test ran (the
+// shell of a pipeline, say) where that explains a failure. An empty line
+// adds nothing. Notes end in the reverse order of their making.
+class FailureNote {
+ public:
+  explicit FailureNote(std::string line);
+  ~FailureNote();
+  FailureNote(const FailureNote&) = delete;
+  FailureNote& operator=(const FailureNote&) = delete;
+
+ private:
+  friend void fail(std::string message, std::source_location where);
+  std::string line_;
+  FailureNote* outer_;
+};
 
 // Fails with `message` unless `condition` holds.
 void check(bool condition, std::string_view message,
