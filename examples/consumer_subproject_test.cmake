@@ -62,8 +62,9 @@ require_match("ctest" "100% tests passed, 0 tests failed out of 8")
 run("Installing the Release package" "${CMAKE_COMMAND}" --install "${build}" --prefix "${prefix}")
 run("Installing this build's package" "${CMAKE_COMMAND}" --install "${BUILD_DIR}" --config
     "${CONFIG}" --prefix "${prefix}")
-set(release_library "${CMAKE_STATIC_LIBRARY_PREFIX}golden_runner_golden${CMAKE_STATIC_LIBRARY_SUFFIX}")
-set(debug_library "${CMAKE_STATIC_LIBRARY_PREFIX}golden_runner_goldend${CMAKE_STATIC_LIBRARY_SUFFIX}")
+# A script knows no platform's file names; the package installs on POSIX.
+set(release_library "libgolden_runner_golden.a")
+set(debug_library "libgolden_runner_goldend.a")
 foreach(library IN ITEMS ${release_library} ${debug_library})
   if(CONFIG STREQUAL "Debug" OR library STREQUAL release_library)
     if(NOT EXISTS "${prefix}/lib/${library}")
