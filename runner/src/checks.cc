@@ -13,6 +13,12 @@ void fail(std::string message, std::source_location where) {
   throw Failure(std::move(shared), where);
 }
 
+void fail_with_summary(std::string summary, std::string message, std::source_location where) {
+  auto shared = std::make_shared<std::string>(std::move(message));
+  run_failure_hook(shared, position_of(where));
+  throw Failure(std::move(shared), where, std::move(summary));
+}
+
 void check(bool condition, std::string_view message, std::source_location where) {
   if (!condition) fail(std::string(message), where);
 }
