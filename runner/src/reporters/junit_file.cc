@@ -17,7 +17,8 @@ class JunitFileReporter final : public JunitCollector {
   JunitFileReporter(const RunOptions& options, DocumentWriter& writer, std::string suite_name,
                     std::uint64_t rewrite_allowance)
       : JunitCollector(options.show_output, /*real_durations=*/true,
-                       JunitDetails{std::move(suite_name), /*failure_messages=*/true}),
+                       JunitDetails{std::move(suite_name), /*failure_messages=*/true,
+                                    /*source_class_names=*/true}),
         writer_(writer),
         allowance_(rewrite_allowance) {}
 
@@ -38,6 +39,9 @@ class JunitFileReporter final : public JunitCollector {
   }
 
   bool run_finish(const RunTally& tally) override {
+    // Rounds add up, as their cases do.
+    elapsed_ += tally.elapsed;
+    document_.set_suite_time(elapsed_);
     write(document_.failures(), document_.results(), document_.ignored(), true);
     return tally.failed == 0;
   }
@@ -64,6 +68,7 @@ class JunitFileReporter final : public JunitCollector {
   DocumentWriter& writer_;
   const std::uint64_t allowance_;
   std::uint64_t written_ = 0;  // bytes handed to the writer over the run
+  Duration elapsed_{};         // of the rounds finished so far
 };
 
 }  // namespace
