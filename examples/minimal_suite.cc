@@ -1,4 +1,4 @@
-// The smallest suite on top of the runner, as the README shows it.
+// The smallest suite on top of the runner, as docs/library.md shows it.
 #include "golden_runner/runner/bench.h"
 #include "golden_runner/runner/runner.h"
 #include "golden_runner/runner/test.h"
