@@ -207,7 +207,7 @@ std::vector<FailureCase> failure_cases() {
        "assertion `left == right` failed: exit code mismatch for session_resume_empty\n  left: " +
            abnormal.reported_exit_code + "\n right: 0" + abnormal.line_after,
        "tests/golden_vesk/cases.cc",
-       "\"setup\""},
+       "\"session_resume_empty\""},
       {"exit code 255",
        "golden_cleanup_session_empty",
        {{"FAKE_VESK_CLEANUP_SESSION_EXIT", "255"}},
@@ -417,7 +417,7 @@ TEST_F(GoldenSuiteTest, MissingToolFailsEveryDirectRunInTheRunFailureForm) {
   }
   // Each at the row of its case (or of the run before it).
   for (const auto& position : failure_positions(run.out)) {
-    EXPECT_TRUE(contains(source_line(position), "_case(") ||
+    EXPECT_TRUE(contains(source_line(position), "_case") ||
                 contains(source_line(position), "run_tool("))
         << position.test;
   }

@@ -14,7 +14,8 @@ void check_case(const GoldenFiles& files, const platform::RunOutput& output,
   bool stderr_golden = checks.stderr_golden == CaseChecks::Stderr::golden;
   if (checks.stderr_golden == CaseChecks::Stderr::if_golden_file) {
     std::error_code ignored;
-    stderr_golden = std::filesystem::exists(files.path(std::string(case_name) + ".stderr"), ignored);
+    stderr_golden =
+        std::filesystem::exists(files.path(std::string(case_name) + ".stderr"), ignored);
   }
   if (stderr_golden) check_stderr(files, output, case_name, checks.comparison, where);
   if (checks.stderr_texts.empty()) return;

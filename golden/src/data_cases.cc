@@ -106,6 +106,21 @@ std::optional<platform::TempDir> working_directory(const GoldenFiles& files,
   return dir;
 }
 
+// The working directory reads "[CWD]": as made, and as the tool may see it
+// with its links resolved, each with the system's separators and with
+// forward slashes.
+void redact_working_directory(const fs::path& dir, Redactions& redactions) {
+  std::error_code failed;
+  const fs::path resolved = fs::canonical(dir, failed);
+  for (const fs::path& form : {dir, failed ? dir : resolved}) {
+    const std::string native = runner::utf8_lossy(platform::path_text(form));
+    std::string slashed = native;
+    std::replace(slashed.begin(), slashed.end(), '\\', '/');
+    redactions.add(std::string(kWorkingDirectoryName), native)
+        .add(std::string(kWorkingDirectoryName), slashed);
+  }
+}
+
 // NAME.stderr-contains: each line that is not blank is a text standard
 // error must hold.
 void check_stderr_lines(const GoldenFiles& files, const std::string& name,
@@ -142,11 +157,7 @@ void run_data_case(const GoldenFiles& files, const std::string& name,
   checks.comparison.redactions = settings.redactions;
   if (cwd) {
     command.current_dir(platform::path_text(cwd->path()));
-    const std::string native = runner::utf8_lossy(platform::path_text(cwd->path()));
-    std::string slashed = native;
-    std::replace(slashed.begin(), slashed.end(), '\\', '/');
-    checks.comparison.redactions.add(std::string(kWorkingDirectoryName), native)
-        .add(std::string(kWorkingDirectoryName), slashed);
+    redact_working_directory(cwd->path(), checks.comparison.redactions);
   }
   const platform::RunOutput output =
       run_tool(command,

@@ -64,9 +64,8 @@ void replace_all(std::string& text, std::string_view from, std::string_view to) 
 Redactions& Redactions::add(std::string name, std::string text) {
   if (text.empty()) return *this;
   texts_.push_back({std::move(name), std::move(text)});
-  std::stable_sort(texts_.begin(), texts_.end(), [](const Text& a, const Text& b) {
-    return a.text.size() > b.text.size();
-  });
+  std::stable_sort(texts_.begin(), texts_.end(),
+                   [](const Text& a, const Text& b) { return a.text.size() > b.text.size(); });
   return *this;
 }
 
@@ -82,8 +81,8 @@ std::string Redactions::apply(std::string_view produced) const {
     // The name is taken literally, "$" and all.
     std::string out;
     auto at = text.cbegin();
-    for (std::sregex_iterator match(text.cbegin(), text.cend(), entry.pattern), end;
-         match != end; ++match) {
+    for (std::sregex_iterator match(text.cbegin(), text.cend(), entry.pattern), end; match != end;
+         ++match) {
       out.append(at, (*match)[0].first);
       out += entry.name;
       at = (*match)[0].second;

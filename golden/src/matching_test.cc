@@ -21,7 +21,7 @@ TEST(Wildcards, MatchWithinALineAndAcrossLines) {
       {"[..]\n", "anything at all\n", true},
       {"a[..]b[..]c\n", "a1b2b3c\n", true},
       {"a[..]bc\n", "abc\n", true},
-      {"ab[..]ba\n", "aba\n", false},  // the pieces may not overlap
+      {"ab[..]ba\n", "aba\n", false},       // the pieces may not overlap
       {"x [..]\n", "x one\ntwo\n", false},  // within one line only
       {"start\n...\nend\n", "start\nend\n", true},
       {"start\n...\nend\n", "start\n1\n2\n3\nend\n", true},

@@ -113,9 +113,8 @@ void check_produced_tree(const GoldenFiles& files, std::string_view tree_name,
     lines += fmt::format("\n  {}: {}", what, name);
     if (!file.in_golden || !file.in_produced) continue;
     const std::string label = files.display(fmt::format("{}/{}", tree_name, name));
-    const std::string shown = comparison.wildcards
-                                  ? bless_keeping_wildcards(file.golden, file.produced)
-                                  : file.produced;
+    const std::string shown =
+        comparison.wildcards ? bless_keeping_wildcards(file.golden, file.produced) : file.produced;
     differences += '\n';
     differences += runner::line_difference(
         file.golden, shown,

@@ -24,7 +24,7 @@ constexpr const char* kShell = "bash";
 constexpr const char* kBashHint =
     "bash runs the pipelines: on Windows install Git for Windows and put the directory that "
     "holds its bash.exe on PATH; under Wine put the directory of a Windows bash.exe (this "
-    "project builds a stand-in for the delivery cases, README.md \"Windows by hand\") on "
+    "project builds a stand-in for the delivery cases, docs/windows.md \"Windows by hand\") on "
     "WINEPATH";
 
 // HOME, USERPROFILE, QEV_HOME, VESK, LIVE, in that order.

@@ -39,8 +39,8 @@ std::string source_class_name(std::string_view source_path) {
 }  // namespace
 
 JunitDocument::CaseNames JunitDocument::case_names(const TestRecord& record) const {
-  if (details_.source_class_names && !record.source_path.empty() &&
-      record.kind != TestKind::unit && record.kind != TestKind::documentation) {
+  if (details_.source_class_names && !record.source_path.empty() && record.kind != TestKind::unit &&
+      record.kind != TestKind::documentation) {
     return {source_class_name(record.source_path), record.name};
   }
   const std::string_view name = record.name;
