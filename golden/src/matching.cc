@@ -4,22 +4,13 @@
 #include <cstdint>
 #include <utility>
 
+#include "golden_runner/runner/text.h"
+
 namespace golden {
 namespace {
 
 constexpr std::string_view kAnyText = "[..]";
 constexpr std::string_view kAnyLines = "...";
-
-// Lines with their line feeds; the last one may have none.
-std::vector<std::string_view> split_lines(std::string_view text) {
-  std::vector<std::string_view> lines;
-  while (!text.empty()) {
-    const std::size_t end = std::min(text.find('\n'), text.size() - 1) + 1;
-    lines.push_back(text.substr(0, end));
-    text.remove_prefix(end);
-  }
-  return lines;
-}
 
 std::string_view without_line_feed(std::string_view line) {
   if (!line.empty() && line.back() == '\n') line.remove_suffix(1);
@@ -112,8 +103,8 @@ bool line_matches(std::string_view golden, std::string_view produced) {
 }
 
 bool matches_with_wildcards(std::string_view golden, std::string_view produced) {
-  const auto golden_lines = split_lines(golden);
-  const auto produced_lines = split_lines(produced);
+  const auto golden_lines = runner::lines_with_ends(golden);
+  const auto produced_lines = runner::lines_with_ends(produced);
   // Glob matching over lines, "..." the star: on a mismatch, the last star
   // takes one more line and the matching resumes after it.
   std::size_t g = 0;
@@ -139,8 +130,8 @@ bool matches_with_wildcards(std::string_view golden, std::string_view produced) 
 }
 
 std::string bless_keeping_wildcards(std::string_view golden, std::string_view produced) {
-  const auto g = split_lines(golden);
-  const auto p = split_lines(produced);
+  const auto g = runner::lines_with_ends(golden);
+  const auto p = runner::lines_with_ends(produced);
   const std::size_t columns = p.size() + 1;
   if ((g.size() + 1) * columns > kAlignmentCellLimit) return std::string(produced);
   // score[i][j]: the best alignment of g[i..] with p[j..]. A kept wildcard
