@@ -1,7 +1,6 @@
 #include "golden_runner/golden/bless.h"
 
 #include <chrono>
-#include <cstdio>
 #include <string>
 #include <system_error>
 
@@ -20,11 +19,6 @@ namespace {
 // A killed bless leaves its half-written temporary files; a live one's are
 // younger than this.
 constexpr auto kAbandonedAfter = std::chrono::minutes(1);
-
-void write_to_stderr(const std::string& text) {
-  std::fwrite(text.data(), 1, text.size(), stderr);
-  std::fflush(stderr);
-}
 
 // Read from the system at every call (as UTF-16 on Windows), not from the
 // C library's copy of the environment taken at start.
@@ -65,7 +59,7 @@ void bless_golden_file(const GoldenFiles& files, std::string_view file_name,
   }
   // Named at once, in one write: a run that is interrupted or killed later
   // still says what it rewrote.
-  write_to_stderr("blessed " + files.display(file_name) + "\n");
+  platform::write_to_stderr("blessed " + files.display(file_name) + "\n");
 }
 
 void remove_golden_file(const GoldenFiles& files, std::string_view file_name,

@@ -1,8 +1,9 @@
 #include "golden_runner/golden/start.h"
 
-#include <cstdio>
 #include <cstdlib>
 #include <string>
+
+#include "golden_runner/platform/file.h"
 
 namespace golden {
 namespace {
@@ -13,9 +14,7 @@ constexpr int kFailureStatus = 101;
 
 void refuse_start(std::string_view error) {
   // One write: the line stays whole beside a parallel runner's output.
-  const std::string line = "error: " + std::string(error) + "\n";
-  std::fwrite(line.data(), 1, line.size(), stderr);
-  std::fflush(stderr);
+  platform::write_to_stderr("error: " + std::string(error) + "\n");
   std::exit(kFailureStatus);
 }
 

@@ -16,7 +16,7 @@ namespace platform {
 Result<CFile> open_c_file(const std::filesystem::path& path, const char* mode) {
   errno = 0;
   CFile file(std::fopen(path.c_str(), mode));
-  if (!file) return errno != 0 ? Error::from_errno(errno) : Error::of_kind(ErrorKind::Other);
+  if (!file) return c_stream_error();
   return Result<CFile>(std::move(file));
 }
 

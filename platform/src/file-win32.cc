@@ -18,14 +18,11 @@ Result<CFile> open_c_file(const std::filesystem::path& path, const char* mode) {
   const std::wstring wide_mode(narrow_mode.begin(), narrow_mode.end());
   errno = 0;
   CFile file(_wfopen(long_path::for_system(path).c_str(), wide_mode.c_str()));
-  if (!file) return errno != 0 ? Error::from_errno(errno) : Error::of_kind(ErrorKind::Other);
+  if (!file) return c_stream_error();
   return Result<CFile>(std::move(file));
 }
 
 namespace {
-
-// The C runtime's error number, as the system error it stands for.
-Error c_runtime_error() { return Error::from_errno(errno != 0 ? errno : EIO); }
 
 Result<void> write_handle(HANDLE handle, std::string_view bytes) {
   if (handle == nullptr || handle == INVALID_HANDLE_VALUE) {
@@ -65,7 +62,7 @@ Result<std::string> read_file(const std::filesystem::path& path) {
     const std::size_t count = std::fread(buffer, 1, sizeof buffer, file.get());
     content.append(buffer, count);
     if (count < sizeof buffer) {
-      if (std::ferror(file.get())) return c_runtime_error();
+      if (std::ferror(file.get())) return c_stream_error();
       break;
     }
   }

@@ -34,11 +34,7 @@ thread_local const std::string* full_name = nullptr;
 void os_name(std::string_view name, char (&shown)[kOsNameBytes + 1]) {
   name = name.substr(0, name.find('\0'));
   std::size_t cut = name.size();
-  if (cut > kOsNameBytes) {
-    cut = kOsNameBytes;
-    // Back off to the start of a sequence.
-    while (cut > 0 && utf8::is_continuation(name[cut])) --cut;
-  }
+  if (cut > kOsNameBytes) cut = utf8::character_start(name, kOsNameBytes);
   name.copy(shown, cut);
   shown[cut] = '\0';
 }

@@ -6,10 +6,10 @@
 #include <thread>
 #include <utility>
 
+#include "golden_runner/platform/file.h"
 #include "golden_runner/runner/run_stop.h"
 #include "golden_runner/runner/test.h"
 #include "live_runs.h"
-#include "standard_streams.h"
 
 namespace runner::capture {
 namespace {
@@ -52,7 +52,7 @@ std::terminate_handler previous_terminate = nullptr;
 
 void flush_capture_then_terminate() {
   if (current != nullptr) {
-    if (const auto sink = std::move(*current)) write_to_stdout(sink->contents());
+    if (const auto sink = std::move(*current)) platform::write_to_stdout(sink->contents());
   }
   if (previous_terminate != nullptr) previous_terminate();
   std::abort();

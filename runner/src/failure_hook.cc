@@ -4,9 +4,9 @@
 
 #include "capture.h"
 #include "golden_runner/platform/backtrace.h"
+#include "golden_runner/platform/file.h"
 #include "golden_runner/platform/thread.h"
 #include "golden_runner/runner/settings.h"
-#include "standard_streams.h"
 
 namespace runner {
 namespace {
@@ -102,7 +102,7 @@ namespace {
   if (const auto sink = capture::current_sink()) {
     sink->append({parts.before, message, parts.after});
   } else {
-    write_to_stderr(fmt::format("{}{}{}", parts.before, message, parts.after));
+    platform::write_to_stderr(fmt::format("{}{}{}", parts.before, message, parts.after));
   }
 }
 
@@ -112,7 +112,7 @@ namespace {
   if (const auto sink = capture::current_sink()) {
     sink->append_shared(parts.before, message, parts.after);
   } else {
-    write_to_stderr(fmt::format("{}{}{}", parts.before, *message, parts.after));
+    platform::write_to_stderr(fmt::format("{}{}{}", parts.before, *message, parts.after));
   }
 }
 

@@ -65,8 +65,7 @@ platform::Result<void> LogFile::write(std::string_view text) {
   errno = 0;
   if (std::fwrite(text.data(), 1, text.size(), file_.get()) != text.size() ||
       std::fflush(file_.get()) != 0) {
-    if (errno == 0) return platform::Error::of_kind(platform::ErrorKind::WriteZero);
-    return platform::Error::last_os_error();
+    return platform::c_stream_error();
   }
   return {};
 }

@@ -13,11 +13,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-platform::Error last_c_error() {
-  return errno != 0 ? platform::Error::from_errno(errno)
-                    : platform::Error::of_kind(platform::ErrorKind::WriteZero);
-}
-
 }  // namespace
 
 platform::Result<ResultFile> ResultFile::open(const fs::path& path) {
@@ -48,7 +43,7 @@ void ResultFile::replace(const Content& content) {
       written =
           written && std::fwrite(piece.data(), 1, piece.size(), stream_.get()) == piece.size();
     });
-    if (!written || std::fflush(stream_.get()) != 0) fail(last_c_error());
+    if (!written || std::fflush(stream_.get()) != 0) fail(platform::c_stream_error());
     return;
   }
   auto replaced = platform::replace_file_atomically(

@@ -28,7 +28,6 @@
 #include "reporters/junit_document.h"
 #include "reporters/listing_details.h"
 #include "run.h"
-#include "standard_streams.h"
 #include "test_protocol.h"
 
 namespace runner {
@@ -40,12 +39,12 @@ constexpr int kFailureStatus = 101;
 [[noreturn]] void exit_failed() { std::exit(kFailureStatus); }
 
 int io_error(const platform::Error& error) {
-  write_to_stderr(fmt::format("error: io error when listing tests: {}\n", error.debug()));
+  platform::write_to_stderr(fmt::format("error: io error when listing tests: {}\n", error.debug()));
   return kFailureStatus;
 }
 
 int error_line(std::string_view message) {
-  write_to_stderr(fmt::format("error: {}\n", message));
+  platform::write_to_stderr(fmt::format("error: {}\n", message));
   return kFailureStatus;
 }
 
@@ -96,7 +95,7 @@ constexpr std::chrono::seconds kLineWait{2};
     line += fmt::format("note: ended without waiting for {}; what they made may be left\n",
                         fmt::join(left_going, ", "));
   }
-  write_to_stderr(line);
+  platform::write_to_stderr(line);
   platform::end_by_interrupt(signal);
 }
 
@@ -306,7 +305,7 @@ void runner_main(const std::vector<std::string>& args, std::vector<TestRecord> r
   ParsedOptions parsed = parse_run_options(args, env);
 
   if (const auto* help = std::get_if<HelpRequested>(&parsed)) {
-    write_to_stdout(help->text);
+    platform::write_to_stdout(help->text);
     return;
   }
   if (const auto* error = std::get_if<OptionError>(&parsed)) {

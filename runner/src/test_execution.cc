@@ -1,7 +1,6 @@
 #include "test_execution.h"
 
 #include <chrono>
-#include <cstdio>
 #include <exception>
 #include <vector>
 
@@ -9,6 +8,7 @@
 
 #include "capture.h"
 #include "failure_catching.h"
+#include "golden_runner/platform/file.h"
 #include "golden_runner/runner/bench.h"
 #include "golden_runner/runner/text.h"
 
@@ -106,9 +106,7 @@ void show_returned_failure(const std::shared_ptr<capture::Sink>& sink, const std
     sink->append({"Error: ", message, "\n"});
     return;
   }
-  const std::string line = "Error: " + message + "\n";
-  std::fwrite(line.data(), 1, line.size(), stderr);
-  std::fflush(stderr);
+  platform::write_to_stderr("Error: " + message + "\n");
 }
 
 bool execute_test(std::size_t position, const TestRecord& record, const ExecutionSettings& settings,

@@ -41,8 +41,7 @@ std::string first_line(std::string_view message, std::size_t limit) {
   if (line.size() <= limit) return std::string(line);
   constexpr std::string_view kEllipsis = "...";
   std::size_t cut = limit > kEllipsis.size() ? limit - kEllipsis.size() : 0;
-  // Back to the start of a character: continuation bytes are 10xxxxxx.
-  while (cut > 0 && (static_cast<unsigned char>(line[cut]) & 0xC0) == 0x80) --cut;
+  cut = platform::utf8::character_start(line, cut);
   return std::string(line.substr(0, cut)) + std::string(kEllipsis);
 }
 

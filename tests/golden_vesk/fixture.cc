@@ -1,6 +1,5 @@
 #include "fixture.h"
 
-#include <cstdio>
 #include <string>
 #include <system_error>
 #include <utility>
@@ -59,9 +58,8 @@ platform::Result<platform::TempDir> create_home_dir() {
 // straight to the process's standard error (a passing case's capture is
 // never shown).
 void report_home_left_behind(const fs::path& home, const platform::Error& error) {
-  const std::string line = "warning: the home " + runner::utf8_lossy(platform::path_text(home)) +
-                           " could not be removed completely: " + error.text() + "\n";
-  std::fwrite(line.data(), 1, line.size(), stderr);
+  platform::write_to_stderr("warning: the home " + runner::utf8_lossy(platform::path_text(home)) +
+                            " could not be removed completely: " + error.text() + "\n");
 }
 
 }  // namespace

@@ -7,14 +7,6 @@
 #include "golden_runner/platform/scratch_file.h"
 
 namespace runner {
-namespace {
-
-platform::Error last_c_error() {
-  return errno != 0 ? platform::Error::from_errno(errno)
-                    : platform::Error::of_kind(platform::ErrorKind::Other);
-}
-
-}  // namespace
 
 void ResultSpool::append(std::string_view bytes) {
   size_ += bytes.size();
@@ -28,7 +20,7 @@ void ResultSpool::append(std::string_view bytes) {
   // A stream that was read must be positioned before it is written again.
   if (std::fseek(file_.get(), 0, SEEK_END) != 0 ||
       std::fwrite(bytes.data(), 1, bytes.size(), file_.get()) != bytes.size()) {
-    fail(last_c_error());
+    fail(platform::c_stream_error());
   }
 }
 
@@ -42,7 +34,7 @@ void ResultSpool::read_back(const TextSink& sink) {
   if (error_) return;
   errno = 0;
   if (std::fflush(file_.get()) != 0 || std::fseek(file_.get(), 0, SEEK_SET) != 0) {
-    fail(last_c_error());
+    fail(platform::c_stream_error());
     return;
   }
   std::vector<char> buffer(kTextPieceSize);
@@ -51,7 +43,7 @@ void ResultSpool::read_back(const TextSink& sink) {
     if (got > 0) sink(std::string_view(buffer.data(), got));
     if (got < buffer.size()) break;
   }
-  if (std::ferror(file_.get())) fail(last_c_error());
+  if (std::ferror(file_.get())) fail(platform::c_stream_error());
 }
 
 void ResultSpool::spill() {
@@ -62,7 +54,7 @@ void ResultSpool::spill() {
   file_ = std::move(opened).value();
   errno = 0;
   if (std::fwrite(memory_.data(), 1, memory_.size(), file_.get()) != memory_.size()) {
-    fail(last_c_error());
+    fail(platform::c_stream_error());
   }
   std::string().swap(memory_);
 }

@@ -1,11 +1,12 @@
 #include "writers/text_sink.h"
 
+#include "golden_runner/platform/utf8.h"
 #include "golden_runner/runner/text.h"
 
 namespace runner {
 namespace {
 
-bool is_continuation(char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; }
+using platform::utf8::is_continuation;
 
 // The length of the next part: at least `size` bytes where the text is
 // longer, up to a byte that starts a character (a fresh decoding, whatever

@@ -30,6 +30,12 @@ using CFile = std::unique_ptr<std::FILE, CFileCloser>;
 // library's error.
 Result<CFile> open_c_file(const std::filesystem::path& path, const char* mode);
 
+// The error of a C stream call that failed (fopen, fwrite, fflush, fseek,
+// fread, fclose): the error number the C library set, or Other where it set
+// none. Set errno to 0 before the call, so that an old number is not taken
+// for its error.
+Error c_stream_error();
+
 // The whole file as bytes. Only a regular file is read: a named pipe would
 // block and a device may never end, so they are refused at once with an
 // InvalidInput error saying what the file is ("the file is a named pipe
@@ -44,6 +50,13 @@ Result<void> write_file(const std::filesystem::path& path, std::string_view cont
 // system reports (a write that accepts nothing is WriteZero). A reader that
 // went away gives BrokenPipe, never a signal that ends the process.
 Result<void> write_all(int descriptor, std::string_view bytes);
+
+// The process's standard output and standard error, written with write_all
+// in one piece, so that a line stays whole beside other threads' and
+// processes' output. Errors are ignored: these carry warnings and last
+// words, which have nowhere else to go.
+void write_to_stdout(std::string_view bytes);
+void write_to_stderr(std::string_view bytes);
 
 // The I/O error behind a std::filesystem error code: the system's own codes
 // (system category) and the C library's error numbers (generic category)

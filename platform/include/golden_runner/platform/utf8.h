@@ -28,6 +28,13 @@ inline constexpr bool is_continuation(char byte) {
   return (static_cast<std::uint8_t>(byte) & 0xC0u) == 0x80u;
 }
 
+// Where a cut at `at` (at most bytes.size()) moves back to so as not to
+// split a character: the start of the sequence that holds byte `at`.
+inline constexpr std::size_t character_start(std::string_view bytes, std::size_t at) {
+  while (at > 0 && at < bytes.size() && is_continuation(bytes[at])) --at;
+  return at;
+}
+
 // The bytes that a sequence starting with `lead` claims by its form alone
 // (1 for ASCII and for a byte that starts nothing), without checking them.
 inline constexpr std::size_t claimed_length(char lead) {
