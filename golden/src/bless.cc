@@ -73,7 +73,7 @@ void remove_golden_file(const GoldenFiles& files, std::string_view file_name,
                     platform::error_from(failed).text()),
         where);
   }
-  write_to_stderr("blessed " + files.display(file_name) + " (removed)\n");
+  platform::write_to_stderr("blessed " + files.display(file_name) + " (removed)\n");
 }
 
 }  // namespace golden
