@@ -47,7 +47,7 @@ build=build/bench-release
 echo "== building in $build (Release)" >&2
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
   -DGOLDEN_VESK_PLACE_TOOL=OFF -DGOLDEN_VESK_BENCH=ON >/dev/null
-targets=(bench_pairs bench_thread_floor bench_spawn_floor bench_runner_trivial bench_runner_spawn
+targets=(bench_pairs bench_thread_floor bench_join_floor bench_spawn_floor bench_runner_trivial bench_runner_spawn
   bench_gtest_trivial bench_fake_tool bench_golden_vesk vesk
   bench_vesk_dynamic bench_vesk_static_runtime bench_vesk_static
   bench_trivial_dynamic bench_trivial_static_runtime bench_trivial_static
@@ -156,14 +156,24 @@ if strace -qq -e trace=none true 2>/dev/null; then tracing=1; fi
 # what waking the pipe's reader costs is the machine's, the same for both
 # sides. To /dev/null it writes nothing.
 declare -A floor_lines=([null]="" [pipe]=lines)
-# The runner against the thread floor, report to /dev/null and into a pipe
-# that a reader drains, at the budget's N; at 10 N for the growth.
+# floor N THREADS SINK: the floor's command. At one thread it is a bare
+# create and join per test (the join alone hands a result over, as the
+# runner's does at one thread); at more, threads whose results come back
+# through a queue.
+floor() {
+  if [ "$2" -eq 1 ]; then
+    echo "$bin/bench_join_floor $1 ${floor_lines[$3]}"
+  else
+    echo "$bin/bench_thread_floor $1 $2 ${floor_lines[$3]}"
+  fi
+}
+# The runner against the floor, report to /dev/null and into a pipe that a
+# reader drains, at the budget's N; at 10 N for the growth.
 for threads in 1 2; do
   runner="$bin/bench_runner_trivial"
-  floor="$bin/bench_thread_floor"
   for sink in null pipe; do
     startup "start_trivial_${sink}_t$threads" "$sink" \
-      "$runner 0 --test-threads $threads" "$floor 0 $threads ${floor_lines[$sink]}"
+      "$runner 0 --test-threads $threads" "$(floor 0 "$threads" "$sink")"
   done
   for n in "${trivial_counts[@]}"; do
     sinks=(null pipe)
@@ -171,7 +181,7 @@ for threads in 1 2; do
     if [ "$n" -eq "$big" ]; then sinks=(null); count=$big_rounds; fi
     for sink in "${sinks[@]}"; do
       key="trivial_${sink}_t${threads}_n$n"
-      pairs "$key" "$count" "$sink" "$runner $n --test-threads $threads" "$floor $n $threads ${floor_lines[$sink]}"
+      pairs "$key" "$count" "$sink" "$runner $n --test-threads $threads" "$(floor "$n" "$threads" "$sink")"
       compare "$key" "start_trivial_${sink}_t$threads"
     done
   done
@@ -365,7 +375,7 @@ for n in "${trivial_counts[@]}"; do
     for sink in null pipe; do
       key="trivial_${sink}_t${threads}_n$n"
       [ -n "${ratio[$key]:-}" ] || continue
-      printf '  N=%-7s t%s %-4s  runner %8s  thread floor %8s\n' "$n" "$threads" "$sink" \
+      printf '  N=%-7s t%s %-4s  runner %8s  floor %8s\n' "$n" "$threads" "$sink" \
         "$(per_test "$key" "start_trivial_${sink}_t$threads" a "$n")" \
         "$(per_test "$key" "start_trivial_${sink}_t$threads" b "$n")"
     done

@@ -26,9 +26,11 @@
 # without a build. Relative paths are from the current source directory.
 include_guard(GLOBAL)
 
-set(_golden_runner_discovery_script "${CMAKE_CURRENT_LIST_DIR}/GoldenRunnerDiscoverTests.cmake")
-
 function(golden_runner_discover_tests target)
+  # From the function's own directory: a caller in another directory scope
+  # (the project that took these sources as a subproject) sees none of ours.
+  set(_golden_runner_discovery_script
+      "${CMAKE_CURRENT_FUNCTION_LIST_DIR}/GoldenRunnerDiscoverTests.cmake")
   cmake_parse_arguments(PARSE_ARGV 1 arg ""
     "TEST_PREFIX;TEST_SUFFIX;WORKING_DIRECTORY;DISCOVERY_TIMEOUT;DISCOVERY_MODE"
     "EXTRA_ARGS;PROPERTIES;DISCOVERY_DEPENDS")
@@ -55,11 +57,6 @@ function(golden_runner_discover_tests target)
     message(FATAL_ERROR "golden_runner_discover_tests: DISCOVERY_DEPENDS needs "
                         "DISCOVERY_MODE PRE_TEST")
   endif()
-  set(newer_than_list "")
-  foreach(depends IN LISTS arg_DISCOVERY_DEPENDS)
-    cmake_path(ABSOLUTE_PATH depends BASE_DIRECTORY "${CMAKE_CURRENT_SOURCE_DIR}")
-    string(APPEND newer_than_list " OR\n     [==[${depends}]==] IS_NEWER_THAN \"${included_file}\"")
-  endforeach()
 
   # One ctest file per build configuration, written after each build and
   # read by ctest through the include file.
@@ -74,6 +71,12 @@ function(golden_runner_discover_tests target)
     set(params_file "${base}-params.cmake")
     set(included_file "${ctest_file}")
   endif()
+  # What else the list comes from: compared with the list itself.
+  set(newer_than_list "")
+  foreach(depends IN LISTS arg_DISCOVERY_DEPENDS)
+    cmake_path(ABSOLUTE_PATH depends BASE_DIRECTORY "${CMAKE_CURRENT_SOURCE_DIR}")
+    string(APPEND newer_than_list " OR\n     [==[${depends}]==] IS_NEWER_THAN \"${included_file}\"")
+  endforeach()
 
   # The parameters go through a file, so that lists and generator
   # expressions reach the script as they are.

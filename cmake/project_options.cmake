@@ -53,12 +53,17 @@ function(golden_vesk_system_sources variable)
   set(${variable} ${sources} PARENT_SCOPE)
 endfunction()
 
-# Warnings are errors on our own code only; third-party headers come in as
-# system includes and stay out of it.
+# Warnings on our own code only; third-party headers come in as system
+# includes and stay out of it. They are errors where GOLDEN_VESK_WERROR asks
+# (the presets and CI): a build by anyone else, with another compiler or
+# optimiser, must not fail on a warning that we have not seen.
 function(golden_vesk_warnings target)
   target_compile_options(${target} PRIVATE
     -Wall -Wextra -Wpedantic -Wshadow -Wconversion -Wno-sign-conversion
-    -Wnon-virtual-dtor -Woverloaded-virtual -Werror)
+    -Wnon-virtual-dtor -Woverloaded-virtual)
+  if(GOLDEN_VESK_WERROR)
+    target_compile_options(${target} PRIVATE -Werror)
+  endif()
   # Source positions (std::source_location, __FILE__) are recorded relative
   # to the project root, so reports never show a build machine's paths. A
   # compiler cache with a base directory hands the compiler source paths
@@ -69,6 +74,17 @@ function(golden_vesk_warnings target)
   string(REGEX REPLACE "/$" "" source_from_build "${source_from_build}")
   target_compile_options(${target} PRIVATE
     -fmacro-prefix-map=${PROJECT_SOURCE_DIR}/= -fmacro-prefix-map=${source_from_build}/=)
+endfunction()
+
+# golden_runner_library(<target>): one of the package's libraries. Its
+# headers are under include/golden_runner/<library>/, and the one root,
+# include, is what it exports, from the source tree and installed alike; it
+# carries its language level to whatever links it.
+function(golden_runner_library target)
+  target_include_directories(${target} PUBLIC
+    $<BUILD_INTERFACE:${CMAKE_CURRENT_SOURCE_DIR}/include> $<INSTALL_INTERFACE:include>)
+  target_compile_features(${target} PUBLIC cxx_std_20)
+  golden_vesk_warnings(${target})
 endfunction()
 
 # One GoogleTest executable per *_test.cc file, linked with the given

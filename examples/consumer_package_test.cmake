@@ -1,36 +1,16 @@
 # Installs the runner from this build into WORK_DIR/prefix, then configures,
 # builds and tests the golden-testing example (a copy of CONSUMER_SOURCE, so
 # that blessing changes nothing in the source tree) against that install
-# alone: its cases pass, a broken golden file fails with a line difference
-# at the case's own line, bless mends it, and ctest lists every data case,
-# a case added later too.
+# alone: it sets no language level and has headers of its own named like
+# the package's; its cases pass, a broken golden file fails with a line
+# difference at the case's own line, bless mends it, and ctest lists every
+# data case, a case added later too, and lists them again only then.
 # Every installed header has its paragraph in the guide, LIBRARY_GUIDE.
 # Inputs: BUILD_DIR, CONFIG, CONSUMER_SOURCE, LIBRARY_GUIDE, WORK_DIR,
 # GENERATOR, CXX_COMPILER, CXX_FLAGS, LINKER_FLAGS.
 cmake_minimum_required(VERSION 3.25)
 
-# run(<what> [EXPECT_FAILURE] COMMAND...): the command's output in `output`.
-function(run what)
-  set(expect_failure FALSE)
-  set(command ${ARGN})
-  if(ARGV1 STREQUAL "EXPECT_FAILURE")
-    set(expect_failure TRUE)
-    list(POP_FRONT command)
-  endif()
-  execute_process(COMMAND ${command} RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE err)
-  if(expect_failure AND status EQUAL 0)
-    message(FATAL_ERROR "${what} succeeded, but must fail:\n${out}\n${err}")
-  elseif(NOT expect_failure AND NOT status EQUAL 0)
-    message(FATAL_ERROR "${what} failed (${status}):\n${out}\n${err}")
-  endif()
-  set(output "${out}${err}" PARENT_SCOPE)
-endfunction()
-
-function(require_match what pattern)
-  if(NOT output MATCHES "${pattern}")
-    message(FATAL_ERROR "${what}: no match for ${pattern} in:\n${output}")
-  endif()
-endfunction()
+include("${CMAKE_CURRENT_LIST_DIR}/consumer_test_common.cmake")
 
 file(REMOVE_RECURSE "${WORK_DIR}")
 set(prefix "${WORK_DIR}/prefix")
@@ -68,15 +48,16 @@ foreach(header IN LISTS headers)
   endif()
 endforeach()
 
-# The package is version 1.x: a higher version required is refused.
+# The package is version 1.1: a higher version required is refused.
 file(WRITE "${WORK_DIR}/newer/CMakeLists.txt"
      "cmake_minimum_required(VERSION 3.25)\nproject(newer LANGUAGES CXX)\n"
-     "find_package(golden_runner 1.1 REQUIRED)\n")
-run("Requiring golden_runner 1.1" EXPECT_FAILURE "${CMAKE_COMMAND}" -S "${WORK_DIR}/newer"
+     "find_package(golden_runner 1.2 REQUIRED)\n")
+run("Requiring golden_runner 1.2" EXPECT_FAILURE "${CMAKE_COMMAND}" -S "${WORK_DIR}/newer"
     -B "${WORK_DIR}/newer/build" ${configure_options})
-require_match("Requiring golden_runner 1.1" "version: 1\\.0\\.0")
+require_match("Requiring golden_runner 1.2" "version: 1\\.1\\.0")
 
 file(COPY "${CONSUMER_SOURCE}/" DESTINATION "${source}")
+add_own_headers("${source}" SHORT_INCLUDES)
 run("Configuring the consumer" "${CMAKE_COMMAND}" -S "${source}" -B "${build}" ${configure_options})
 run("Building the consumer" "${CMAKE_COMMAND}" --build "${build}" --config "${CONFIG}")
 
@@ -87,6 +68,15 @@ foreach(name IN ITEMS shouts_its_input case_empty_input case_exclaim case_missin
   require_match("ctest -N" "Test +#[0-9]+: ${name}\n")
 endforeach()
 require_match("ctest -N" "Total Tests: 10\n")
+# Nothing changed: a second listing leaves the list as the first wrote it.
+set(test_list "${build}/shout_test_runner_tests.cmake")
+file(APPEND "${test_list}" "# kept\n")
+run("Listing the tests again" "${CMAKE_CTEST_COMMAND}" --test-dir "${build}" -N -C "${CONFIG}")
+require_match("ctest -N" "Total Tests: 10\n")
+file(READ "${test_list}" listed)
+if(NOT listed MATCHES "# kept\n$")
+  message(FATAL_ERROR "ctest -N with nothing changed wrote the list of tests again")
+endif()
 run("Running the consumer's tests" "${CMAKE_CTEST_COMMAND}" --test-dir "${build}" -C "${CONFIG}"
     --output-on-failure)
 require_match("ctest" "100% tests passed, 0 tests failed out of 10")

@@ -5,7 +5,7 @@
 set -euo pipefail
 
 packages=(
-  cmake ninja-build g++ pkg-config bash
+  cmake ninja-build g++ bash
   libgtest-dev libgmock-dev libfmt-dev libncurses-dev
   nlohmann-json3-dev libxml2-dev libxml2-utils libdtl-dev python3 python3-junitparser
 )

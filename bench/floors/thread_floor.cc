@@ -10,7 +10,6 @@
 //   bench_thread_floor N THREADS [lines]
 
 #include <pthread.h>
-#include <unistd.h>
 
 #include <condition_variable>
 #include <cstdio>
@@ -21,6 +20,7 @@
 #include <vector>
 
 #include "bench_names.h"
+#include "floors/floor_steps.h"
 
 namespace {
 
@@ -59,15 +59,9 @@ struct TestThread {
 
 void* run_trivial_test(void* argument) {
   auto* test = static_cast<TestThread*>(argument);
-  // Linux shows at most 15 bytes of a thread name.
-  std::string shown = test->name->substr(0, 15);
-  pthread_setname_np(pthread_self(), shown.c_str());
+  bench::name_this_thread(*test->name);
   test->queue->push(Finished{test->index});
   return nullptr;
-}
-
-bool write_text(const std::string& text) {
-  return write(STDOUT_FILENO, text.data(), text.size()) == static_cast<ssize_t>(text.size());
 }
 
 }  // namespace
@@ -96,7 +90,7 @@ int main(int argc, char** argv) {
   while (next < count || running > 0) {
     while (running < limit && next < count) {
       tests[next] = TestThread{&names[next], next, &queue};
-      if (lines && limit == 1 && !write_text("test " + names[next] + " ... ")) return 1;
+      if (lines && limit == 1 && !bench::write_text("test " + names[next] + " ... ")) return 1;
       if (pthread_create(&handles[next], nullptr, run_trivial_test, &tests[next]) != 0) {
         std::perror("pthread_create");
         return 1;
@@ -108,7 +102,7 @@ int main(int argc, char** argv) {
     pthread_join(handles[done.index], nullptr);
     if (lines) {
       const std::string rest = limit == 1 ? "ok\n" : "test " + names[done.index] + " ... ok\n";
-      if (!write_text(rest)) return 1;
+      if (!bench::write_text(rest)) return 1;
     }
     --running;
     ++passed;

@@ -32,6 +32,10 @@ void Console::write(std::string_view text) {
   if (!result.ok()) error_ = result.error();
 }
 
+void Console::fail(platform::Error error) {
+  if (!error_) error_ = std::move(error);
+}
+
 void Console::write_coloured(std::string_view text, platform::Colour colour) {
   if (!colours_) {
     write(text);

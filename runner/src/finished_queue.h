@@ -1,10 +1,11 @@
 #pragma once
 
-// Positions of finished tests on their way to the runner's thread: many
-// producers (the test threads), one consumer (the runner), which blocks
-// until a result comes, a deadline passes or it is woken (an interrupt).
-// The results themselves wait in the runner's own place for each running
-// test.
+// Positions of finished tests on their way to the runner's thread when more
+// than one test runs at once: many producers (the test threads), one
+// consumer (the runner), which blocks until a result comes, a deadline
+// passes or it is woken (an interrupt). The results themselves wait in the
+// runner's own place for each running test. At one thread the runner joins
+// the test's thread instead: one wake-up rather than two.
 
 #include <chrono>
 #include <condition_variable>

@@ -317,6 +317,22 @@ Step read_test_threads(const Given& given, RunOptions& options) {
   return std::nullopt;
 }
 
+// Without --test-threads, a run takes its thread count from the setting,
+// read here with everything else, so that a bad one is refused before the
+// run reports anything. A listing starts no thread and does not read it.
+Step read_thread_setting(const Given& given, RunOptions& options) {
+  if (options.test_threads || options.list) return std::nullopt;
+  const auto value = given.env.value(settings::kThreads);
+  if (!value) return std::nullopt;
+  const auto count = read_unsigned(*value, std::numeric_limits<std::size_t>::max());
+  if (std::holds_alternative<NumberError>(count) || std::get<0>(count) == 0) {
+    return SettingFailure{
+        fmt::format("{} is `{}`, should be a positive integer.", settings::kThreads, *value)};
+  }
+  options.test_threads = static_cast<std::size_t>(std::get<0>(count));
+  return std::nullopt;
+}
+
 Step read_color(const Given& given, RunOptions& options) {
   const std::string* value = given.read.value(OptionId::color);
   if (value == nullptr || *value == "auto") return std::nullopt;
@@ -353,10 +369,11 @@ Step read_format(const Given& given, RunOptions& options) {
   return std::nullopt;
 }
 
-// The steps in the order in which their problems are reported.
+// The steps in the order in which their problems are reported: the thread
+// setting after every problem of the command line.
 constexpr Step (*kSteps[])(const Given&, RunOptions&) = {
     refuse_experimental, read_flags,        read_timing, read_shuffle, read_selection,
-    read_capture,        read_test_threads, read_color,  read_format,
+    read_capture,        read_test_threads, read_color,  read_format,  read_thread_setting,
 };
 
 // The meaning of what was read, step by step; the first problem ends it.

@@ -1,5 +1,6 @@
 #include "golden_runner/runner/options.h"
 
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -189,6 +190,36 @@ TEST(ParseRunOptions, MalformedSettingsStopTheExecutable) {
     ASSERT_NE(failure, nullptr) << testing::PrintToString(c.args);
     EXPECT_EQ(failure->message, c.message);
   }
+}
+
+TEST(ParseRunOptions, TheThreadCountIsTheOptionElseAPositiveSetting) {
+  const struct {
+    Args args;
+    std::string setting;
+    std::optional<std::size_t> threads;
+  } accepted[] = {
+      {{}, "5", 5},
+      {{}, "+2", 2},
+      // The option wins, and a listing starts no thread: neither reads it.
+      {{"--test-threads", "3"}, "abc", 3},
+      {{"--list"}, "0", std::nullopt},
+  };
+  for (const auto& c : accepted) {
+    EXPECT_EQ(parse_ok(c.args, {{settings::kThreads, c.setting}}).test_threads, c.threads)
+        << c.setting;
+  }
+  EXPECT_EQ(parse_ok({}).test_threads, std::nullopt);
+
+  for (const char* value : {"0", "-1", "abc", " 2", "2 ", "", "+", "99999999999999999999999"}) {
+    const ParsedOptions parsed = parse({}, {{settings::kThreads, value}});
+    const auto* failure = std::get_if<SettingFailure>(&parsed);
+    ASSERT_NE(failure, nullptr) << "accepted `" << value << "`";
+    EXPECT_EQ(failure->message,
+              fmt::format("TEST_RUNNER_THREADS is `{}`, should be a positive integer.", value));
+  }
+  // Every problem of the command line comes first.
+  const ParsedOptions both = parse({"--color", "sometimes"}, {{settings::kThreads, "0"}});
+  EXPECT_TRUE(std::holds_alternative<OptionError>(both));
 }
 
 TEST(ParseRunOptions, HelpComesBeforeEveryCheckOfValues) {

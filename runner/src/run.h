@@ -40,8 +40,8 @@ struct ReportTargets {
   bool wants_durations = false;
 };
 
-// The runner cannot go on: an invalid thread-count setting, or a thread
-// refused for another reason than a thread limit. runner_main raises the
+// The runner cannot go on: a thread refused for another reason than a
+// thread limit. runner_main raises the
 // message as a failure (the failure hook reports it) and exits with 101.
 struct RunStopped {
   std::string message;
@@ -68,8 +68,6 @@ struct RunSeams {
   // How long a test may run before its timeout_warning.
   std::chrono::nanoseconds warning_interval = std::chrono::seconds(60);
   ThreadStarter start_thread = &platform::start_thread;
-  // The runner's settings (the thread count).
-  Settings env;
   std::function<std::optional<std::size_t>()> available_parallelism =
       &platform::available_parallelism;
   // The tests that are running and their tool runs; shared with whoever
@@ -84,11 +82,9 @@ struct RunSeams {
   };
 };
 
-// How many tests run at once: test_threads, else the thread-count setting
-// (stopped when it is not a positive integer), else the CPUs available to
-// the process, else 1.
-platform::Result<std::size_t, RunStopped> resolve_concurrency(const RunOptions& options,
-                                                              const RunSeams& seams);
+// How many tests run at once: test_threads (the option or the setting),
+// else the CPUs available to the process, else 1.
+std::size_t resolve_concurrency(const RunOptions& options, const RunSeams& seams);
 
 // Selects and runs the tests of `registry`, in rounds or with retries when
 // options.repeat asks. Gives whether every selected test passed or was

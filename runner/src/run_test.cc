@@ -133,7 +133,7 @@ TEST_F(RunTest, TheConcurrencyRunsAtOnceAndNoMore) {
   std::atomic<int> most{0};
   std::vector<TestRecord> tests;
   for (int i = 0; i < 6; ++i) {
-    tests.push_back(make_test("t" + std::to_string(i), [&] {
+    tests.push_back(make_test(fmt::format("t{}", i), [&] {
       const int now = ++running;
       int seen = most.load();
       while (now > seen && !most.compare_exchange_weak(seen, now)) {
@@ -236,21 +236,27 @@ TEST_F(RunTest, NoWarningWithOneThread) {
   EXPECT_EQ(reporter.warnings.load(), 0);
 }
 
+// At one thread a result comes through the join, at more through the
+// queue: a test run in place reaches the run either way.
 TEST_F(RunTest, AThreadLimitRunsTheTestOnTheRunnersThread) {
   seams.start_thread = [](std::string,
                           std::function<void()>) -> platform::Result<platform::Thread> {
     return platform::Error::of_kind(platform::ErrorKind::WouldBlock);
   };
-  ThreadLog log;
-  const auto succeeded = run(with_threads(2), {make_test("a", [&] { log.note("a"); }),
-                                               make_test("b", [&] { fail("broken"); })});
-  ASSERT_TRUE(succeeded.ok());
-  EXPECT_FALSE(succeeded.value());
-  EXPECT_THAT(log.entries(), ElementsAre("a on main"));
-  EXPECT_EQ(reporter.final_tally.passed, 1u);
-  EXPECT_EQ(reporter.final_tally.failed, 1u);
-  // The failure was captured on the runner's thread too.
-  EXPECT_THAT(reporter.result_of("b")->output, HasSubstr("thread 'main' ("));
+  for (const std::size_t threads : {1, 2}) {
+    ThreadLog log;
+    RecordingReporter to;
+    const auto succeeded =
+        run(with_threads(threads),
+            {make_test("a", [&] { log.note("a"); }), make_test("b", [&] { fail("broken"); })}, to);
+    ASSERT_TRUE(succeeded.ok());
+    EXPECT_FALSE(succeeded.value());
+    EXPECT_THAT(log.entries(), ElementsAre("a on main"));
+    EXPECT_EQ(to.final_tally.passed, 1u);
+    EXPECT_EQ(to.final_tally.failed, 1u);
+    // The failure was captured on the runner's thread too.
+    EXPECT_THAT(to.result_of("b")->output, HasSubstr("thread 'main' ("));
+  }
 }
 
 // The limit reached in the middle of a run, while other tests still run on
@@ -501,30 +507,23 @@ TEST_F(RunTest, AReportErrorEndsTheRun) {
   EXPECT_THAT(reporter.events, ElementsAre("run_start 2", "start a"));
 }
 
-struct ConcurrencyCase {
-  std::optional<std::size_t> test_threads;
-  std::optional<std::string> setting;
-  std::optional<std::size_t> available;
-  std::size_t expected;
-};
-
-TEST(ResolveConcurrency, FallsBackFromOptionToSettingToMachineToOne) {
-  const ConcurrencyCase cases[] = {
-      {3, "5", 8, 3},
-      {std::nullopt, "5", 8, 5},
-      {std::nullopt, "+2", 8, 2},
-      {std::nullopt, std::nullopt, 8, 8},
-      {std::nullopt, std::nullopt, std::nullopt, 1},
+TEST(ResolveConcurrency, FallsBackFromTheThreadCountToTheMachineToOne) {
+  const struct {
+    std::optional<std::size_t> test_threads;
+    std::optional<std::size_t> available;
+    std::size_t expected;
+  } cases[] = {
+      {3, 8, 3},
+      {std::nullopt, 8, 8},
+      {std::nullopt, 0, 1},
+      {std::nullopt, std::nullopt, 1},
   };
   for (const auto& c : cases) {
     RunOptions options;
     options.test_threads = c.test_threads;
     RunSeams seams;
-    if (c.setting) seams.env = Settings(Settings::Values{{settings::kThreads, *c.setting}});
     seams.available_parallelism = [&] { return c.available; };
-    const auto resolved = resolve_concurrency(options, seams);
-    ASSERT_TRUE(resolved.ok()) << resolved.error().message;
-    EXPECT_EQ(resolved.value(), c.expected) << c.setting.value_or("-");
+    EXPECT_EQ(resolve_concurrency(options, seams), c.expected);
   }
 }
 
@@ -664,17 +663,6 @@ TEST_F(RunTest, DurationsAreMeasuredForAResultFileButLoggedOnlyWithTiming) {
   ASSERT_EQ(reporter.results.size(), 1u);
   EXPECT_TRUE(reporter.results[0].duration.has_value());
   EXPECT_THAT(logged, ElementsAre(std::nullopt));
-}
-
-TEST(ResolveConcurrency, ASettingThatIsNotAPositiveIntegerStopsTheRun) {
-  for (const char* value : {"0", "-1", "abc", " 2", "2 ", "", "+", "99999999999999999999999"}) {
-    RunSeams seams;
-    seams.env = Settings(Settings::Values{{settings::kThreads, value}});
-    const auto resolved = resolve_concurrency(RunOptions{}, seams);
-    ASSERT_FALSE(resolved.ok()) << "accepted `" << value << "`";
-    EXPECT_EQ(resolved.error().message,
-              fmt::format("TEST_RUNNER_THREADS is `{}`, should be a positive integer.", value));
-  }
 }
 
 TEST(ListTests, ListsTheSelectedTestsAndLogsEachFirst) {

@@ -245,9 +245,7 @@ int list_or_run(const RunOptions& options, const TestProtocol& protocol,
     }
     return kSuccessStatus;
   }
-  RunSeams seams;
-  seams.env = env;
-  auto succeeded = run_watching_interrupts(options, std::move(tests), targets, std::move(seams));
+  auto succeeded = run_watching_interrupts(options, std::move(tests), targets, RunSeams{});
   if (!succeeded) {
     if (const auto* stopped = std::get_if<RunStopped>(&succeeded.error())) {
       return report_failure(stopped->message);

@@ -139,7 +139,8 @@ TEST(RunnerMain, InvalidSettingsRaiseAFailureOnTheMainThread) {
   EXPECT_THAT(threads.stderr_bytes, StartsWith("\nthread 'main' ("));
   EXPECT_THAT(threads.stderr_bytes,
               HasSubstr(":\nTEST_RUNNER_THREADS is `0`, should be a positive integer.\n"));
-  EXPECT_THAT(threads.stdout_bytes, Not(HasSubstr("test passing_test")));
+  // Refused before the run reports anything.
+  EXPECT_EQ(threads.stdout_bytes, "");
 
   const auto seed = run_child(
       "experimental", {{"TEST_RUNNER_EXPERIMENTAL", "1"}, {"TEST_RUNNER_SHUFFLE_SEED", "abc"}});

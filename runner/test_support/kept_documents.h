@@ -26,14 +26,13 @@ struct KeptDocuments final : DocumentWriter {
 };
 
 // The documents of the sample run (output shown; the program is named
-// golden_vesk), and whether it passed.
-inline KeptDocuments sample_run_documents(bool* succeeded = nullptr) {
+// golden_vesk).
+inline KeptDocuments sample_run_documents() {
   KeptDocuments file;
   RunOptions options;
   options.show_output = true;
-  const bool result = play_run(*make_junit_file_reporter(options, file, "golden_vesk"),
-                               sample_results(), sample_tally());
-  if (succeeded) *succeeded = result;
+  play_run(*make_junit_file_reporter(options, file, "golden_vesk"), sample_results(),
+           sample_tally());
   return file;
 }
 

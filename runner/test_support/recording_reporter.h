@@ -69,10 +69,9 @@ class RecordingReporter final : public Reporter {
     events.push_back(fmt::format("result {} {}", record.name, outcome_word(outcome.kind)));
     results.push_back({record.name, outcome, duration, std::string(output)});
   }
-  bool run_finish(const RunTally& tally) override {
+  void run_finish(const RunTally& tally) override {
     final_tally = tally;
     events.push_back("run_finish");
-    return tally.failed == 0;
   }
   void round_start(std::size_t round, std::size_t rounds) override {
     events.push_back(fmt::format("round {} of {}", round, rounds));

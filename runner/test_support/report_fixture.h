@@ -90,9 +90,8 @@ inline RunTally sample_tally() {
 }
 
 // Plays a whole run of `results` as the runner would with several threads
-// (every start first, a timeout warning for the second test); returns
-// what run_finish returned.
-inline bool play_run(Reporter& reporter, const std::vector<SampleResult>& results,
+// (every start first, a timeout warning for the second test).
+inline void play_run(Reporter& reporter, const std::vector<SampleResult>& results,
                      const RunTally& final_tally,
                      std::optional<std::uint64_t> seed = std::nullopt) {
   RunTally tally;
@@ -102,7 +101,7 @@ inline bool play_run(Reporter& reporter, const std::vector<SampleResult>& result
   for (const SampleResult& result : results) {
     reporter.test_result(result.record, result.outcome, result.duration, result.output, tally);
   }
-  return reporter.run_finish(final_tally);
+  reporter.run_finish(final_tally);
 }
 
 // Drives a reporter through a run and keeps the tally as the runner does.
@@ -132,10 +131,10 @@ class RunDriver {
     result(record, outcome, std::move(output), duration);
   }
 
-  bool finish(Duration elapsed, std::size_t filtered_out = 0) {
+  void finish(Duration elapsed, std::size_t filtered_out = 0) {
     tally_.elapsed = elapsed;
     tally_.filtered_out = filtered_out;
-    return reporter_.run_finish(tally_);
+    reporter_.run_finish(tally_);
   }
 
   RunTally& tally() { return tally_; }
@@ -151,9 +150,8 @@ inline const std::string kFailureOutput =
     "bad bytes: \xff\xfe end\n";
 
 // One run with every outcome, seven tests at four threads with seed 42, as
-// the approved copies of both console formats show it. Gives run_finish's
-// answer.
-inline bool play_every_outcome(Reporter& reporter) {
+// the approved copies of both console formats show it.
+inline void play_every_outcome(Reporter& reporter) {
   RunDriver run(reporter, 7, 4, 42);
   run.run(test_record("golden_list_empty"), TestOutcome::ok(), "", milliseconds(125));
   run.run(test_record("golden_setup"), TestOutcome::failed(), kFailureOutput, milliseconds(300));
@@ -164,7 +162,7 @@ inline bool play_every_outcome(Reporter& reporter) {
   run.run(ignored_record("golden_deliver_no_target", "needs bash"), TestOutcome::ignored());
   run.run(test_record("golden_stop_nonexistent"), TestOutcome::ok(), "hello from the test\n",
           milliseconds(750));
-  return run.finish(milliseconds(840), 2);
+  run.finish(milliseconds(840), 2);
 }
 
 // An outcome after retries (three attempts allowed): `failures` failed
@@ -185,9 +183,8 @@ inline TestOutcome retried(TestOutcome last, std::size_t failures, bool flaky) {
 
 // A run with retries, at two threads: a test that passed on its second
 // attempt, one that failed all three, one that passed on its third where
-// flaky tests fail the run, and one that needed no retry. Gives run_finish's
-// answer.
-inline bool play_retried_run(Reporter& reporter) {
+// flaky tests fail the run, and one that needed no retry.
+inline void play_retried_run(Reporter& reporter) {
   RunDriver run(reporter, 4, 2);
   run.run(test_record("golden_list_empty"), retried(TestOutcome::ok(), 1, true), "",
           milliseconds(125));
@@ -199,7 +196,7 @@ inline bool play_retried_run(Reporter& reporter) {
               2, true),
       "", milliseconds(90));
   run.run(test_record("golden_stop_all"), TestOutcome::ok(), "", milliseconds(20));
-  return run.finish(milliseconds(900));
+  run.finish(milliseconds(900));
 }
 
 // What the reporter that `make` builds (default options) writes for the
@@ -207,13 +204,13 @@ inline bool play_retried_run(Reporter& reporter) {
 inline std::string retried_run_text(std::unique_ptr<Reporter> (*make)(const RunOptions&,
                                                                       Console&)) {
   CollectingConsole out;
-  EXPECT_FALSE(play_retried_run(*make(RunOptions{}, out.console)));
+  play_retried_run(*make(RunOptions{}, out.console));
   return out.text;
 }
 
 // The every-outcome run through the reporter that `make` builds, with
 // timing enforced, the output of passes shown and colour markers on: it
-// fails, and reads as the approved copy `approved_name` shows.
+// reads as the approved copy `approved_name` shows.
 inline void expect_every_outcome_approved(std::unique_ptr<Reporter> (*make)(const RunOptions&,
                                                                             Console&),
                                           const std::string& approved_name) {
@@ -222,7 +219,7 @@ inline void expect_every_outcome_approved(std::unique_ptr<Reporter> (*make)(cons
   options.timing->enforce_limits = true;
   options.show_output = true;
   CollectingConsole out(/*colour=*/true);
-  EXPECT_FALSE(play_every_outcome(*make(options, out.console)));
+  play_every_outcome(*make(options, out.console));
   expect_approved(approved_name, out.text);
 }
 

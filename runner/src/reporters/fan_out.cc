@@ -40,10 +40,9 @@ class FanOutReporter final : public Reporter {
     first_->test_result(record, outcome, duration, output, tally);
     second_->test_result(record, outcome, duration, output, tally);
   }
-  bool run_finish(const RunTally& tally) override {
-    const bool first = first_->run_finish(tally);
-    const bool second = second_->run_finish(tally);
-    return first && second;
+  void run_finish(const RunTally& tally) override {
+    first_->run_finish(tally);
+    second_->run_finish(tally);
   }
   void round_start(std::size_t round, std::size_t rounds) override {
     first_->round_start(round, rounds);

@@ -173,7 +173,7 @@ class JsonReporter final : public Reporter {
     write(line);
   }
 
-  bool run_finish(const RunTally& tally) override {
+  void run_finish(const RunTally& tally) override {
     write(JsonLine()
               .text("type", "suite")
               .text("event", tally.failed == 0 ? "ok" : "failed")
@@ -183,7 +183,6 @@ class JsonReporter final : public Reporter {
               .count("measured", tally.measured)
               .count("filtered_out", tally.filtered_out)
               .seconds("exec_time", tally.elapsed));
-    return tally.failed == 0;
   }
 
  private:

@@ -57,9 +57,8 @@ RunOptions timed() {
 
 TEST(JsonReporter, SampleRunMatchesApprovedCopy) {
   CollectingConsole out;
-  const bool succeeded = play_run(*make_json_reporter(timed(), out.console),
-                                  test_support::sample_results(), test_support::sample_tally());
-  EXPECT_FALSE(succeeded);
+  play_run(*make_json_reporter(timed(), out.console), test_support::sample_results(),
+           test_support::sample_tally());
   test_support::expect_approved("json_run.txt", out.text);
 }
 
@@ -68,7 +67,7 @@ TEST(JsonReporter, SampleRunMatchesApprovedCopy) {
 TEST(JsonReporter, FlakyTestsAndRoundsHaveLinesOfTheirOwn) {
   CollectingConsole out;
   const auto reporter = make_json_reporter(RunOptions{}, out.console);
-  EXPECT_FALSE(test_support::play_retried_run(*reporter));
+  test_support::play_retried_run(*reporter);
   reporter->round_start(1, 5);
   reporter->rounds_finish(RoundsSummary{5, 2, 2});
   test_support::expect_approved("json_retries.txt", out.text);
@@ -156,8 +155,7 @@ TEST(JsonReporter, PassingRunWithSeed) {
   tally.total = tally.passed = 1;
   tally.filtered_out = 8;
   CollectingConsole out;
-  EXPECT_TRUE(play_run(*make_json_reporter(RunOptions{}, out.console), results, tally,
-                       18446744073709551615u));
+  play_run(*make_json_reporter(RunOptions{}, out.console), results, tally, 18446744073709551615u);
   EXPECT_EQ(out.text,
             "{ \"type\": \"suite\", \"event\": \"started\", \"test_count\": 1, "
             "\"shuffle_seed\": 18446744073709551615 }\n"

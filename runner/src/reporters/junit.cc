@@ -31,10 +31,8 @@ class JunitReporter final : public JunitCollector {
     console_.write(kXmlDeclaration);
     declared_ = true;
   }
-  bool run_finish(const RunTally& tally) override {
+  void run_finish(const RunTally& tally) override {
     if (!in_rounds_) write_body(tally.failed, tally.total, tally.ignored);
-    // A document that lost results (its scratch file failed) is no success.
-    return tally.failed == 0 && !document_.error();
   }
 
   // Repeated rounds make one document, as the result file does: every
@@ -46,9 +44,12 @@ class JunitReporter final : public JunitCollector {
   }
 
  private:
+  // A document that lost results (its scratch file failed) is incomplete:
+  // that is the report's error, which ends the run as a failed write does.
   void write_body(std::size_t failed, std::size_t total, std::size_t ignored) {
     document_.write_body(failed, total, ignored,
                          [this](std::string_view piece) { console_.write(piece); });
+    if (const auto& error = document_.error()) console_.fail(*error);
   }
 
   Reporter& listing() {

@@ -38,12 +38,11 @@ class JunitFileReporter final : public JunitCollector {
     if (written_ <= size + allowance_) write_so_far();
   }
 
-  bool run_finish(const RunTally& tally) override {
+  void run_finish(const RunTally& tally) override {
     // Rounds add up, as their cases do.
     elapsed_ += tally.elapsed;
     document_.set_suite_time(elapsed_);
     write(document_.failures(), document_.results(), document_.ignored(), true);
-    return tally.failed == 0;
   }
 
  private:

@@ -29,9 +29,7 @@ std::size_t suite_count(const std::string& document, const std::string& name) {
 
 // That each of them is a valid document is junit_file_schema_test's.
 TEST(JunitFileReporter, EveryWriteIsAWholeDocumentOfTheResultsSoFar) {
-  bool succeeded = true;
-  const KeptDocuments file = test_support::sample_run_documents(&succeeded);
-  EXPECT_FALSE(succeeded);
+  const KeptDocuments file = test_support::sample_run_documents();
 
   // One document when the run starts, one per result, one at the end.
   ASSERT_EQ(file.documents.size(), test_support::sample_results().size() + 2);

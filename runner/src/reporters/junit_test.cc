@@ -17,10 +17,9 @@ using test_support::test_record;
 constexpr std::string_view declaration = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>";
 
 std::string document_of(const RunOptions& options, const std::vector<SampleResult>& results,
-                        const RunTally& tally, bool* succeeded = nullptr) {
+                        const RunTally& tally) {
   CollectingConsole out;
-  const bool result = play_run(*make_junit_reporter(options, out.console), results, tally);
-  if (succeeded) *succeeded = result;
+  play_run(*make_junit_reporter(options, out.console), results, tally);
   return out.text;
 }
 
@@ -38,12 +37,10 @@ void expect_single_line(const std::string& document) {
 
 // That the approved copies are valid JUnit is junit_schema_test's.
 TEST(JunitReporter, SampleRunMatchesApprovedCopy) {
-  bool succeeded = true;
   RunOptions options;
   options.timing = TimingOptions{};  // times shown
-  const std::string document = document_of(options, test_support::sample_results(),
-                                           test_support::sample_tally(), &succeeded);
-  EXPECT_FALSE(succeeded);
+  const std::string document =
+      document_of(options, test_support::sample_results(), test_support::sample_tally());
   test_support::expect_approved("junit_run.xml", document);
   expect_single_line(document);
 }
@@ -61,9 +58,7 @@ TEST(JunitReporter, PassingRunWithoutTimingMatchesApprovedCopy) {
   tally.ignored = 1;
   RunOptions options;
   options.show_output = true;
-  bool succeeded = false;
-  const std::string document = document_of(options, results, tally, &succeeded);
-  EXPECT_TRUE(succeeded);
+  const std::string document = document_of(options, results, tally);
   test_support::expect_approved("junit_passing.xml", document);
   expect_single_line(document);
   EXPECT_EQ(document.find("golden_later"), std::string::npos) << "ignored tests get no element";
@@ -105,7 +100,7 @@ TEST(JunitReporter, RoundsMakeOneDocumentCountingEveryRound) {
     reporter->test_result(test, outcome, std::nullopt, "", tally);
     tally.passed = outcome.is_failure() ? 0 : 1;
     tally.failed = outcome.is_failure() ? 1 : 0;
-    EXPECT_EQ(reporter->run_finish(tally), !outcome.is_failure());
+    reporter->run_finish(tally);
   }
   reporter->rounds_finish(RoundsSummary{5, 2, 2});
   EXPECT_TRUE(out.text.starts_with(std::string(declaration) + "<testsuites><testsuite "))

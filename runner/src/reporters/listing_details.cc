@@ -41,7 +41,7 @@ class ListingDetailsReporter final : public Reporter {
   void timeout_warning(const TestRecord&) override {}
   void test_result(const TestRecord&, const TestOutcome&, std::optional<Duration>, std::string_view,
                    const RunTally&) override {}
-  bool run_finish(const RunTally& tally) override { return tally.failed == 0; }
+  void run_finish(const RunTally&) override {}
 
  private:
   Console& console_;

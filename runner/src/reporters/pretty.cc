@@ -61,9 +61,8 @@ class PrettyReporter final : public Reporter {
     write_rounds_summary(console_, summary);
   }
 
-  bool run_finish(const RunTally& tally) override {
+  void run_finish(const RunTally& tally) override {
     write_run_summary(console_, tally, options_.show_output, ConsoleFormat::pretty);
-    return tally.failed == 0;
   }
 
  private:

@@ -35,7 +35,7 @@ TEST(PrettyReporter, OneThreadKeepsTheLineOpenWhileTheTestRuns) {
   TestRecord should_fail = test_record("rejects_bad_input");
   should_fail.expects_failure.mode = ExpectsFailure::Mode::yes;
   run.run(should_fail, TestOutcome::ok());
-  EXPECT_FALSE(run.finish(milliseconds(0)));
+  run.finish(milliseconds(0));
 
   expect_approved("pretty_run_one_thread.txt", out.text);
 }
@@ -68,7 +68,7 @@ TEST(PrettyReporter, SuccessfulRunShowsOutputOfPassesOnlyWithShowOutput) {
     RunDriver run(*reporter, 2, 2);
     run.run(test_record("b_quiet"), TestOutcome::ok());
     run.run(test_record("a_talks"), TestOutcome::ok(), "said something\n");
-    EXPECT_TRUE(run.finish(milliseconds(1234)));
+    run.finish(milliseconds(1234));
 
     const std::string summary =
         "\ntest result: ok. 2 passed; 0 failed; 0 ignored; 0 measured; 0 filtered out; "

@@ -70,9 +70,8 @@ class TerseReporter final : public Reporter {
     }
   }
 
-  bool run_finish(const RunTally& tally) override {
+  void run_finish(const RunTally& tally) override {
     write_run_summary(console_, tally, show_output_, ConsoleFormat::terse);
-    return tally.failed == 0;
   }
 
   // Each round's rows start afresh.

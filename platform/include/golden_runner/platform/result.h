@@ -9,8 +9,9 @@
 
 namespace platform {
 
-// A value or the error that prevented it. Layers below the suite hand
-// errors back as values; only the suite turns them into test failures.
+// A value or the error that prevented it. The platform and the runner hand
+// errors back as values; the golden layer and the suite turn them into
+// test failures.
 // The error is an I/O error unless a layer names its own error type.
 template <class T, class E = Error>
 class [[nodiscard]] Result {

@@ -60,6 +60,11 @@ class Console {
   // a console's text attributes.
   void write(const Piece& piece);
 
+  // Keeps `error` as the report's error (unless one came first): what the
+  // report should have held could not all be written. Later writes are
+  // skipped.
+  void fail(platform::Error error);
+
   bool colour_on() const { return colours_.has_value(); }
   // The first write error, if any.
   const std::optional<platform::Error>& error() const { return error_; }

@@ -69,6 +69,8 @@ struct RunOptions {
   OutputFormat format = OutputFormat::pretty;
   bool shuffle = false;
   std::optional<std::uint64_t> shuffle_seed;
+  // --test-threads, else the thread-count setting; unset: as many as the
+  // machine runs at once.
   std::optional<std::size_t> test_threads;
   std::optional<TimingOptions> timing;
   bool show_output = false;

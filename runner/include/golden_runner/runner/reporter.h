@@ -129,7 +129,8 @@ class Console;
 
 // The eight events of a listing or a run, called from the runner's thread
 // only, one at a time. Reporters write through the Console, which records
-// the first write error; the runner checks it after every event.
+// the first write error; the runner checks it after every event. No event
+// gives anything back.
 class Reporter {
  public:
   virtual ~Reporter() = default;
@@ -143,8 +144,9 @@ class Reporter {
   virtual void test_result(const TestRecord& record, const TestOutcome& outcome,
                            std::optional<Duration> duration, std::string_view output,
                            const RunTally& tally) = 0;
-  // Whether the run succeeded (no failures).
-  virtual bool run_finish(const RunTally& tally) = 0;
+  // After the last result. Reporters only observe: the run alone decides
+  // whether it succeeded.
+  virtual void run_finish(const RunTally& tally) = 0;
 
   // Only with repeated rounds: before each round's run_start, and once
   // after the last round's run_finish. Formats that show nothing of them
