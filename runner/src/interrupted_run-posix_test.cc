@@ -55,25 +55,14 @@ void returns_when_stopped() {
   while (!current_run_stop().requested()) std::this_thread::sleep_for(10ms);
 }
 
-TestRecord make_test(std::string name, void (*body)()) {
-  TestRecord record;
-  record.name = std::move(name);
-  record.source_path = "runner/src/interrupted_run-posix_test.cc";
-  record.kind = TestKind::integration;
-  record.entry = [body]() -> std::optional<std::string> {
-    body();
-    return std::nullopt;
-  };
-  return record;
-}
-
 [[maybe_unused]] const bool child_mode = [] {
   const char* name = std::getenv(kCaseVariable);
   if (name == nullptr) return false;
   std::vector<TestRecord> tests;
-  if (std::string_view(name) == "hangs") tests.push_back(make_test("hangs_in_its_own_code", hangs));
+  if (std::string_view(name) == "hangs")
+    tests.push_back(make_test("hangs_in_its_own_code", hangs, TestKind::integration));
   if (std::string_view(name) == "returns") {
-    tests.push_back(make_test("returns_when_stopped", returns_when_stopped));
+    tests.push_back(make_test("returns_when_stopped", returns_when_stopped, TestKind::integration));
   }
   if (tests.empty()) std::exit(3);
   runner_main({"interrupted_run_test"}, std::move(tests));

@@ -19,18 +19,6 @@ namespace {
 
 constexpr const char* kCaseVariable = "RUNNER_MAIN_TEST_CASE";
 
-TestRecord make_test(std::string name, void (*body)()) {
-  TestRecord record;
-  record.name = std::move(name);
-  record.source_path = "runner/src/runner_main_test.cc";
-  record.kind = TestKind::integration;
-  record.entry = [body]() -> std::optional<std::string> {
-    body();
-    return std::nullopt;
-  };
-  return record;
-}
-
 void passes() { std::cout << "quiet success\n"; }
 void fails() { fail("it failed"); }
 
@@ -48,18 +36,21 @@ struct ChildCase {
 
 const std::vector<ChildCase>& child_cases() {
   static const std::vector<ChildCase> cases = {
-      {"passing", {}, {make_test("passing_test", passes)}},
+      {"passing", {}, {make_test("passing_test", passes, TestKind::integration)}},
       {"failing",
        {"--test-threads", "1"},
-       {make_test("failing_test_with_a_long_name", fails), make_test("passing_test", passes)}},
-      {"help", {"--help"}, {make_test("passing_test", passes)}},
-      {"bad_option", {"--bogus"}, {make_test("passing_test", passes)}},
-      {"list", {"--list"}, {make_test("passing_test", passes)}},
+       {make_test("failing_test_with_a_long_name", fails, TestKind::integration),
+        make_test("passing_test", passes, TestKind::integration)}},
+      {"help", {"--help"}, {make_test("passing_test", passes, TestKind::integration)}},
+      {"bad_option", {"--bogus"}, {make_test("passing_test", passes, TestKind::integration)}},
+      {"list", {"--list"}, {make_test("passing_test", passes, TestKind::integration)}},
       {"log_in_missing_directory",
        {"--logfile", "missing-directory-of-runner-main-test/run.log"},
-       {make_test("passing_test", passes)}},
-      {"experimental", {"-Z", "unstable-options"}, {make_test("passing_test", passes)}},
-      {"dies", {}, {make_test("dies", dies)}},
+       {make_test("passing_test", passes, TestKind::integration)}},
+      {"experimental",
+       {"-Z", "unstable-options"},
+       {make_test("passing_test", passes, TestKind::integration)}},
+      {"dies", {}, {make_test("dies", dies, TestKind::integration)}},
   };
   return cases;
 }
