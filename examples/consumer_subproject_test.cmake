@@ -5,7 +5,7 @@
 # libraries and the consumer alone, and ctest lists and passes the
 # consumer's tests only. The copy's Release libraries, installed into one
 # prefix beside this build's (CONFIG), then serve a Release consumer,
-# which links the Release ones.
+# which links the Release ones, built with GCC and with clang 16.
 # Inputs: BUILD_DIR, CONFIG, PROJECT_SOURCE, CONSUMER_SOURCE, WORK_DIR,
 # GENERATOR, CXX_COMPILER, CXX_FLAGS, LINKER_FLAGS.
 cmake_minimum_required(VERSION 3.25)
@@ -87,4 +87,20 @@ endif()
 run("Running the Release consumer's tests" "${CMAKE_CTEST_COMMAND}" --test-dir "${installed_build}"
     --output-on-failure)
 require_match("ctest" "100% tests passed, 0 tests failed out of 10")
+
+# The same consumer built with clang 16 against the install (GCC's
+# libraries), where Debian's clang-16 is installed.
+find_program(clang_16 clang++-16)
+if(clang_16)
+  set(clang_build "${WORK_DIR}/clang_build")
+  run("Configuring the consumer with clang 16" "${CMAKE_COMMAND}" -S "${installed_source}"
+      -B "${clang_build}" -G "${GENERATOR}" "-DCMAKE_CXX_COMPILER=${clang_16}"
+      -DCMAKE_BUILD_TYPE=Release "-DCMAKE_PREFIX_PATH=${prefix}")
+  run("Building the consumer with clang 16" "${CMAKE_COMMAND}" --build "${clang_build}")
+  run("Running the clang-built consumer's tests" "${CMAKE_CTEST_COMMAND}" --test-dir
+      "${clang_build}" --output-on-failure)
+  require_match("ctest" "100% tests passed, 0 tests failed out of 10")
+else()
+  message(STATUS "clang++-16 not found: the consumer was not built with clang 16")
+endif()
 message(STATUS "The consumer builds with the sources as a subproject and against a Release install")

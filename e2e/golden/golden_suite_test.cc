@@ -577,6 +577,8 @@ TEST_F(GoldenSuiteTest, FailedSetupOfTheReceiverDoesNotFailDelivery) {
 TEST_F(GoldenSuiteTest, NoStopAfterAFailedDelivery) {
   const SuiteRun run = run_one("golden_deliver", {{"FAKE_VESK_DELIVER_STDERR", ""}});
   EXPECT_EQ(run.exit_code, 101);
+  // The failure names the shell that ran the pipeline, below the message.
+  EXPECT_TRUE(contains(run.out, "got: \nthe pipeline ran the bash at `")) << run.out;
   EXPECT_TRUE(fs::exists(reports() / "deliver_recvr_senderid"));
   EXPECT_FALSE(fs::exists(reports() / "stop_recvr"));
 }
@@ -603,6 +605,41 @@ TEST_F(GoldenSuiteTest, InvalidUtf8AroundAMarkerStillPasses) {
   const SuiteRun run = run_one("golden_stop_nonexistent",
                                {{"FAKE_VESK_STOP_STDERR", "\\xFF\\xFESTOPPED:nosuchid\\xC3"}});
   EXPECT_EQ(run.exit_code, 0) << run.out;
+}
+
+// A tool that writes UTF-16: the message shows its NUL bytes, so that it
+// cannot read as if the marker were there.
+TEST_F(GoldenSuiteTest, Utf16StandardErrorReadsAsEscapesInTheMessage) {
+  const SuiteRun run =
+      run_one("golden_list_empty", {{"FAKE_VESK_LIST_STDERR",
+                                     "N\\x00o\\x00 \\x00v\\x00e\\x00s\\x00k\\x00s\\x00."
+                                     "\\x00\\x0D\\x00\\x0A\\x00"}});
+  EXPECT_EQ(run.exit_code, 101);
+  EXPECT_TRUE(contains(run.out,
+                       ":\nlist_empty stderr should contain 'No vesks.', got: "
+                       "N\\x00o\\x00 \\x00v\\x00e\\x00s\\x00k\\x00s\\x00.\\x00\\r\\x00\n\\x00\n"))
+      << run.out;
+  EXPECT_FALSE(contains(run.out, std::string(1, '\0'))) << run.out;
+}
+
+// --color always colours a report that goes into a pipe: with the
+// terminal's sequences where TERM names one, on Windows with ANSI ones.
+TEST_F(GoldenSuiteTest, ColourAlwaysColoursAPipe) {
+  const SuiteRun run = run_suite({"--color", "always", "golden_list_empty", "--exact"},
+                                 {{"TERM", "xterm-256color"}, {"NO_COLOR", ""}});
+  EXPECT_EQ(run.exit_code, 0) << run.out;
+  EXPECT_TRUE(contains(run.out, "test golden_list_empty ... \x1b[32mok\x1b")) << run.out;
+}
+
+// A VESK_BINARY that names a directory: every direct run fails naming it.
+TEST_F(GoldenSuiteTest, ToolThatIsADirectoryIsNamed) {
+  const std::string directory = platform::path_text(work_->path());
+  const SuiteRun run = run_one("golden_list_empty", {{"VESK_BINARY", directory}});
+  EXPECT_EQ(run.exit_code, 101);
+  EXPECT_TRUE(contains(run.out, "failed to run vesk.sh list: ")) << run.out;
+  EXPECT_TRUE(
+      contains(run.out, "\nprogram is a directory: `" + directory + "`, not an executable file\n"))
+      << run.out;
 }
 
 TEST_F(GoldenSuiteTest, MarkerEntryMayBeADirectory) {
@@ -655,7 +692,10 @@ fs::path directory_past_max_path(const fs::path& base) {
 // MAX_PATH and lists no such directory at all: there they carry the
 // extended-length prefix.
 fs::path reachable(const fs::path& path) {
-  if (fs::path::preferred_separator != '\\' || path.native().size() < 248) return path;
+  if (fs::path::preferred_separator != '\\' || path.native().size() < 248 ||
+      platform::is_verbatim_path(path)) {
+    return path;
+  }
   return fs::path("\\\\?\\") += path;
 }
 
@@ -713,10 +753,20 @@ void expect_every_path_setting_under(const fs::path& dir, const fs::path& tool_s
 }
 
 // The fake tool and the project's own, which keeps its state in the home.
+// On Windows also in the extended-length form, which the C++ library takes
+// for a relative path.
 TEST_F(GoldenSuiteTest, EveryPathSettingMayHoldAnyLetterAtAnyLength) {
+  std::vector<fs::path> directories = {directory_of_letters(work_->path()),
+                                       directory_past_max_path(work_->path())};
+  if (fs::path::preferred_separator == '\\') {
+    const fs::path base = fs::path(work_->path()).make_preferred();
+    directories.push_back(fs::path(L"\\\\?\\") += base / "verbatim");
+    directories.push_back(fs::path(L"\\\\?\\") += directory_past_max_path(base / "verbatim"));
+  }
   for (const fs::path& tool_source : {kFakeVesk, fs::path(GOLDEN_REAL_VESK)}) {
-    expect_every_path_setting_under(directory_of_letters(work_->path()), tool_source);
-    expect_every_path_setting_under(directory_past_max_path(work_->path()), tool_source);
+    for (const fs::path& directory : directories) {
+      expect_every_path_setting_under(directory, tool_source);
+    }
   }
 }
 

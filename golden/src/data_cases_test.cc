@@ -37,6 +37,15 @@ constexpr const char* kBless = "GOLDEN_DATA_CASES_TEST_BLESS";
 class DataCasesTest : public test_support::GoldenFilesFixture {
  protected:
   DataCasesTest() : GoldenFilesFixture(kBless) {}
+
+  // A refused start ends the process with std::exit, past the fixture's
+  // clean-up, while static objects are still destroyed: the golden
+  // directory goes with one of them. Where a death test runs in a process
+  // of its own (Windows), the fixture made that directory there.
+  void remove_golden_directory_at_exit() {
+    static std::optional<platform::TempDir> removed_at_exit;
+    removed_at_exit = std::move(dir_);
+  }
 };
 
 TEST_F(DataCasesTest, ACaseIsEachArgsFile) {
@@ -53,8 +62,12 @@ TEST_F(DataCasesTest, ACaseIsEachArgsFile) {
 // runs: a suite that cannot read it stops there, as for a bad setting.
 TEST_F(DataCasesTest, AnUnreadableDirectoryStopsTheSuiteAtStart) {
   files_.dir /= "missing";
-  EXPECT_EXIT(register_data_cases(files_, "data_", [] { return platform::Command("unused"); }),
-              ::testing::ExitedWithCode(101), "^error: cannot read the cases in .*missing: .+\n$");
+  EXPECT_EXIT(
+      {
+        remove_golden_directory_at_exit();
+        register_data_cases(files_, "data_", [] { return platform::Command("unused"); });
+      },
+      ::testing::ExitedWithCode(101), "^error: cannot read the cases in .*missing: .+\n$");
 }
 
 // A case that would take the name of a test already registered (here
@@ -63,9 +76,13 @@ TEST_F(DataCasesTest, AnUnreadableDirectoryStopsTheSuiteAtStart) {
 TEST_F(DataCasesTest, ACaseWithTheNameOfAnotherTestStopsTheSuiteAtStart) {
   write("echo.args", "");
   runner::register_test(runner::make_test("taken_echo", [] {}));
-  EXPECT_EXIT(register_data_cases(files_, "taken_", [] { return platform::Command("unused"); }),
-              ::testing::ExitedWithCode(101),
-              "^error: the case echo in .* would be a second test named taken_echo\n$");
+  EXPECT_EXIT(
+      {
+        remove_golden_directory_at_exit();
+        register_data_cases(files_, "taken_", [] { return platform::Command("unused"); });
+      },
+      ::testing::ExitedWithCode(101),
+      "^error: the case echo in .* would be a second test named taken_echo\n$");
 }
 
 const runner::TestRecord* find(const std::vector<runner::TestRecord>& tests,

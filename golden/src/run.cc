@@ -31,10 +31,12 @@ platform::RunOutput run_tool(const platform::Command& command, const RunSettings
                                     ? "failed to run " + platform::command_line(command)
                                     : settings.failure_message;
     std::string text = message + ": " + result.error().debug();
-    if (const auto note = platform::program_not_found_note(command, result.error())) {
+    const auto not_found = platform::program_not_found_note(command, result.error());
+    if (const auto note =
+            not_found ? not_found : platform::program_start_note(command, result.error())) {
       text += '\n';
       text += *note;
-      if (!settings.missing_program_hint.empty()) {
+      if (not_found && !settings.missing_program_hint.empty()) {
         text += '\n';
         text += settings.missing_program_hint;
       }

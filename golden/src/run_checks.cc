@@ -13,6 +13,7 @@
 #include "golden_runner/platform/exit_status.h"
 #include "golden_runner/runner/test.h"
 #include "golden_runner/runner/text.h"
+#include "golden_runner/runner/visible_text.h"
 #include "mismatch_text.h"
 
 namespace golden {
@@ -135,9 +136,11 @@ void check_stderr_has(std::string_view stderr_text, std::string_view needle,
                       std::string_view case_name, std::string_view verb,
                       std::source_location where) {
   if (stderr_text.find(needle) != std::string_view::npos) return;
-  runner::fail(
-      fmt::format("{} stderr should {} '{}', got: {}", case_name, verb, needle, stderr_text),
-      where);
+  // A byte that would hide (a NUL of UTF-16 text, a lone carriage return)
+  // reads as its escape; text of visible characters and line ends stays.
+  runner::fail(fmt::format("{} stderr should {} '{}', got: {}", case_name, verb, needle,
+                           runner::visible_text(stderr_text)),
+               where);
 }
 
 std::string decoded_stderr(const platform::RunOutput& output) {

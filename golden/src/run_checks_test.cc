@@ -195,6 +195,34 @@ TEST_F(GoldenChecksTest, StandardErrorChecksQuoteTheWholeText) {
   EXPECT_EQ(decoded_stderr(output), "bad \xEF\xBF\xBD byte");
 }
 
+// Bytes that would hide in a message read as escapes, in the check's text
+// and in the excerpt of a failed exit code alike; line ends stay.
+TEST_F(GoldenChecksTest, StandardErrorInMessagesShowsWhatWouldHide) {
+  using namespace std::string_literals;
+  const struct {
+    std::string stderr_text;
+    std::string shown;
+  } cases[] = {
+      {"N\0o\0 \0v\0"s, "N\\x00o\\x00 \\x00v\\x00"},  // UTF-16LE text
+      {"first\r\nsecond\n", "first\r\nsecond\n"},
+      {"10%\rdone\x1B[2K", "10%\\rdone\\x1B[2K"},
+      {"tab\there", "tab\there"},
+  };
+  for (const auto& c : cases) {
+    try {
+      check_stderr_contains(c.stderr_text, "No vesks.", "x");
+      ADD_FAILURE() << "no failure";
+    } catch (const runner::Failure& failure) {
+      EXPECT_EQ(failure.message(), "x stderr should contain 'No vesks.', got: " + c.shown);
+    }
+  }
+  const ScopedEnvironment no_bless(kBless, std::nullopt);
+  write("x.exitcode", "0\n");
+  const auto excerpt = check_all(run_output(3, "", "N\0o\0"s));
+  ASSERT_TRUE(excerpt.has_value());
+  EXPECT_NE(excerpt->find("  | N\\x00o\\x00\n"), std::string::npos) << *excerpt;
+}
+
 // Bless rewrites what differs, leaves what matches byte for byte (a code
 // written differently still matches), and makes what is missing.
 TEST_F(GoldenChecksTest, BlessWritesOnlyTheFilesThatDiffer) {

@@ -69,6 +69,8 @@ void delivery_case(const fs::path& home, std::string_view case_name, std::string
                    std::string_view message, const golden::CaseChecks& checks,
                    std::source_location where = std::source_location::current()) {
   const platform::Command command = delivery_cmd(home, script);
+  // Every failure of the case names the bash the pipeline ran.
+  const runner::FailureNote shell(shell_note(command));
   golden::run_case(golden_files(), case_name, command, checks,
                    run_settings(std::string(message), command), where);
 }

@@ -68,6 +68,11 @@ platform::Command delivery_cmd(const fs::path& home, std::string_view script_tem
   return command;
 }
 
+std::string shell_note(const platform::Command& delivery) {
+  const std::optional<std::string> shell = platform::program_location(delivery);
+  return shell ? "the pipeline ran the bash at `" + *shell + "`" : std::string();
+}
+
 void run_tool_best_effort(const platform::Command& command) {
   golden::run_best_effort(command, run_time_limit());
 }

@@ -30,6 +30,13 @@ platform::Command delivery_cmd(const std::filesystem::path& home, std::string_vi
 // comes from when none is found.
 golden::RunSettings run_settings(std::string failure_message, const platform::Command& command);
 
+// The line that names the bash a delivery command runs, as its run finds
+// it on PATH ("the pipeline ran the bash at `...`"), for the failures of a
+// delivery case: on Windows the first bash on PATH may be another than the
+// one meant (WSL's, in System32). Empty when none is there; the run's own
+// failure says so then.
+std::string shell_note(const platform::Command& delivery);
+
 // Runs the command to completion, or until the runner ends the test's runs
 // or the run time limit (if set) passes. When the run cannot be made or is
 // ended, fails the calling test with "<failure_message>: <the error's

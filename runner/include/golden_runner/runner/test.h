@@ -153,6 +153,7 @@ class Failure {
 };
 
 // Runs the failure hook for `message` at `where`, then throws Failure.
+// The lines of the thread's living FailureNotes follow the message.
 [[noreturn]] void fail(std::string message,
                        std::source_location where = std::source_location::current());
 
@@ -161,6 +162,24 @@ class Failure {
 // whose first line does not name the check.
 [[noreturn]] void fail_with_summary(std::string summary, std::string message,
                                     std::source_location where = std::source_location::current());
+
+// While it lives, every failure raised on the thread that made it carries
+// `line` on a line of its own below its message: what a test ran (the
+// shell of a pipeline, say) where that explains a failure. An empty line
+// adds nothing. Notes end in the reverse order of their making.
+class FailureNote {
+ public:
+  explicit FailureNote(std::string line);
+  ~FailureNote();
+  FailureNote(const FailureNote&) = delete;
+  FailureNote& operator=(const FailureNote&) = delete;
+
+ private:
+  friend void fail_with_summary(std::string summary, std::string message,
+                                std::source_location where);
+  std::string line_;
+  FailureNote* outer_;
+};
 
 // Fails with `message` unless `condition` holds.
 void check(bool condition, std::string_view message,
