@@ -52,10 +52,10 @@ run("Listing the consumer's tests" "${CMAKE_CTEST_COMMAND}" --test-dir "${build}
 foreach(name IN ITEMS shouts_its_input case_empty_input case_two_files)
   require_match("ctest -N" "Test +#[0-9]+: ${name}\n")
 endforeach()
-require_match("ctest -N" "Total Tests: 8\n")
+require_match("ctest -N" "Total Tests: 10\n")
 run("Running the consumer's tests" "${CMAKE_CTEST_COMMAND}" --test-dir "${build}"
     --output-on-failure)
-require_match("ctest" "100% tests passed, 0 tests failed out of 8")
+require_match("ctest" "100% tests passed, 0 tests failed out of 10")
 
 # One prefix, two configurations: the Release libraries of the copy and
 # this build's.
@@ -87,7 +87,7 @@ if(output MATCHES "${debug_library}")
 endif()
 run("Running the Release consumer's tests" "${CMAKE_CTEST_COMMAND}" --test-dir "${installed_build}"
     --output-on-failure)
-require_match("ctest" "100% tests passed, 0 tests failed out of 8")
+require_match("ctest" "100% tests passed, 0 tests failed out of 10")
 
 # The same consumer built with clang 16 against the install (GCC's
 # libraries), where Debian's clang-16 is installed.
@@ -100,7 +100,7 @@ if(clang_16)
   run("Building the consumer with clang 16" "${CMAKE_COMMAND}" --build "${clang_build}")
   run("Running the clang-built consumer's tests" "${CMAKE_CTEST_COMMAND}" --test-dir
       "${clang_build}" --output-on-failure)
-  require_match("ctest" "100% tests passed, 0 tests failed out of 8")
+  require_match("ctest" "100% tests passed, 0 tests failed out of 10")
 else()
   message(STATUS "clang++-16 not found: the consumer was not built with clang 16")
 endif()

@@ -18,9 +18,25 @@ export WINEDLLOVERRIDES=winedbg.exe=d
 
 # The Wine server and the prefix's services start once, here, with their
 # streams on /dev/null: started by the first test they would inherit
-# ctest's pipes, and every test would wait for them to close.
-"$wine_dir/wineserver" -p </dev/null >/dev/null 2>&1 || true  # 2: one already runs
-trap '"$wine_dir/wineserver" -k </dev/null >/dev/null 2>&1 || true' EXIT
+# ctest's pipes, and every test would wait for them to close. The server
+# needs the prefix's directory to exist; it stays for the whole ctest
+# (-p), and the prefix is filled on it. Without it every test starts a
+# server of its own, which takes seconds each time.
+mkdir -p "$WINEPREFIX"
+# Its error goes to a file: the server itself keeps the streams it is given.
+server_log="$WINEPREFIX/wineserver-start.log"
+server_status=0
+"$wine_dir/wineserver" -p </dev/null >/dev/null 2>"$server_log" || server_status=$?
+server_error=$(head -c 300 "$server_log" | tr '\n' ' ')
+case $server_status in
+  0) trap '"$wine_dir/wineserver" -k </dev/null >/dev/null 2>&1 || true' EXIT ;;
+  2) ;;  # one already runs for this prefix (another run's): it stays
+  *)
+    echo "windows.sh: cannot start a persistent Wine server for $WINEPREFIX" \
+      "(status $server_status${server_error:+: ${server_error% }});" \
+      "each test starts its own, and the tests take longer" >&2
+    ;;
+esac
 "$wine_dir/wine64" cmd /c exit </dev/null >/dev/null 2>&1
 
 ctest --preset windows "$@"

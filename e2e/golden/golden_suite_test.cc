@@ -176,7 +176,7 @@ struct FailureCase {
   std::vector<std::pair<std::string, std::optional<std::string>>> golden;  // nullopt: remove
   std::string message;
   std::string source_file;
-  std::string source_token;  // must stand on the line that the report names
+  std::string source_token;  // must stand on the line that the report names: the case's row
 };
 
 std::string golden_path(const char* name) { return platform::path_text(kGoldenDir / name); }
@@ -192,14 +192,14 @@ std::vector<FailureCase> failure_cases() {
        {},
        "assertion `left == right` failed: exit code mismatch for stop_all\n  left: 2\n right: 0",
        "tests/golden_vesk/cases.cc",
-       "golden::check_exit_code("},
+       "\"stop_all\""},
       {"exit code before a missing marker",
        "golden_setup",
        {{"FAKE_VESK_SETUP_EXIT", "1"}, {"FAKE_VESK_SETUP_STDERR", ""}},
        {},
        "assertion `left == right` failed: exit code mismatch for setup\n  left: 1\n right: 0",
        "tests/golden_vesk/cases.cc",
-       "golden::check_exit_code("},
+       "\"setup\""},
       {abnormal.label,
        "golden_session_resume_empty",
        {{abnormal.setting, abnormal.value}},
@@ -207,7 +207,7 @@ std::vector<FailureCase> failure_cases() {
        "assertion `left == right` failed: exit code mismatch for session_resume_empty\n  left: " +
            abnormal.reported_exit_code + "\n right: 0" + abnormal.line_after,
        "tests/golden_vesk/cases.cc",
-       "golden::check_exit_code("},
+       "\"session_resume_empty\""},
       {"exit code 255",
        "golden_cleanup_session_empty",
        {{"FAKE_VESK_CLEANUP_SESSION_EXIT", "255"}},
@@ -215,21 +215,21 @@ std::vector<FailureCase> failure_cases() {
        "assertion `left == right` failed: exit code mismatch for cleanup_session_empty\n  left: "
        "255\n right: 0",
        "tests/golden_vesk/cases.cc",
-       "golden::check_exit_code("},
+       "\"cleanup_session_empty\""},
       {"stdout bytes",
        "golden_list_empty",
        {{"FAKE_VESK_LIST_STDOUT", "x\n"}},
        {},
        "assertion `left == right` failed\n  left: [120, 10]\n right: []",
        "tests/golden_vesk/cases.cc",
-       "golden::check_stdout("},
+       "\"list_empty\""},
       {"stdout line ends",
        "golden_list_empty",
        {{"FAKE_VESK_LIST_STDOUT", "a\n"}},
        {{"list_empty.stdout", "a\r\n"}},
        "assertion `left == right` failed\n  left: [97, 10]\n right: [97, 13, 10]",
        "tests/golden_vesk/cases.cc",
-       "golden::check_stdout("},
+       "\"list_empty\""},
       {"stdout checked before stderr",
        "golden_list_empty",
        {{"FAKE_VESK_LIST_STDOUT", "No vesks."}, {"FAKE_VESK_LIST_STDERR", ""}},
@@ -237,42 +237,42 @@ std::vector<FailureCase> failure_cases() {
        "assertion `left == right` failed\n  left: [78, 111, 32, 118, 101, 115, 107, 115, 46]\n "
        "right: []",
        "tests/golden_vesk/cases.cc",
-       "golden::check_stdout("},
+       "\"list_empty\""},
       {"list marker",
        "golden_list_empty",
        {{"FAKE_VESK_LIST_STDERR", "nothing\n"}},
        {},
        "list_empty stderr should contain 'No vesks.', got: nothing\n",
        "tests/golden_vesk/cases.cc",
-       "check_stderr_contains("},
+       "\"list_empty\""},
       {"unknown command word",
        "golden_unknown_cmd",
        {{"FAKE_VESK_FOOBAR_STDERR", "Usage: vesk\n"}},
        {},
        "unknown_cmd stderr should mention 'foobar', got: Usage: vesk\n",
        "tests/golden_vesk/cases.cc",
-       "check_stderr_mentions(stderr_text, \"foobar\""},
+       "\"unknown_cmd\""},
       {"unknown command, neither text: the word is checked first",
        "golden_unknown_cmd",
        {{"FAKE_VESK_FOOBAR_STDERR", "nothing"}},
        {},
        "unknown_cmd stderr should mention 'foobar', got: nothing",
        "tests/golden_vesk/cases.cc",
-       "check_stderr_mentions(stderr_text, \"foobar\""},
+       "\"unknown_cmd\""},
       {"unknown command usage",
        "golden_unknown_cmd",
        {{"FAKE_VESK_FOOBAR_STDERR", "bad foobar; usage: vesk"}},
        {},
        "unknown_cmd stderr should contain 'Usage:', got: bad foobar; usage: vesk",
        "tests/golden_vesk/cases.cc",
-       "check_stderr_contains(stderr_text, \"Usage:\""},
+       "\"unknown_cmd\""},
       {"empty stderr",
        "golden_stop_nonexistent",
        {{"FAKE_VESK_STOP_STDERR", ""}},
        {},
        "stop_nonexistent stderr should contain 'STOPPED:nosuchid', got: ",
        "tests/golden_vesk/cases.cc",
-       "check_stderr_contains("},
+       "\"stop_nonexistent\""},
       {"invalid UTF-8 in stderr",
        "golden_stop_nonexistent",
        {{"FAKE_VESK_STOP_STDERR", "\\xFFoops\\xC3"}},
@@ -280,14 +280,14 @@ std::vector<FailureCase> failure_cases() {
        "stop_nonexistent stderr should contain 'STOPPED:nosuchid', got: "
        "\xEF\xBF\xBDoops\xEF\xBF\xBD",
        "tests/golden_vesk/cases.cc",
-       "check_stderr_contains("},
+       "\"stop_nonexistent\""},
       {"setup marker",
        "golden_setup",
        {{"FAKE_VESK_SETUP_STDERR", "READY:other\n"}},
        {},
        "setup stderr should contain 'READY:testid', got: READY:other\n",
        "tests/golden_vesk/cases.cc",
-       "check_stderr_contains("},
+       "\"setup\""},
       {"marker entry",
        "golden_setup",
        {{"FAKE_VESK_SETUP_ACTION", "no_marker"}},
@@ -301,35 +301,35 @@ std::vector<FailureCase> failure_cases() {
        {},
        "assertion `left == right` failed: exit code mismatch for deliver\n  left: 3\n right: 0",
        "tests/golden_vesk/cases.cc",
-       "golden::check_exit_code("},
+       "\"deliver\""},
       {"deliver marker",
        "golden_deliver",
        {{"FAKE_VESK_DELIVER_STDERR", "lost\n"}},
        {},
        "deliver stderr should contain 'SENT:recvr', got: lost\n",
        "tests/golden_vesk/cases.cc",
-       "check_stderr_contains("},
+       "\"deliver\""},
       {"deliver_no_target marker",
        "golden_deliver_no_target",
        {{"FAKE_VESK_DELIVER_STDERR", ""}},
        {},
        "deliver_no_target stderr should contain 'NO_PERCH:nosuchid', got: ",
        "tests/golden_vesk/cases.cc",
-       "check_stderr_contains("},
+       "\"deliver_no_target\""},
       {"no bash",
        "golden_deliver_no_target",
        {{"PATH", "/nonexistent-golden-path"}},
        {},
        "deliver_no_target failed: " + not_found,
        "tests/golden_vesk/cases.cc",
-       "run_tool("},
+       "\"deliver_no_target\""},
       {"missing exit-code file",
        "golden_stop_all",
        {},
        {{"stop_all.exitcode", std::nullopt}},
        "Failed to read " + golden_path("stop_all.exitcode") + ": " + kNotFound.text(),
        "tests/golden_vesk/cases.cc",
-       "golden::check_exit_code("},
+       "\"stop_all\""},
       {"exit-code file not UTF-8",
        "golden_stop_all",
        {},
@@ -337,42 +337,42 @@ std::vector<FailureCase> failure_cases() {
        "Failed to read " + golden_path("stop_all.exitcode") +
            ": stream did not contain valid UTF-8",
        "tests/golden_vesk/cases.cc",
-       "golden::check_exit_code("},
+       "\"stop_all\""},
       {"exit-code file empty",
        "golden_stop_all",
        {},
        {{"stop_all.exitcode", " \r\n"}},
        unwrap + "ParseIntError { kind: Empty }",
        "tests/golden_vesk/cases.cc",
-       "golden::check_exit_code("},
+       "\"stop_all\""},
       {"exit-code file not a number",
        "golden_stop_all",
        {},
        {{"stop_all.exitcode", "1.0\n"}},
        unwrap + "ParseIntError { kind: InvalidDigit }",
        "tests/golden_vesk/cases.cc",
-       "golden::check_exit_code("},
+       "\"stop_all\""},
       {"exit-code file out of range",
        "golden_stop_all",
        {},
        {{"stop_all.exitcode", "2147483648"}},
        unwrap + "ParseIntError { kind: PosOverflow }",
        "tests/golden_vesk/cases.cc",
-       "golden::check_exit_code("},
+       "\"stop_all\""},
       {"missing stdout file",
        "golden_list_empty",
        {},
        {{"list_empty.stdout", std::nullopt}},
        "Failed to read " + golden_path("list_empty.stdout") + ": " + kNotFound.text(),
        "tests/golden_vesk/cases.cc",
-       "golden::check_stdout("},
+       "\"list_empty\""},
       {"exit code before the stdout file is read",
        "golden_list_empty",
        {{"FAKE_VESK_LIST_EXIT", "4"}},
        {{"list_empty.stdout", std::nullopt}},
        "assertion `left == right` failed: exit code mismatch for list_empty\n  left: 4\n right: 0",
        "tests/golden_vesk/cases.cc",
-       "golden::check_exit_code("},
+       "\"list_empty\""},
   };
 }
 
@@ -415,8 +415,11 @@ TEST_F(GoldenSuiteTest, MissingToolFailsEveryDirectRunInTheRunFailureForm) {
         "setup recvr failed", "failed to run vesk.sh stop --all"}) {
     EXPECT_TRUE(contains(run.out, ":\n" + std::string(message) + error)) << message << run.out;
   }
+  // Each at the row of its case (or of the run before it).
   for (const auto& position : failure_positions(run.out)) {
-    EXPECT_TRUE(contains(source_line(position), "run_tool(")) << position.test;
+    EXPECT_TRUE(contains(source_line(position), "_case") ||
+                contains(source_line(position), "run_tool("))
+        << position.test;
   }
   // The pipeline always starts the default executable.
   EXPECT_TRUE(contains(run.out, "test golden_deliver_no_target ... ok\n")) << run.out;
@@ -574,6 +577,8 @@ TEST_F(GoldenSuiteTest, FailedSetupOfTheReceiverDoesNotFailDelivery) {
 TEST_F(GoldenSuiteTest, NoStopAfterAFailedDelivery) {
   const SuiteRun run = run_one("golden_deliver", {{"FAKE_VESK_DELIVER_STDERR", ""}});
   EXPECT_EQ(run.exit_code, 101);
+  // The failure names the shell that ran the pipeline, below the message.
+  EXPECT_TRUE(contains(run.out, "got: \nthe pipeline ran the bash at `")) << run.out;
   EXPECT_TRUE(fs::exists(reports() / "deliver_recvr_senderid"));
   EXPECT_FALSE(fs::exists(reports() / "stop_recvr"));
 }
@@ -600,6 +605,41 @@ TEST_F(GoldenSuiteTest, InvalidUtf8AroundAMarkerStillPasses) {
   const SuiteRun run = run_one("golden_stop_nonexistent",
                                {{"FAKE_VESK_STOP_STDERR", "\\xFF\\xFESTOPPED:nosuchid\\xC3"}});
   EXPECT_EQ(run.exit_code, 0) << run.out;
+}
+
+// A tool that writes UTF-16: the message shows its NUL bytes, so that it
+// cannot read as if the marker were there.
+TEST_F(GoldenSuiteTest, Utf16StandardErrorReadsAsEscapesInTheMessage) {
+  const SuiteRun run =
+      run_one("golden_list_empty", {{"FAKE_VESK_LIST_STDERR",
+                                     "N\\x00o\\x00 \\x00v\\x00e\\x00s\\x00k\\x00s\\x00."
+                                     "\\x00\\x0D\\x00\\x0A\\x00"}});
+  EXPECT_EQ(run.exit_code, 101);
+  EXPECT_TRUE(contains(run.out,
+                       ":\nlist_empty stderr should contain 'No vesks.', got: "
+                       "N\\x00o\\x00 \\x00v\\x00e\\x00s\\x00k\\x00s\\x00.\\x00\\r\\x00\n\\x00\n"))
+      << run.out;
+  EXPECT_FALSE(contains(run.out, std::string(1, '\0'))) << run.out;
+}
+
+// --color always colours a report that goes into a pipe: with the
+// terminal's sequences where TERM names one, on Windows with ANSI ones.
+TEST_F(GoldenSuiteTest, ColourAlwaysColoursAPipe) {
+  const SuiteRun run = run_suite({"--color", "always", "golden_list_empty", "--exact"},
+                                 {{"TERM", "xterm-256color"}, {"NO_COLOR", ""}});
+  EXPECT_EQ(run.exit_code, 0) << run.out;
+  EXPECT_TRUE(contains(run.out, "test golden_list_empty ... \x1b[32mok\x1b")) << run.out;
+}
+
+// A VESK_BINARY that names a directory: every direct run fails naming it.
+TEST_F(GoldenSuiteTest, ToolThatIsADirectoryIsNamed) {
+  const std::string directory = platform::path_text(work_->path());
+  const SuiteRun run = run_one("golden_list_empty", {{"VESK_BINARY", directory}});
+  EXPECT_EQ(run.exit_code, 101);
+  EXPECT_TRUE(contains(run.out, "failed to run vesk.sh list: ")) << run.out;
+  EXPECT_TRUE(
+      contains(run.out, "\nprogram is a directory: `" + directory + "`, not an executable file\n"))
+      << run.out;
 }
 
 TEST_F(GoldenSuiteTest, MarkerEntryMayBeADirectory) {
@@ -652,7 +692,10 @@ fs::path directory_past_max_path(const fs::path& base) {
 // MAX_PATH and lists no such directory at all: there they carry the
 // extended-length prefix.
 fs::path reachable(const fs::path& path) {
-  if (fs::path::preferred_separator != '\\' || path.native().size() < 248) return path;
+  if (fs::path::preferred_separator != '\\' || path.native().size() < 248 ||
+      platform::is_verbatim_path(path)) {
+    return path;
+  }
   return fs::path("\\\\?\\") += path;
 }
 
@@ -710,10 +753,20 @@ void expect_every_path_setting_under(const fs::path& dir, const fs::path& tool_s
 }
 
 // The fake tool and the project's own, which keeps its state in the home.
+// On Windows also in the extended-length form, which the C++ library takes
+// for a relative path.
 TEST_F(GoldenSuiteTest, EveryPathSettingMayHoldAnyLetterAtAnyLength) {
+  std::vector<fs::path> directories = {directory_of_letters(work_->path()),
+                                       directory_past_max_path(work_->path())};
+  if (fs::path::preferred_separator == '\\') {
+    const fs::path base = fs::path(work_->path()).make_preferred();
+    directories.push_back(fs::path(L"\\\\?\\") += base / "verbatim");
+    directories.push_back(fs::path(L"\\\\?\\") += directory_past_max_path(base / "verbatim"));
+  }
   for (const fs::path& tool_source : {kFakeVesk, fs::path(GOLDEN_REAL_VESK)}) {
-    expect_every_path_setting_under(directory_of_letters(work_->path()), tool_source);
-    expect_every_path_setting_under(directory_past_max_path(work_->path()), tool_source);
+    for (const fs::path& directory : directories) {
+      expect_every_path_setting_under(directory, tool_source);
+    }
   }
 }
 

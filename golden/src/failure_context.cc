@@ -37,7 +37,7 @@ void append_stream(std::string& out, std::string_view label, std::string_view by
     out += fmt::format("{} of the run ({} bytes, the last {} shown):", label, bytes.size(),
                        tail.size());
   }
-  const std::string text = runner::utf8_lossy(tail);
+  const std::string text = runner::visible_text(runner::utf8_lossy(tail));
   std::string_view rest = text;
   while (!rest.empty()) {
     const std::size_t end = rest.find('\n');

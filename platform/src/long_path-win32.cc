@@ -4,6 +4,8 @@
 
 #include <optional>
 
+#include "golden_runner/platform/path_text.h"
+
 namespace platform::long_path {
 namespace {
 
@@ -16,16 +18,6 @@ constexpr std::wstring_view kUncPrefix = L"\\\\?\\UNC\\";
 
 bool starts_with(std::wstring_view text, std::wstring_view start) {
   return text.substr(0, start.size()) == start;
-}
-
-bool is_separator(wchar_t c) { return c == L'\\' || c == L'/'; }
-
-// \\server\share\... (either separator): absolute, whatever the C++ library
-// says. Decided on the text as given, since normalising folds the leading
-// pair of separators into one.
-bool names_a_share(std::wstring_view native) {
-  return native.size() > 2 && is_separator(native[0]) && is_separator(native[1]) &&
-         !is_separator(native[2]);
 }
 
 // The short (8.3) form of a path past MAX_PATH, when the volume keeps those
@@ -49,9 +41,10 @@ std::optional<std::wstring> short_form(const std::wstring& path) {
 std::wstring for_system(const std::filesystem::path& path) {
   const std::wstring& native = path.native();
   // Already in the system's own namespace (\\?\ or the device one, \\.\).
-  if (starts_with(native, kPrefix) || starts_with(native, L"\\\\.\\")) return native;
-  const bool share = names_a_share(native);
-  if (native.size() < kClassicLimit || !(share || path.is_absolute())) return native;
+  if (is_verbatim_path(path)) return native;
+  if (native.size() < kClassicLimit || !is_absolute_path(path)) return native;
+  // Absolute to the system, not to the C++ library: \\server\share\...
+  const bool share = !path.is_absolute();
   // The prefix turns off the system's own clean-up of the path: separators
   // and "." or ".." parts are resolved here instead.
   const std::wstring normal = path.lexically_normal().make_preferred().native();

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include "golden_runner/platform/path_text.h"
 #include "golden_runner/platform/temp_dir.h"
 #include "test_support/past_max_path.h"
 
@@ -36,6 +37,31 @@ TEST(LongPath, PrefixesOnlyAbsolutePathsPastTheClassicLimit) {
   for (const Case& c : cases) {
     EXPECT_EQ(for_system(c.path), c.for_system) << c.path.size();
   }
+}
+
+// The verbatim forms and a share are absolute, which the C++ library
+// denies (it would put the drive of the working directory before them).
+TEST(LongPath, VerbatimPathsAndSharesAreAbsoluteAsTheyStand) {
+  const struct {
+    std::wstring path;
+    bool verbatim;
+    bool absolute;
+  } cases[] = {
+      {L"\\\\?\\C:\\tmp\\x", true, true}, {L"\\\\?\\UNC\\server\\share\\x", true, true},
+      {L"\\\\.\\pipe\\x", true, true},    {L"\\\\server\\share\\x", false, true},
+      {L"//server/share/x", false, true}, {L"C:\\tmp\\x", false, true},
+      {L"C:tmp", false, false},           {L"\\tmp\\x", false, false},
+      {L"tmp\\x", false, false},
+  };
+  for (const auto& c : cases) {
+    const std::filesystem::path path(c.path);
+    EXPECT_EQ(is_verbatim_path(path), c.verbatim) << path;
+    EXPECT_EQ(is_absolute_path(path), c.absolute) << path;
+    if (c.absolute) {
+      EXPECT_EQ(absolute_path(path).native(), c.path) << path;
+    }
+  }
+  EXPECT_TRUE(absolute_path(L"tmp\\x").is_absolute());
 }
 
 TEST(LongPath, ShowsAPrefixedPathWithoutItsPrefix) {

@@ -376,9 +376,10 @@ bool is_bare_program_name(std::string_view program) {
   return program.find_first_of("\\/:") == program.npos;
 }
 
-bool program_exists(const Command& command) {
+std::optional<std::string> program_location(const Command& command) {
   const std::optional<std::wstring> program = resolve_program(command);
-  return program && is_file(*program);
+  if (!program || !is_file(*program)) return std::nullopt;
+  return wide_text::narrow(*program);
 }
 
 Result<RunOutput> run(const Command& command, const RunLimits& limits) {

@@ -29,10 +29,8 @@ std::string program_for_start(const Command& command) {
   namespace fs = std::filesystem;
   if (command.working_directory.empty()) return command.program;
   const fs::path program = path_from_text(command.program);
-  if (program.is_absolute() || !program.has_parent_path()) return command.program;
-  std::error_code failed;
-  const fs::path absolute = fs::absolute(program, failed);
-  return failed ? command.program : path_text(absolute);
+  if (is_absolute_path(program) || !program.has_parent_path()) return command.program;
+  return path_text(absolute_path(program));
 }
 
 std::optional<Error> refusal_before_start(const Command& command, const RunLimits& limits) {
@@ -64,14 +62,14 @@ std::optional<Error> refusal_before_start(const Command& command, const RunLimit
 }
 
 std::optional<std::string> program_not_found_note(const Command& command, const Error& error) {
-  if (error.kind() != ErrorKind::NotFound || program_exists(command)) return std::nullopt;
+  if (error.kind() != ErrorKind::NotFound || program_location(command)) return std::nullopt;
   if (is_bare_program_name(command.program)) {
     return fmt::format("program not found: `{}`, looked for in the directories of PATH",
                        command.program);
   }
   std::error_code unknown;
   const std::filesystem::path given = path_from_text(command.program);
-  if (given.is_absolute()) {
+  if (is_absolute_path(given)) {
     return fmt::format("program not found: `{}`, looked for at that path", command.program);
   }
   const std::filesystem::path cwd = std::filesystem::current_path(unknown);
@@ -79,6 +77,17 @@ std::optional<std::string> program_not_found_note(const Command& command, const 
       "program not found: `{}`, looked for at that path from the working "
       "directory `{}`",
       command.program, path_text(cwd));
+}
+
+std::optional<std::string> program_start_note(const Command& command, const Error& error) {
+  // The system's own error only: refusals and ended runs carry none.
+  if (!error.os_code() || program_not_found_note(command, error)) return std::nullopt;
+  std::error_code unknown;
+  if (!is_bare_program_name(command.program) &&
+      std::filesystem::is_directory(path_from_text(command.program), unknown)) {
+    return fmt::format("program is a directory: `{}`, not an executable file", command.program);
+  }
+  return fmt::format("program could not be started: `{}`", command.program);
 }
 
 }  // namespace platform

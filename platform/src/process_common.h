@@ -70,8 +70,4 @@ std::vector<Text> child_environment(const Command& command, std::vector<Text> in
 // Whether the program is a bare name, which the start looks up on PATH.
 bool is_bare_program_name(std::string_view program);
 
-// Whether the file that a start of the command would run exists: looked up
-// on PATH for a bare name as the start does, else the path as given.
-bool program_exists(const Command& command);
-
 }  // namespace platform

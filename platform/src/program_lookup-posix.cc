@@ -2,6 +2,7 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <optional>
 #include <string>
 
 #include "process_common.h"
@@ -21,10 +22,11 @@ bool is_bare_program_name(std::string_view program) { return program.find('/') =
 
 // posix_spawnp searches this process's own PATH (the C library's default
 // when it is unset); an empty entry is the working directory.
-bool program_exists(const Command& command) {
+std::optional<std::string> program_location(const Command& command) {
   if (!is_bare_program_name(command.program)) {
     struct stat info {};
-    return ::stat(command.program.c_str(), &info) == 0;
+    if (::stat(command.program.c_str(), &info) != 0) return std::nullopt;
+    return command.program;
   }
   const char* set = std::getenv("PATH");
   const std::string path = set != nullptr ? set : "/bin:/usr/bin";
@@ -34,11 +36,10 @@ bool program_exists(const Command& command) {
     if (end == path.npos) end = path.size();
     const std::string directory = path.substr(start, end - start);
     start = end + 1;
-    if (is_executable_file((directory.empty() ? "." : directory) + "/" + command.program)) {
-      return true;
-    }
+    const std::string candidate = (directory.empty() ? "." : directory) + "/" + command.program;
+    if (is_executable_file(candidate)) return candidate;
   }
-  return false;
+  return std::nullopt;
 }
 
 }  // namespace platform

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "golden_runner/platform/path_text.h"
 #include "golden_runner/platform/process.h"
 #include "golden_runner/platform/temp_dir.h"
 #include "test_support/child_helpers.h"
@@ -51,6 +52,25 @@ TEST(ProgramNotFoundNote, SaysNothingOfAProgramThatIsThereOrOfOtherErrors) {
   const Command absent(kNoSuchProgram);
   EXPECT_EQ(program_not_found_note(absent, Error::of_kind(ErrorKind::PermissionDenied)),
             std::nullopt);
+}
+
+// A directory as the program fails differently on each system (permission
+// denied, an invalid handle under Wine): the note names it either way.
+TEST(ProgramStartNote, NamesAProgramThatIsADirectory) {
+  Result<TempDir> scratch = TempDir::create();
+  ASSERT_TRUE(scratch.ok()) << scratch.error().debug();
+  const Command directory(path_text(scratch.value().path()));
+  const Result<RunOutput> directory_run = run(directory);
+  ASSERT_FALSE(directory_run.ok());
+  EXPECT_EQ(program_not_found_note(directory, directory_run.error()), std::nullopt);
+  EXPECT_EQ(program_start_note(directory, directory_run.error()),
+            "program is a directory: `" + directory.program + "`, not an executable file");
+
+  // Not for a program that is missing (the other note's), nor for errors
+  // that are not the system's.
+  const Command missing(path_text(scratch.value().path() / "missing"));
+  EXPECT_EQ(program_start_note(missing, run(missing).error()), std::nullopt);
+  EXPECT_EQ(program_start_note(directory, Error::of_kind(ErrorKind::Interrupted)), std::nullopt);
 }
 
 }  // namespace

@@ -250,7 +250,7 @@ std::optional<Error> make_private_directory(const fs::path& path) {
 Result<fs::path> system_temp_dir() {
   const std::optional<std::string> tmpdir = environment_variable("TMPDIR");
   const fs::path base = tmpdir && !tmpdir->empty() ? path_from_text(*tmpdir) : fs::path("/tmp");
-  return absolute_against_cwd(base);
+  return absolute_path(base);
 }
 
 }  // namespace platform

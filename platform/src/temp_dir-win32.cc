@@ -107,7 +107,7 @@ std::optional<Error> make_private_directory(const fs::path& path) {
 Result<fs::path> system_temp_dir() {
   for (const char* name : {"TMP", "TEMP", "USERPROFILE"}) {
     const std::optional<std::string> value = environment_variable(name);
-    if (value && !value->empty()) return absolute_against_cwd(path_from_text(*value));
+    if (value && !value->empty()) return absolute_path(path_from_text(*value));
   }
   std::wstring windows(MAX_PATH, L'\0');
   for (;;) {
@@ -122,7 +122,7 @@ Result<fs::path> system_temp_dir() {
     }
     if (length < windows.size()) {
       windows.resize(length);
-      return absolute_against_cwd(fs::path(windows));
+      return absolute_path(fs::path(windows));
     }
     windows.resize(length);  // the size it needs, terminator included
   }

@@ -22,13 +22,6 @@ std::string random_name() { return ".tmp" + random_name_characters(kRandomLength
 
 }  // namespace
 
-fs::path absolute_against_cwd(const fs::path& base) {
-  if (base.is_absolute()) return base;
-  std::error_code ignored;
-  const fs::path cwd = fs::current_path(ignored);
-  return cwd.empty() ? base : cwd / base;
-}
-
 Result<TempDir> TempDir::create() {
   auto base = system_temp_dir();
   if (!base) return base.error();
@@ -36,7 +29,7 @@ Result<TempDir> TempDir::create() {
 }
 
 Result<TempDir> TempDir::create_in(const fs::path& base) {
-  const fs::path directory = absolute_against_cwd(base);
+  const fs::path directory = absolute_path(base);
   for (int attempt = 0; attempt < kMaxAttempts; ++attempt) {
     fs::path path = directory / random_name();
     const std::optional<Error> failure = make_private_directory(path);

@@ -19,7 +19,4 @@ std::optional<Error> make_private_directory(const std::filesystem::path& path);
 // anything remains. A tree that is already gone is no error.
 std::optional<Error> remove_tree(const std::filesystem::path& path);
 
-// `base` made absolute against the working directory.
-std::filesystem::path absolute_against_cwd(const std::filesystem::path& base);
-
 }  // namespace platform

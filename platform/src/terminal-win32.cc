@@ -47,8 +47,11 @@ Result<void> write_in_console_colour(int descriptor, std::string_view text, Colo
 }
 
 std::optional<TerminalColours> TerminalColours::from_environment() {
-  if (!stdout_is_terminal()) return std::nullopt;
-  return TerminalColours::console();
+  if (stdout_is_terminal()) return TerminalColours::console();
+  // A pipe or a file: the console's attributes would never reach it, while
+  // whatever reads it (a terminal further on, a pager, a CI log) reads the
+  // ANSI sequences.
+  return TerminalColours("\x1B[31m", "\x1B[32m", "\x1B[33m", "\x1B[36m", "\x1B[0m");
 }
 
 }  // namespace platform

@@ -74,7 +74,7 @@ LinkWalk walk_links(const fs::path& path) {
     fs::path next = fs::read_symlink(walk.end, code);
     // A magic link (pipe:[123]) leads to no path.
     if (code || walk.through_descriptor) return walk;
-    walk.end = next.is_absolute() ? next : walk.end.parent_path() / next;
+    walk.end = is_absolute_path(next) ? next : walk.end.parent_path() / next;
   }
   walk.too_long = true;
   return walk;
@@ -97,8 +97,10 @@ Result<WriteTarget> resolve_write_target(const fs::path& path, Links links) {
     return WriteTarget{path, TargetKind::stream, "file open on a descriptor"};
   }
   if (type == fs::file_type::regular && links == Links::follow) {
-    // Replaced where it lies, so that a link to it stays a link.
-    fs::path real = fs::canonical(path, code);
+    // Replaced where it lies, so that a link to it stays a link. A verbatim
+    // path already names the file as it lies, and the C++ library's
+    // canonical form would take it for a relative path.
+    fs::path real = is_verbatim_path(path) ? path : fs::canonical(path, code);
     if (code) return error_from(code);
     return WriteTarget{std::move(real), TargetKind::regular, type_name(type)};
   }

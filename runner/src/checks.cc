@@ -1,3 +1,6 @@
+#include <string>
+#include <vector>
+
 #include <fmt/format.h>
 
 #include "failure_hook.h"
@@ -7,10 +10,35 @@
 
 namespace runner {
 
+namespace {
+
+// The innermost living FailureNote of the thread.
+thread_local FailureNote* innermost_note = nullptr;
+
+}  // namespace
+
+FailureNote::FailureNote(std::string line) : line_(std::move(line)), outer_(innermost_note) {
+  innermost_note = this;
+}
+
+FailureNote::~FailureNote() { innermost_note = outer_; }
+
 void fail(std::string message, std::source_location where) {
+  fail_with_summary({}, std::move(message), where);
+}
+
+void fail_with_summary(std::string summary, std::string message, std::source_location where) {
+  std::vector<const std::string*> notes;
+  for (const FailureNote* note = innermost_note; note != nullptr; note = note->outer_) {
+    if (!note->line_.empty()) notes.push_back(&note->line_);
+  }
+  for (auto it = notes.rbegin(); it != notes.rend(); ++it) {
+    message += '\n';
+    message += **it;
+  }
   auto shared = std::make_shared<std::string>(std::move(message));
   run_failure_hook(shared, position_of(where));
-  throw Failure(std::move(shared), where);
+  throw Failure(std::move(shared), where, std::move(summary));
 }
 
 void check(bool condition, std::string_view message, std::source_location where) {

@@ -75,6 +75,19 @@ TEST(Checks, RaiseAtTheirOwnPositionWithTheHookFirst) {
   EXPECT_EQ(error.where().file_name(), std::string_view("runner/src/checks_test.cc"));
 }
 
+// The notes living on the failing thread follow the message, outer first,
+// in the hook's text too; an ended note and an empty one add nothing.
+TEST(Checks, FailureNotesFollowTheMessageWhileTheyLive) {
+  const FailureNote outer("the pipeline ran bash at `/bin/bash`");
+  { const FailureNote ended("gone"); }
+  const FailureNote empty("");
+  const FailureNote inner("second note");
+  auto [failure, text] = raised_by([] { check(false, "got: text\n"); });
+  const std::string expected = "got: text\n\nthe pipeline ran bash at `/bin/bash`\nsecond note";
+  EXPECT_EQ(failure.message(), expected);
+  EXPECT_NE(text.find(":\n" + expected + "\n"), std::string::npos) << text;
+}
+
 // The equality-failure text comes first, exactly; a line difference
 // follows where the values are texts of more than one line.
 TEST(Checks, TextsAndBytesShowTheirLineDifferenceBelowTheValues) {

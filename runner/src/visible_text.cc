@@ -22,6 +22,28 @@ const char* named_escape(char c) {
   return nullptr;
 }
 
+// Control characters but the tab as \xNN and a carriage return as \r; with
+// `keep_line_ends`, a line feed and a carriage return before one as they are.
+std::string visible(std::string_view text, bool keep_line_ends) {
+  std::string out;
+  out.reserve(text.size());
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i];
+    const auto byte = static_cast<unsigned char>(c);
+    const bool line_end = c == '\n' || (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n');
+    if (keep_line_ends && line_end) {
+      out += c;
+    } else if (c == '\r') {
+      out += "\\r";
+    } else if (c != '\t' && is_control(byte)) {
+      append_hex(out, byte);
+    } else {
+      out += c;
+    }
+  }
+  return out;
+}
+
 }  // namespace
 
 std::string quoted_bytes(std::string_view bytes) {
@@ -40,20 +62,8 @@ std::string quoted_bytes(std::string_view bytes) {
   return out;
 }
 
-std::string visible_line(std::string_view line) {
-  std::string out;
-  out.reserve(line.size());
-  for (const char c : line) {
-    const auto byte = static_cast<unsigned char>(c);
-    if (c == '\r') {
-      out += "\\r";
-    } else if (c != '\t' && is_control(byte)) {
-      append_hex(out, byte);
-    } else {
-      out += c;
-    }
-  }
-  return out;
-}
+std::string visible_line(std::string_view line) { return visible(line, false); }
+
+std::string visible_text(std::string_view text) { return visible(text, true); }
 
 }  // namespace runner

@@ -20,6 +20,13 @@ namespace {
 // The shell of the delivery pipelines, found on PATH.
 constexpr const char* kShell = "bash";
 
+// Where a bash comes from where none is installed by default.
+constexpr const char* kBashHint =
+    "bash runs the pipelines: on Windows install Git for Windows and put the directory that "
+    "holds its bash.exe on PATH; under Wine put the directory of a Windows bash.exe (this "
+    "project builds a stand-in for the delivery cases, docs/windows.md \"Windows by hand\") on "
+    "WINEPATH";
+
 // HOME, USERPROFILE, QEV_HOME, VESK, LIVE, in that order.
 void add_isolated_environment(platform::Command& command, const fs::path& home,
                               const fs::path& tool) {
@@ -61,15 +68,24 @@ platform::Command delivery_cmd(const fs::path& home, std::string_view script_tem
   return command;
 }
 
+std::string shell_note(const platform::Command& delivery) {
+  const std::optional<std::string> shell = platform::program_location(delivery);
+  return shell ? "the pipeline ran the bash at `" + *shell + "`" : std::string();
+}
+
 void run_tool_best_effort(const platform::Command& command) {
   golden::run_best_effort(command, run_time_limit());
 }
 
-platform::RunOutput run_tool(const platform::Command& command, std::string_view failure_message,
-                             std::source_location where) {
+golden::RunSettings run_settings(std::string failure_message, const platform::Command& command) {
   // The runner may end the run (fail-fast, an interrupt); the time limit is
   // the suite's own, opt-in.
-  return golden::run_tool(command, failure_message, run_time_limit(), where);
+  return {std::move(failure_message), run_time_limit(), command.program == kShell ? kBashHint : ""};
+}
+
+platform::RunOutput run_tool(const platform::Command& command, std::string_view failure_message,
+                             std::source_location where) {
+  return golden::run_tool(command, run_settings(std::string(failure_message), command), where);
 }
 
 }  // namespace golden_vesk

@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+#include "golden_runner/platform/path_text.h"
+
 namespace vesk {
 namespace {
 
@@ -22,8 +24,8 @@ bool is_missing(DWORD code) { return code == ERROR_FILE_NOT_FOUND || code == ERR
 // The path as the file functions take it at any length: absolute, with the
 // extended-length prefix (\\?\UNC\ for a share).
 std::wstring extended(const std::filesystem::path& path) {
-  const std::wstring full = std::filesystem::absolute(path).make_preferred().native();
-  if (full.starts_with(L"\\\\?\\")) return full;
+  if (platform::is_verbatim_path(path)) return path.native();
+  const std::wstring full = platform::absolute_path(path).make_preferred().native();
   if (full.starts_with(L"\\\\")) return L"\\\\?\\UNC\\" + full.substr(2);
   return L"\\\\?\\" + full;
 }

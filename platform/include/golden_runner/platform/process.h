@@ -107,10 +107,21 @@ Result<RunOutput> run(const Command& command, const RunLimits& limits = {});
 // (a Windows path's backslashes alone do not quote it).
 std::string command_line(const Command& command);
 
+// Where the command's program is, as a run would find it: a bare name in
+// the directories of PATH (on Windows with ".exe" added where it has no
+// extension), a path as given. Nothing when it is not there.
+std::optional<std::string> program_location(const Command& command);
+
 // For a run that failed to start because its program is not there: one
 // line that names the program and where it was looked for (the directories
 // of PATH for a bare name, else the path as given). Nothing for any other
 // error, or when the program exists after all.
 std::optional<std::string> program_not_found_note(const Command& command, const Error& error);
+
+// For a run whose program is there but failed to start (a directory, a file
+// without execute permission or not a program): one line that names it,
+// and says so when it is a directory. Nothing for any other error: one
+// program_not_found_note describes, a refusal or an ended run.
+std::optional<std::string> program_start_note(const Command& command, const Error& error);
 
 }  // namespace platform

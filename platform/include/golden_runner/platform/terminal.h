@@ -44,7 +44,8 @@ class TerminalColours {
 
   // Nothing when TERM is unset, no capability description is found, or it
   // describes no way to set the foreground colour. On Windows: the console's
-  // text attributes when standard output is a console, else nothing.
+  // text attributes when standard output is a console, else the ANSI
+  // sequences.
   static std::optional<TerminalColours> from_environment();
 
   bool through_console() const { return through_console_; }

@@ -18,4 +18,9 @@ std::string quoted_bytes(std::string_view bytes);
 // \xNN, so that they neither hide nor move the terminal's cursor.
 std::string visible_line(std::string_view line);
 
+// Text of any number of lines (a tool's standard error) as a message shows
+// it: like visible_line, except that a line feed, and a carriage return
+// right before one, stay as they are.
+std::string visible_text(std::string_view text);
+
 }  // namespace runner
