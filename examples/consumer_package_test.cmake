@@ -64,22 +64,22 @@ run("Building the consumer" "${CMAKE_COMMAND}" --build "${build}" --config "${CO
 # Each case is a ctest test, the data cases of golden/cases among them.
 run("Listing the consumer's tests" "${CMAKE_CTEST_COMMAND}" --test-dir "${build}" -N -C "${CONFIG}")
 foreach(name IN ITEMS shouts_its_input case_empty_input case_exclaim case_missing_file
-                      case_two_files)
+                      case_two_files case_greets_from_env case_writes_file)
   require_match("ctest -N" "Test +#[0-9]+: ${name}\n")
 endforeach()
-require_match("ctest -N" "Total Tests: 8\n")
+require_match("ctest -N" "Total Tests: 10\n")
 # Nothing changed: a second listing leaves the list as the first wrote it.
 set(test_list "${build}/shout_test_runner_tests.cmake")
 file(APPEND "${test_list}" "# kept\n")
 run("Listing the tests again" "${CMAKE_CTEST_COMMAND}" --test-dir "${build}" -N -C "${CONFIG}")
-require_match("ctest -N" "Total Tests: 8\n")
+require_match("ctest -N" "Total Tests: 10\n")
 file(READ "${test_list}" listed)
 if(NOT listed MATCHES "# kept\n$")
   message(FATAL_ERROR "ctest -N with nothing changed wrote the list of tests again")
 endif()
 run("Running the consumer's tests" "${CMAKE_CTEST_COMMAND}" --test-dir "${build}" -C "${CONFIG}"
     --output-on-failure)
-require_match("ctest" "100% tests passed, 0 tests failed out of 8")
+require_match("ctest" "100% tests passed, 0 tests failed out of 10")
 
 # A new set of case files is a new ctest test, without a build.
 file(WRITE "${source}/golden/cases/whisper.args" "--whisper\n")
@@ -88,7 +88,7 @@ file(WRITE "${source}/golden/cases/whisper.stdout" "")
 run("Listing the tests after a case was added" "${CMAKE_CTEST_COMMAND}" --test-dir "${build}" -N
     -C "${CONFIG}")
 require_match("ctest -N" "Test +#[0-9]+: case_whisper\n")
-require_match("ctest -N" "Total Tests: 9\n")
+require_match("ctest -N" "Total Tests: 11\n")
 run("Running the added case" "${CMAKE_CTEST_COMMAND}" --test-dir "${build}" -C "${CONFIG}"
     -R "^case_whisper$" --output-on-failure)
 require_match("The added case" "100% tests passed, 0 tests failed out of 1")
@@ -101,14 +101,14 @@ file(STRINGS "${source}/shout_test.cc" case_lines)
 set(case_line 0)
 foreach(line IN LISTS case_lines)
   math(EXPR case_line "${case_line} + 1")
-  if(line MATCHES "check_shout\\(\"shouts_its_input\"")
+  if(line MATCHES "run_case\\(kGolden, \"shouts_its_input\"")
     break()
   endif()
 endforeach()
 set(suite "${build}/shout_test${CMAKE_EXECUTABLE_SUFFIX}")
 run("A case against a changed golden file" EXPECT_FAILURE "${suite}" --exact shouts_its_input)
 require_match("The failure" "shout_test\\.cc:${case_line}:[0-9]+:\n")
-require_match("The failure" "--- golden/shouts_its_input\\.stdout\n\\+\\+\\+ standard output of the run\n@@ -1,2 \\+1,2 @@\n HELLO\n-THERE\n\\+WORLD\n")
+require_match("The failure" "standard output differs from golden/shouts_its_input\\.stdout\n--- golden/shouts_its_input\\.stdout \\(golden\\)\n\\+\\+\\+ standard output \\(produced\\)\n@@ -1,2 \\+1,2 @@\n HELLO\n-THERE\n\\+WORLD\n")
 
 # Bless rewrites the file to what the tool writes; then the case passes.
 run("Blessing" "${CMAKE_COMMAND}" -E env SHOUT_BLESS=1 "${suite}" --exact shouts_its_input)

@@ -52,18 +52,19 @@ run("Listing the consumer's tests" "${CMAKE_CTEST_COMMAND}" --test-dir "${build}
 foreach(name IN ITEMS shouts_its_input case_empty_input case_two_files)
   require_match("ctest -N" "Test +#[0-9]+: ${name}\n")
 endforeach()
-require_match("ctest -N" "Total Tests: 8\n")
+require_match("ctest -N" "Total Tests: 10\n")
 run("Running the consumer's tests" "${CMAKE_CTEST_COMMAND}" --test-dir "${build}"
     --output-on-failure)
-require_match("ctest" "100% tests passed, 0 tests failed out of 8")
+require_match("ctest" "100% tests passed, 0 tests failed out of 10")
 
 # One prefix, two configurations: the Release libraries of the copy and
 # this build's.
 run("Installing the Release package" "${CMAKE_COMMAND}" --install "${build}" --prefix "${prefix}")
 run("Installing this build's package" "${CMAKE_COMMAND}" --install "${BUILD_DIR}" --config
     "${CONFIG}" --prefix "${prefix}")
-set(release_library "${CMAKE_STATIC_LIBRARY_PREFIX}golden_runner_golden${CMAKE_STATIC_LIBRARY_SUFFIX}")
-set(debug_library "${CMAKE_STATIC_LIBRARY_PREFIX}golden_runner_goldend${CMAKE_STATIC_LIBRARY_SUFFIX}")
+# A script knows no platform's file names; the package installs on POSIX.
+set(release_library "libgolden_runner_golden.a")
+set(debug_library "libgolden_runner_goldend.a")
 foreach(library IN ITEMS ${release_library} ${debug_library})
   if(CONFIG STREQUAL "Debug" OR library STREQUAL release_library)
     if(NOT EXISTS "${prefix}/lib/${library}")
@@ -86,7 +87,7 @@ if(output MATCHES "${debug_library}")
 endif()
 run("Running the Release consumer's tests" "${CMAKE_CTEST_COMMAND}" --test-dir "${installed_build}"
     --output-on-failure)
-require_match("ctest" "100% tests passed, 0 tests failed out of 8")
+require_match("ctest" "100% tests passed, 0 tests failed out of 10")
 
 # The same consumer built with clang 16 against the install (GCC's
 # libraries), where Debian's clang-16 is installed.
@@ -99,7 +100,7 @@ if(clang_16)
   run("Building the consumer with clang 16" "${CMAKE_COMMAND}" --build "${clang_build}")
   run("Running the clang-built consumer's tests" "${CMAKE_CTEST_COMMAND}" --test-dir
       "${clang_build}" --output-on-failure)
-  require_match("ctest" "100% tests passed, 0 tests failed out of 8")
+  require_match("ctest" "100% tests passed, 0 tests failed out of 10")
 else()
   message(STATUS "clang++-16 not found: the consumer was not built with clang 16")
 endif()

@@ -44,7 +44,9 @@ inline std::set<std::string> reported_tests(const std::string& report) {
   return names_in(report, std::regex("test (golden_[a-z_]+) \\.\\.\\. "));
 }
 inline std::set<std::string> junit_tests(const std::string& document) {
-  return names_in(document, std::regex("<testcase classname=\"integration\" name=\"([a-z_]+)\""));
+  // The result file names each case after its source.
+  return names_in(document,
+                  std::regex("<testcase classname=\"tests.golden_vesk.cases\" name=\"([a-z_]+)\""));
 }
 
 class ProtocolTest : public ::testing::Test {

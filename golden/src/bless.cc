@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <string>
+#include <system_error>
 
 #include <fmt/format.h>
 
@@ -75,6 +76,20 @@ void bless_golden_file(const GoldenFiles& files, std::string_view file_name,
   // Named at once, in one write: a run that is interrupted or killed later
   // still says what it rewrote.
   platform::write_to_stderr("blessed " + files.display(file_name) + "\n");
+}
+
+void remove_golden_file(const GoldenFiles& files, std::string_view file_name,
+                        std::source_location where) {
+  const std::filesystem::path path = files.path(file_name);
+  std::error_code failed;
+  std::filesystem::remove(path, failed);
+  if (failed) {
+    runner::fail(
+        fmt::format("Failed to bless {}: {}", runner::utf8_lossy(platform::path_text(path)),
+                    platform::error_from(failed).text()),
+        where);
+  }
+  platform::write_to_stderr("blessed " + files.display(file_name) + " (removed)\n");
 }
 
 }  // namespace golden

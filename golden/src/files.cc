@@ -24,17 +24,27 @@ std::string GoldenFiles::display(std::string_view file_name) const {
 
 namespace {
 
-std::string read_failure(const fs::path& path, const platform::Error& error) {
-  return "Failed to read " + runner::utf8_lossy(platform::path_text(path)) + ": " + error.text();
+std::string read_failure(const GoldenFiles& files, std::string_view file_name,
+                         const platform::Error& error) {
+  std::string text = "Failed to read " +
+                     runner::utf8_lossy(platform::path_text(files.path(file_name))) + ": " +
+                     error.text();
+  if (files.failure_form == FailureForm::readable &&
+      error.kind() == platform::ErrorKind::NotFound) {
+    text += "\nthe golden file " + files.display(file_name) + " does not exist yet: run with " +
+            files.bless_setting + "=1 to write it from what the run produced";
+  }
+  return text;
 }
 
 }  // namespace
 
 std::int32_t read_exit_code(const GoldenFiles& files, std::string_view case_name,
                             std::source_location where) {
-  const fs::path path = files.path(std::string(case_name) + ".exitcode");
+  const std::string file_name = std::string(case_name) + ".exitcode";
+  const fs::path path = files.path(file_name);
   const auto text = read_file_text(path);
-  if (!text) runner::fail(read_failure(path, text.error()), where);
+  if (!text) runner::fail(read_failure(files, file_name, text.error()), where);
   const auto parsed = parse_exit_code(text.value());
   if (const auto* error = std::get_if<ParseIntErrorKind>(&parsed)) {
     runner::fail(runner::error_result_failure_text(parse_int_error_debug(*error)) + "\n" +
@@ -46,9 +56,8 @@ std::int32_t read_exit_code(const GoldenFiles& files, std::string_view case_name
 
 std::string read_golden_bytes(const GoldenFiles& files, std::string_view file_name,
                               std::source_location where) {
-  const fs::path path = files.path(file_name);
-  auto bytes = platform::read_file(path);
-  if (!bytes) runner::fail(read_failure(path, bytes.error()), where);
+  auto bytes = platform::read_file(files.path(file_name));
+  if (!bytes) runner::fail(read_failure(files, file_name, bytes.error()), where);
   return std::move(bytes).value();
 }
 

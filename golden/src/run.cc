@@ -10,17 +10,6 @@
 namespace golden {
 namespace {
 
-// Where a bash comes from where none is installed by default.
-constexpr const char* kBashHint =
-    "\nbash runs the pipelines: on Windows install Git for Windows and put the directory that "
-    "holds its bash.exe on PATH; under Wine put the directory of a Windows bash.exe (this "
-    "project builds a stand-in for the delivery cases, README.md \"Windows by hand\") on "
-    "WINEPATH";
-
-}  // namespace
-
-namespace {
-
 // Every run from a case goes through here: the runner may end it
 // (fail-fast, an interrupt), and the time limit applies.
 platform::Result<platform::RunOutput> bounded_run(
@@ -37,25 +26,33 @@ void run_best_effort(const platform::Command& command,
   static_cast<void>(bounded_run(command, time_limit));
 }
 
-platform::RunOutput run_tool(const platform::Command& command, std::string_view failure_message,
-                             std::optional<std::chrono::nanoseconds> time_limit,
+platform::RunOutput run_tool(const platform::Command& command, const RunSettings& settings,
                              std::source_location where) {
-  auto result = bounded_run(command, time_limit);
+  auto result = bounded_run(command, settings.time_limit);
   if (!result) {
-    const std::string message = failure_message.empty()
+    const std::string message = settings.failure_message.empty()
                                     ? "failed to run " + platform::command_line(command)
-                                    : std::string(failure_message);
+                                    : settings.failure_message;
     std::string text = message + ": " + result.error().debug();
     const auto not_found = platform::program_not_found_note(command, result.error());
     if (const auto note =
             not_found ? not_found : platform::program_start_note(command, result.error())) {
       text += '\n';
       text += *note;
-      if (not_found && command.program == "bash") text += kBashHint;
+      if (not_found && !settings.missing_program_hint.empty()) {
+        text += '\n';
+        text += settings.missing_program_hint;
+      }
     }
     runner::fail(std::move(text), where);
   }
   return std::move(result).value();
+}
+
+platform::RunOutput run_tool(const platform::Command& command, std::string_view failure_message,
+                             std::optional<std::chrono::nanoseconds> time_limit,
+                             std::source_location where) {
+  return run_tool(command, RunSettings{std::string(failure_message), time_limit, {}}, where);
 }
 
 }  // namespace golden

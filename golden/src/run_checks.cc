@@ -9,30 +9,16 @@
 #include "golden_runner/golden/bless.h"
 #include "golden_runner/golden/exit_code.h"
 #include "golden_runner/golden/failure_context.h"
+#include "golden_runner/golden/matching.h"
 #include "golden_runner/platform/exit_status.h"
-#include "golden_runner/runner/difference.h"
 #include "golden_runner/runner/test.h"
 #include "golden_runner/runner/text.h"
 #include "golden_runner/runner/visible_text.h"
+#include "mismatch_text.h"
 #include "runs_without_exit_code.h"
 
 namespace golden {
 namespace {
-
-std::span<const std::uint8_t> bytes_of(std::string_view text) {
-  return {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()};
-}
-
-void check_stderr_has(std::string_view stderr_text, std::string_view needle,
-                      std::string_view case_name, std::string_view verb,
-                      std::source_location where) {
-  if (stderr_text.find(needle) != std::string_view::npos) return;
-  // A byte that would hide (a NUL of UTF-16 text, a lone carriage return)
-  // reads as its escape; text of visible characters and line ends stays.
-  runner::fail(fmt::format("{} stderr should {} '{}', got: {}", case_name, verb, needle,
-                           runner::visible_text(stderr_text)),
-               where);
-}
 
 bool golden_code_is(std::string_view content, std::int32_t code) {
   if (!runner::is_valid_utf8(content)) return false;
@@ -78,27 +64,35 @@ void bless_exit_code(const GoldenFiles& files, const platform::RunOutput& output
   bless_golden_file(files, file_name, fmt::format("{}\n", output.exit_code), where);
 }
 
-// One output stream against its golden file, byte for byte.
-void check_stream(const GoldenFiles& files, const platform::RunOutput& output,
-                  std::string_view produced, std::string_view case_name, std::string_view extension,
-                  std::string_view stream_name, std::source_location where) {
+// One output stream against its golden file, as `comparison` says.
+void check_stream(const GoldenFiles& files, const platform::RunOutput& output, std::string_view raw,
+                  std::string_view case_name, std::string_view extension,
+                  std::string_view stream_name, const Comparison& comparison,
+                  std::source_location where) {
   const std::string file_name = fmt::format("{}.{}", case_name, extension);
+  const std::string redacted =
+      comparison.redactions.empty() ? std::string() : comparison.redactions.apply(raw);
+  const std::string_view produced = comparison.redactions.empty() ? raw : redacted;
   if (blessing(files)) {
     refuse_blessing_a_crash(files, output, file_name, where);
     const auto golden = golden_bytes_if_readable(files, file_name);
-    if (!golden || *golden != produced) bless_golden_file(files, file_name, produced, where);
+    const std::string content = golden && comparison.wildcards
+                                    ? bless_keeping_wildcards(*golden, produced)
+                                    : std::string(produced);
+    if (!golden || *golden != content) bless_golden_file(files, file_name, content, where);
     return;
   }
   const std::string expected = read_golden_bytes(files, file_name, where);
-  if (produced == expected) return;
-  std::string text = runner::bytes_equality_failure_text(bytes_of(produced), bytes_of(expected));
-  text += '\n';
-  const std::string label = files.display(file_name);
-  const std::string produced_label = fmt::format("{} of the run", stream_name);
-  text += runner::line_difference(
-      expected, produced,
-      {label, produced_label, "golden file", "produced output", "golden", "produced"});
-  runner::fail(std::move(text), where);
+  if (comparison.wildcards ? matches_with_wildcards(expected, produced) : produced == expected) {
+    return;
+  }
+  // With wildcards, the golden lines that match are put back into what is
+  // shown, so that the difference holds only the lines that differ.
+  const std::string shown =
+      comparison.wildcards ? bless_keeping_wildcards(expected, produced) : std::string(produced);
+  runner::fail_with_summary(
+      stream_summary(files, stream_name, file_name),
+      stream_mismatch_text(files, stream_name, file_name, expected, produced, shown), where);
 }
 
 }  // namespace
@@ -108,9 +102,14 @@ void check_exit_code(const GoldenFiles& files, const platform::RunOutput& output
   if (blessing(files)) return bless_exit_code(files, output, case_name, where);
   const std::int32_t expected = read_exit_code(files, case_name, where);
   if (output.exit_code == expected) return;
-  std::string text = runner::equality_failure_text(
-      runner::debug_value(output.exit_code), runner::debug_value(expected),
-      fmt::format("exit code mismatch for {}", case_name));
+  // Both first lines name the check, as the result file's message.
+  std::string text = files.failure_form == FailureForm::byte_lists
+                         ? runner::equality_failure_text(
+                               runner::debug_value(output.exit_code), runner::debug_value(expected),
+                               fmt::format("exit code mismatch for {}", case_name))
+                         : fmt::format("exit code differs from {}\nproduced: {}\n  golden: {}",
+                                       files.display(fmt::format("{}.exitcode", case_name)),
+                                       output.exit_code, expected);
   text += '\n';
   text += status_and_output(output);
   runner::fail(std::move(text), where);
@@ -118,12 +117,39 @@ void check_exit_code(const GoldenFiles& files, const platform::RunOutput& output
 
 void check_stdout(const GoldenFiles& files, const platform::RunOutput& output,
                   std::string_view case_name, std::source_location where) {
-  check_stream(files, output, output.stdout_bytes, case_name, "stdout", "standard output", where);
+  check_stream(files, output, output.stdout_bytes, case_name, "stdout", "standard output", {},
+               where);
 }
 
 void check_stderr(const GoldenFiles& files, const platform::RunOutput& output,
                   std::string_view case_name, std::source_location where) {
-  check_stream(files, output, output.stderr_bytes, case_name, "stderr", "standard error", where);
+  check_stream(files, output, output.stderr_bytes, case_name, "stderr", "standard error", {},
+               where);
+}
+
+void check_stdout(const GoldenFiles& files, const platform::RunOutput& output,
+                  std::string_view case_name, const Comparison& comparison,
+                  std::source_location where) {
+  check_stream(files, output, output.stdout_bytes, case_name, "stdout", "standard output",
+               comparison, where);
+}
+
+void check_stderr(const GoldenFiles& files, const platform::RunOutput& output,
+                  std::string_view case_name, const Comparison& comparison,
+                  std::source_location where) {
+  check_stream(files, output, output.stderr_bytes, case_name, "stderr", "standard error",
+               comparison, where);
+}
+
+void check_stderr_has(std::string_view stderr_text, std::string_view needle,
+                      std::string_view case_name, std::string_view verb,
+                      std::source_location where) {
+  if (stderr_text.find(needle) != std::string_view::npos) return;
+  // A byte that would hide (a NUL of UTF-16 text, a lone carriage return)
+  // reads as its escape; text of visible characters and line ends stays.
+  runner::fail(fmt::format("{} stderr should {} '{}', got: {}", case_name, verb, needle,
+                           runner::visible_text(stderr_text)),
+               where);
 }
 
 std::string decoded_stderr(const platform::RunOutput& output) {

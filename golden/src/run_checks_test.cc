@@ -8,6 +8,8 @@
 #include <optional>
 #include <string>
 
+#include <fmt/format.h>
+
 #include "golden_runner/platform/path_text.h"
 #include "golden_runner/runner/test.h"
 #include "test_support/golden_files_fixture.h"
@@ -51,6 +53,7 @@ platform::RunOutput run_output(std::int32_t code, std::string out, std::string e
 
 TEST_F(GoldenChecksTest, PassOrFailWithTheSpecifiedTextFirstAndTheDetailBelow) {
   const ScopedEnvironment no_bless(kBless, std::nullopt);
+  files_.failure_form = FailureForm::byte_lists;
   write("x.exitcode", " 0\n");
   write("x.stdout", "one\ntwo\n");
   write("x.stderr", "warned\n");
@@ -85,6 +88,98 @@ TEST_F(GoldenChecksTest, PassOrFailWithTheSpecifiedTextFirstAndTheDetailBelow) {
       missing->rfind("Failed to read " + platform::path_text(files_.path("x.stdout")) + ": ", 0),
       0u)
       << *missing;
+}
+
+// The readable form: the golden file and the line difference first, byte
+// values only for a side that is not text, and then only its ends.
+TEST_F(GoldenChecksTest, ReadableFailuresNameTheFileAndShowOnlyTheDifference) {
+  const ScopedEnvironment no_bless(kBless, std::nullopt);
+  write("x.exitcode", "0\n");
+  std::string golden;
+  for (int line = 0; line < 100; ++line) golden += fmt::format("line {} of the listing\n", line);
+  ASSERT_GT(golden.size(), 2000u);
+  std::string produced = golden;
+  produced.replace(produced.find("line 50 "), 4, "LINE");
+  write("x.stdout", golden);
+  write("x.stderr", "");
+
+  const auto changed = check_all(run_output(0, produced, ""));
+  ASSERT_TRUE(changed.has_value());
+  EXPECT_TRUE(
+      changed->starts_with("standard output differs from g/x.stdout\n"
+                           "--- g/x.stdout (golden)\n+++ standard output (produced)\n"
+                           "@@ -48,7 +48,7 @@\n"))
+      << *changed;
+  EXPECT_NE(changed->find("\n-line 50 of the listing\n+LINE 50 of the listing\n"),
+            std::string::npos);
+  EXPECT_LT(changed->size(), 400u) << *changed;
+
+  std::string binary(100, '\x01');
+  binary[0] = '\xFF';
+  const auto not_text = check_all(run_output(0, golden, binary));
+  ASSERT_TRUE(not_text.has_value());
+  EXPECT_TRUE(not_text->starts_with("standard error differs from g/x.stderr\n")) << *not_text;
+  EXPECT_NE(not_text->find("\nproduced (100 bytes): [255, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, "
+                           "1, 1, <68 more>, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1]\n"
+                           "  golden (0 bytes): []"),
+            std::string::npos)
+      << *not_text;
+
+  const auto exit_code = check_all(run_output(4, golden, ""));
+  ASSERT_TRUE(exit_code.has_value());
+  EXPECT_TRUE(exit_code->starts_with(
+      "exit code differs from g/x.exitcode\nproduced: 4\n  golden: 0\nstandard error of the run"))
+      << *exit_code;
+
+  fs::remove(files_.path("x.stdout"));
+  const auto missing = check_all(run_output(0, "", ""));
+  ASSERT_TRUE(missing.has_value());
+  EXPECT_TRUE(missing->ends_with("\nthe golden file g/x.stdout does not exist yet: run with " +
+                                 std::string(kBless) + "=1 to write it from what the run produced"))
+      << *missing;
+}
+
+// The result file's message is the line that names the check, also where
+// the byte-list form's first line does not.
+TEST_F(GoldenChecksTest, AStreamFailureCarriesTheLineThatNamesTheCheck) {
+  const ScopedEnvironment no_bless(kBless, std::nullopt);
+  write("x.stdout", "a\n");
+  for (const FailureForm form : {FailureForm::readable, FailureForm::byte_lists}) {
+    files_.failure_form = form;
+    try {
+      check_stdout(files_, run_output(0, "b\n", ""), "x");
+      ADD_FAILURE() << "no failure";
+    } catch (const runner::Failure& failure) {
+      EXPECT_EQ(failure.summary(), "standard output differs from g/x.stdout");
+    }
+  }
+}
+
+// With wildcards and redactions, what the run printed that changes from run
+// to run matches, and bless keeps the golden lines that stand for it.
+TEST_F(GoldenChecksTest, RedactedOutputMatchesWildcardsAndBlessKeepsThem) {
+  Comparison comparison;
+  comparison.wildcards = true;
+  comparison.redactions.add("[TMP]", "/tmp/run42").add_pattern("[TIME]", "[0-9]+:[0-9]+");
+  const std::string golden = "wrote [TMP]/out at [TIME]\ntook [..] ms\n...\ndone\n";
+  write("x.stdout", golden);
+  const auto output = [](std::string out) { return run_output(0, std::move(out), ""); };
+  {
+    const ScopedEnvironment no_bless(kBless, std::nullopt);
+    EXPECT_NO_THROW(check_stdout(files_,
+                                 output("wrote /tmp/run42/out at 12:30\ntook 7 ms\n"
+                                        "a\nb\ndone\n"),
+                                 "x", comparison));
+    EXPECT_THROW(
+        check_stdout(files_, output("wrote /tmp/run42/out at 12:30\ndone\n"), "x", comparison),
+        runner::Failure);
+  }
+  const ScopedEnvironment bless(kBless, "1");
+  check_stdout(files_, output("wrote /tmp/run42/out at 09:15\ntook 8 ms\nc\ndone\n"), "x",
+               comparison);
+  EXPECT_EQ(read("x.stdout"), golden);
+  check_stdout(files_, output("wrote /tmp/run42/new at 09:15\ntook 8 ms\ndone\n"), "x", comparison);
+  EXPECT_EQ(read("x.stdout"), "wrote [TMP]/new at [TIME]\ntook [..] ms\n...\ndone\n");
 }
 
 TEST_F(GoldenChecksTest, StandardErrorChecksQuoteTheWholeText) {

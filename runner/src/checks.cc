@@ -24,6 +24,10 @@ FailureNote::FailureNote(std::string line) : line_(std::move(line)), outer_(inne
 FailureNote::~FailureNote() { innermost_note = outer_; }
 
 void fail(std::string message, std::source_location where) {
+  fail_with_summary({}, std::move(message), where);
+}
+
+void fail_with_summary(std::string summary, std::string message, std::source_location where) {
   std::vector<const std::string*> notes;
   for (const FailureNote* note = innermost_note; note != nullptr; note = note->outer_) {
     if (!note->line_.empty()) notes.push_back(&note->line_);
@@ -34,7 +38,7 @@ void fail(std::string message, std::source_location where) {
   }
   auto shared = std::make_shared<std::string>(std::move(message));
   run_failure_hook(shared, position_of(where));
-  throw Failure(std::move(shared), where);
+  throw Failure(std::move(shared), where, std::move(summary));
 }
 
 void check(bool condition, std::string_view message, std::source_location where) {

@@ -27,21 +27,11 @@ struct NumberedLines {
   std::vector<std::size_t> produced;
 };
 
-std::vector<std::string_view> split_lines(std::string_view bytes) {
-  std::vector<std::string_view> lines;
-  while (!bytes.empty()) {
-    const std::size_t end = std::min(bytes.find('\n'), bytes.size() - 1) + 1;
-    lines.push_back(bytes.substr(0, end));
-    bytes.remove_prefix(end);
-  }
-  return lines;
-}
-
 NumberedLines number_lines(std::string_view golden, std::string_view produced) {
   NumberedLines numbered;
   std::unordered_map<std::string_view, std::size_t> numbers;
   const auto number_all = [&](std::string_view bytes, std::vector<std::size_t>& out) {
-    for (const std::string_view line : split_lines(bytes)) {
+    for (const std::string_view line : lines_with_ends(bytes)) {
       const auto [it, added] = numbers.try_emplace(line, numbered.texts.size());
       if (added) numbered.texts.push_back(line);
       out.push_back(it->second);

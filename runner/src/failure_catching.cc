@@ -23,7 +23,8 @@ std::optional<std::string> catch_failure(const TestRecord& record,
     body();
     return std::nullopt;
   } catch (const Failure& failure) {
-    return keep_message ? failure.message() : first_line(failure.message());
+    if (keep_message) return failure.message();
+    return failure.summary().empty() ? first_line(failure.message()) : failure.summary();
   } catch (const std::exception& error) {
     run_failure_hook(error.what(), position_of(record));
     return std::string(error.what());

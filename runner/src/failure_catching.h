@@ -13,7 +13,8 @@ namespace runner {
 // here, at the test's own position. Thread cancellation is not a failure and
 // goes on unwinding. A raised Failure's message is copied whole only when
 // `keep_message` is set: it may be huge, and the captured output already
-// holds it (without it, only its first line is, for the result file).
+// holds it (without it, only its summary or first line is, for the result
+// file).
 std::optional<std::string> catch_failure(const TestRecord& record,
                                          const std::function<void()>& body, bool keep_message);
 

@@ -590,6 +590,13 @@ TEST_F(RunTest, AFlakyTestFailsTheRunWhenAskedAndStillCountsAsFlaky) {
   EXPECT_TRUE(flaky->outcome.flaky);
   EXPECT_EQ(reporter.final_tally.failed, 1u);
   EXPECT_THAT(reporter.final_tally.flaky, ElementsAre("flaky"));
+  // The failures section shows why the first attempt failed, then the note.
+  ASSERT_EQ(reporter.final_tally.failures.size(), 1u);
+  const std::string& shown = reporter.final_tally.failures[0].output;
+  EXPECT_TRUE(shown.starts_with("---- attempt 1 of 2 failed ----\n")) << shown;
+  EXPECT_THAT(shown, HasSubstr("right: 0"));
+  EXPECT_TRUE(shown.ends_with("note: flaky: passed on attempt 2 of 2 (TEST_RUNNER_FLAKY=fail)"))
+      << shown;
 }
 
 TEST_F(RunTest, UntilFailRunsWholeRoundsAndStopsAfterTheFirstThatFails) {

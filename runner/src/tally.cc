@@ -3,6 +3,23 @@
 #include "golden_runner/runner/reporter.h"
 
 namespace runner {
+namespace {
+
+// A flaky test that fails the run shows why its attempts failed where its
+// failure is shown, ahead of its last attempt's output.
+std::string failed_attempts_text(const TestOutcome& outcome) {
+  std::string text;
+  for (std::size_t i = 0; i < outcome.failed_attempts.size(); ++i) {
+    const FailedAttempt& attempt = outcome.failed_attempts[i];
+    text += fmt::format("---- attempt {} of {} {} ----\n", i + 1, outcome.attempts_allowed,
+                        attempt.timed_out ? "exceeded its time limit" : "failed");
+    text += attempt.output;
+    if (!text.ends_with('\n')) text += '\n';
+  }
+  return text;
+}
+
+}  // namespace
 
 void add_result(RunTally& tally, TestRecord record, const TestOutcome& outcome,
                 std::string output) {
@@ -19,6 +36,7 @@ void add_result(RunTally& tally, TestRecord record, const TestOutcome& outcome,
       break;
     case TestOutcome::Kind::failed_with_message:
       ++tally.failed;
+      if (outcome.flaky) entry.output.insert(0, failed_attempts_text(outcome));
       entry.output += fmt::format("note: {}", outcome.message);
       tally.failures.push_back(std::move(entry));
       break;

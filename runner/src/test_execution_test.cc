@@ -1,5 +1,6 @@
 #include "test_execution.h"
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -70,6 +71,26 @@ TEST(ExecuteTest, AReturnedFailureMessageEndsUpInTheCapturedOutput) {
                  [&](FinishedTest result) { finished = std::move(result); });
     EXPECT_EQ(finished.outcome.kind, c.outcome);
     EXPECT_EQ(finished.output, c.output);
+  }
+}
+
+// The result file's message of a raised failure: the line a check gave
+// for it, else the first line of the message.
+TEST(ExecuteTest, ARaisedFailureKeepsTheLineThatNamesItsCheck) {
+  const struct {
+    std::function<void()> body;
+    std::string failure_line;
+  } cases[] = {
+      {[] { fail("assertion failed\n  left: 1"); }, "assertion failed"},
+      {[] { fail_with_summary("stream differs from g/x", "assertion failed\n  left: 1"); },
+       "stream differs from g/x"},
+  };
+  for (const auto& c : cases) {
+    FinishedTest finished;
+    execute_test(0, make_test("raises", c.body), {}, std::make_shared<capture::Sink>(),
+                 [&](FinishedTest result) { finished = std::move(result); });
+    EXPECT_EQ(finished.outcome.kind, Outcome::failed);
+    EXPECT_EQ(finished.outcome.failure_line, c.failure_line);
   }
 }
 

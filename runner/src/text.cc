@@ -1,5 +1,7 @@
 #include "golden_runner/runner/text.h"
 
+#include <algorithm>
+
 #include "golden_runner/platform/utf8.h"
 
 namespace runner {
@@ -41,6 +43,16 @@ std::string first_line(std::string_view message, std::size_t limit) {
   std::size_t cut = limit > kEllipsis.size() ? limit - kEllipsis.size() : 0;
   cut = platform::utf8::character_start(line, cut);
   return std::string(line.substr(0, cut)) + std::string(kEllipsis);
+}
+
+std::vector<std::string_view> lines_with_ends(std::string_view bytes) {
+  std::vector<std::string_view> lines;
+  while (!bytes.empty()) {
+    const std::size_t end = std::min(bytes.find('\n'), bytes.size() - 1) + 1;
+    lines.push_back(bytes.substr(0, end));
+    bytes.remove_prefix(end);
+  }
+  return lines;
 }
 
 }  // namespace runner

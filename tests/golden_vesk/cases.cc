@@ -1,14 +1,19 @@
-// The nine golden cases. Each runs the tool in a fresh home and compares
-// what came back with the golden files of its case name. The exit code is
-// always compared first; standard error is decoded once, before its first
-// check.
+// The nine golden cases, one row each: the tool's arguments (or the
+// delivery script) and the texts standard error must hold. Each runs the
+// tool in a fresh home and hands the run to the golden library's case
+// checks: the exit code first, then standard output where the case has a
+// golden copy of it (list_empty alone), then the standard error texts, in
+// the order given. Every failure names the row of its case.
 
 #include <filesystem>
 #include <initializer_list>
+#include <source_location>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "fixture.h"
-#include "golden_runner/golden/run_checks.h"
+#include "golden_runner/golden/case.h"
 #include "golden_runner/platform/process.h"
 #include "golden_runner/runner/test.h"
 #include "invocation.h"
@@ -16,69 +21,89 @@
 namespace golden_vesk {
 namespace {
 
-platform::Command vesk_cmd_with(const std::filesystem::path& home,
-                                std::initializer_list<const char*> args) {
+namespace fs = std::filesystem;
+
+golden::StderrText contains(std::string text) { return {std::move(text), "contain"}; }
+golden::StderrText mentions(std::string text) { return {std::move(text), "mention"}; }
+
+// The exit code always; standard output where asked; standard error only
+// through the texts it must hold.
+golden::CaseChecks checks(std::vector<golden::StderrText> stderr_texts = {},
+                          bool stdout_golden = false) {
+  golden::CaseChecks checks;
+  checks.stdout_golden = stdout_golden;
+  checks.stderr_golden = golden::CaseChecks::Stderr::ignored;
+  checks.stderr_texts = std::move(stderr_texts);
+  return checks;
+}
+
+platform::Command vesk_cmd_with(const fs::path& home, std::initializer_list<const char*> args) {
   platform::Command command = vesk_cmd(home);
   for (const char* arg : args) command.arg(arg);
   return command;
 }
 
+// A direct run of the tool in `home`. The message for a run that cannot be
+// made reads "failed to run vesk.sh <arguments>": the suite's fixed texts
+// name the tool so, whatever its file is called.
+void direct_case_in(const fs::path& home, std::string_view case_name,
+                    std::initializer_list<const char*> args, const golden::CaseChecks& checks,
+                    std::source_location where = std::source_location::current()) {
+  std::string message = "failed to run vesk.sh";
+  for (const char* arg : args) message.append(" ").append(arg);
+  const platform::Command command = vesk_cmd_with(home, args);
+  golden::run_case(golden_files(), case_name, command, checks, run_settings(message, command),
+                   where);
+}
+
+void direct_case(std::string_view case_name, std::initializer_list<const char*> args,
+                 const golden::CaseChecks& checks,
+                 std::source_location where = std::source_location::current()) {
+  const platform::TempDir home = setup_home();
+  direct_case_in(home.path(), case_name, args, checks, where);
+}
+
+// The delivery pipeline with `script` in `home`; `message` for a run that
+// cannot be made.
+void delivery_case(const fs::path& home, std::string_view case_name, std::string_view script,
+                   std::string_view message, const golden::CaseChecks& checks,
+                   std::source_location where = std::source_location::current()) {
+  const platform::Command command = delivery_cmd(home, script);
+  // Every failure of the case names the bash the pipeline ran.
+  const runner::FailureNote shell(shell_note(command));
+  golden::run_case(golden_files(), case_name, command, checks,
+                   run_settings(std::string(message), command), where);
+}
+
 }  // namespace
 
 RUNNER_TEST(golden_list_empty, runner::integration) {
-  const platform::TempDir home = setup_home();
-  const platform::RunOutput output =
-      run_tool(vesk_cmd_with(home.path(), {"list"}), "failed to run vesk.sh list");
-  golden::check_exit_code(golden_files(), output, "list_empty");
-  golden::check_stdout(golden_files(), output, "list_empty");
-  const std::string stderr_text = golden::decoded_stderr(output);
-  golden::check_stderr_contains(stderr_text, "No vesks.", "list_empty");
+  direct_case("list_empty", {"list"}, checks({contains("No vesks.")}, /*stdout_golden=*/true));
 }
 
 RUNNER_TEST(golden_unknown_cmd, runner::integration) {
-  const platform::TempDir home = setup_home();
-  const platform::RunOutput output =
-      run_tool(vesk_cmd_with(home.path(), {"foobar"}), "failed to run vesk.sh foobar");
-  golden::check_exit_code(golden_files(), output, "unknown_cmd");
-  const std::string stderr_text = golden::decoded_stderr(output);
-  golden::check_stderr_mentions(stderr_text, "foobar", "unknown_cmd");
-  golden::check_stderr_contains(stderr_text, "Usage:", "unknown_cmd");
+  direct_case("unknown_cmd", {"foobar"}, checks({mentions("foobar"), contains("Usage:")}));
 }
 
 RUNNER_TEST(golden_stop_nonexistent, runner::integration) {
-  const platform::TempDir home = setup_home();
-  const platform::RunOutput output = run_tool(vesk_cmd_with(home.path(), {"stop", "nosuchid"}),
-                                              "failed to run vesk.sh stop nosuchid");
-  golden::check_exit_code(golden_files(), output, "stop_nonexistent");
-  const std::string stderr_text = golden::decoded_stderr(output);
-  golden::check_stderr_contains(stderr_text, "STOPPED:nosuchid", "stop_nonexistent");
+  direct_case("stop_nonexistent", {"stop", "nosuchid"}, checks({contains("STOPPED:nosuchid")}));
 }
 
 RUNNER_TEST(golden_cleanup_session_empty, runner::integration) {
-  const platform::TempDir home = setup_home();
-  const platform::RunOutput output = run_tool(vesk_cmd_with(home.path(), {"cleanup-session"}),
-                                              "failed to run vesk.sh cleanup-session");
-  golden::check_exit_code(golden_files(), output, "cleanup_session_empty");
+  direct_case("cleanup_session_empty", {"cleanup-session"}, checks());
 }
 
 RUNNER_TEST(golden_session_resume_empty, runner::integration) {
-  const platform::TempDir home = setup_home();
-  const platform::RunOutput output = run_tool(vesk_cmd_with(home.path(), {"session-resume"}),
-                                              "failed to run vesk.sh session-resume");
-  golden::check_exit_code(golden_files(), output, "session_resume_empty");
+  direct_case("session_resume_empty", {"session-resume"}, checks());
 }
 
 RUNNER_TEST(golden_setup, runner::integration) {
   const platform::TempDir home = setup_home();
-  const platform::RunOutput output = run_tool(vesk_cmd_with(home.path(), {"setup", "testid"}),
-                                              "failed to run vesk.sh setup testid");
-  golden::check_exit_code(golden_files(), output, "setup");
-  const std::string stderr_text = golden::decoded_stderr(output);
-  golden::check_stderr_contains(stderr_text, "READY:testid", "setup");
+  direct_case_in(home.path(), "setup", {"setup", "testid"}, checks({contains("READY:testid")}));
 
   // Any kind of entry will do, and a symbolic link counts by its target.
   std::error_code ignored;
-  runner::check(std::filesystem::exists(home.path() / ".qev/veskery/testid/ready", ignored),
+  runner::check(fs::exists(home.path() / ".qev/veskery/testid/ready", ignored),
                 "assertion failed: home.path().join(\".qev/veskery/testid/ready\").exists()");
 }
 
@@ -87,35 +112,20 @@ RUNNER_TEST(golden_deliver, runner::integration) {
   // Only a run that cannot be made fails here; what the setup reports is
   // left to the delivery checks.
   run_tool(vesk_cmd_with(home.path(), {"setup", "recvr"}), "setup recvr failed");
-
-  const platform::Command delivery =
-      delivery_cmd(home.path(), "echo 'hello world' | {} deliver recvr senderid");
-  const runner::FailureNote shell(shell_note(delivery));
-  const platform::RunOutput output = run_tool(delivery, "deliver failed");
-  golden::check_exit_code(golden_files(), output, "deliver");
-  const std::string stderr_text = golden::decoded_stderr(output);
-  golden::check_stderr_contains(stderr_text, "SENT:recvr", "deliver");
-
+  delivery_case(home.path(), "deliver", "echo 'hello world' | {} deliver recvr senderid",
+                "deliver failed", checks({contains("SENT:recvr")}));
   // Best-effort clean-up: its outcome, even a failure to start, changes nothing.
   run_tool_best_effort(vesk_cmd_with(home.path(), {"stop", "recvr"}));
 }
 
 RUNNER_TEST(golden_deliver_no_target, runner::integration) {
   const platform::TempDir home = setup_home();
-  const platform::Command delivery =
-      delivery_cmd(home.path(), "echo 'msg' | {} deliver nosuchid fromid");
-  const runner::FailureNote shell(shell_note(delivery));
-  const platform::RunOutput output = run_tool(delivery, "deliver_no_target failed");
-  golden::check_exit_code(golden_files(), output, "deliver_no_target");
-  const std::string stderr_text = golden::decoded_stderr(output);
-  golden::check_stderr_contains(stderr_text, "NO_PERCH:nosuchid", "deliver_no_target");
+  delivery_case(home.path(), "deliver_no_target", "echo 'msg' | {} deliver nosuchid fromid",
+                "deliver_no_target failed", checks({contains("NO_PERCH:nosuchid")}));
 }
 
 RUNNER_TEST(golden_stop_all, runner::integration) {
-  const platform::TempDir home = setup_home();
-  const platform::RunOutput output =
-      run_tool(vesk_cmd_with(home.path(), {"stop", "--all"}), "failed to run vesk.sh stop --all");
-  golden::check_exit_code(golden_files(), output, "stop_all");
+  direct_case("stop_all", {"stop", "--all"}, checks());
 }
 
 }  // namespace golden_vesk

@@ -1,6 +1,5 @@
 #include "fixture.h"
 
-#include <cstdlib>
 #include <string>
 #include <system_error>
 #include <utility>
@@ -11,6 +10,7 @@
 #include "golden_runner/runner/json_string.h"
 #include "golden_runner/runner/test.h"
 #include "golden_runner/runner/text.h"
+#include "tool_file.h"
 
 namespace golden_vesk {
 
@@ -19,16 +19,12 @@ namespace fs = std::filesystem;
 fs::path golden_dir() { return project_root() / kGoldenDirInProject; }
 
 golden::GoldenFiles golden_files() {
-  return {golden_dir(), std::string(kGoldenDirInProject), "GOLDEN_VESK_BLESS"};
+  // The suite's failure texts are fixed in the byte-list form.
+  return {golden_dir(), std::string(kGoldenDirInProject), "GOLDEN_VESK_BLESS",
+          golden::FailureForm::byte_lists};
 }
 
-fs::path vesk_bin() {
-  fs::path path = project_root() / "target" / "debug" / "vesk";
-#ifdef _WIN32
-  path.replace_extension("exe");
-#endif
-  return path;
-}
+fs::path vesk_bin() { return project_root() / "target" / "debug" / tool_file_name(); }
 
 std::string slash_path(const fs::path& path) {
   std::string text = runner::utf8_lossy(platform::path_text(path));
@@ -83,14 +79,6 @@ platform::TempDir setup_home() {
                                             settings_text(slash_path(vesk_bin())));
   if (!written) runner::fail_with_error(written.error().debug());
   return home;
-}
-
-std::int32_t golden_exit_code(std::string_view case_name) {
-  return golden::read_exit_code(golden_files(), case_name);
-}
-
-std::string golden_stdout(std::string_view case_name) {
-  return golden::read_golden_bytes(golden_files(), std::string(case_name) + ".stdout");
 }
 
 }  // namespace golden_vesk

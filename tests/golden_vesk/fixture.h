@@ -2,9 +2,8 @@
 
 // What every golden case starts from: the project's fixed locations, an
 // isolated home directory with the tool's settings file, and the golden
-// expectations.
+// files (read by the golden library's checks).
 
-#include <cstdint>
 #include <filesystem>
 #include <string>
 #include <string_view>
@@ -24,7 +23,7 @@ inline constexpr std::string_view kGoldenDirInProject = "tests/golden/vesk";
 std::filesystem::path golden_dir();
 
 // The suite's golden files: golden_dir(), named by their place in the
-// project, blessed under GOLDEN_VESK_BLESS.
+// project, blessed under GOLDEN_VESK_BLESS, failing in the byte-list form.
 golden::GoldenFiles golden_files();
 
 // The tool's default build output: project_root/target/debug/vesk.
@@ -44,13 +43,5 @@ std::string settings_text(std::string_view tool);
 // standard error (the case's outcome stays as it was). Fails the calling
 // test when it cannot be made.
 platform::TempDir setup_home();
-
-// The expected exit code of `case_name`, read from <case_name>.exitcode.
-// Fails the calling test when the file is unreadable or holds no number.
-std::int32_t golden_exit_code(std::string_view case_name);
-
-// The expected standard output of `case_name`: the raw bytes of
-// <case_name>.stdout. Fails the calling test when the file is unreadable.
-std::string golden_stdout(std::string_view case_name);
 
 }  // namespace golden_vesk

@@ -20,6 +20,13 @@ namespace {
 // The shell of the delivery pipelines, found on PATH.
 constexpr const char* kShell = "bash";
 
+// Where a bash comes from where none is installed by default.
+constexpr const char* kBashHint =
+    "bash runs the pipelines: on Windows install Git for Windows and put the directory that "
+    "holds its bash.exe on PATH; under Wine put the directory of a Windows bash.exe (this "
+    "project builds a stand-in for the delivery cases, docs/windows.md \"Windows by hand\") on "
+    "WINEPATH";
+
 // HOME, USERPROFILE, QEV_HOME, VESK, LIVE, in that order.
 void add_isolated_environment(platform::Command& command, const fs::path& home,
                               const fs::path& tool) {
@@ -70,11 +77,15 @@ void run_tool_best_effort(const platform::Command& command) {
   golden::run_best_effort(command, run_time_limit());
 }
 
-platform::RunOutput run_tool(const platform::Command& command, std::string_view failure_message,
-                             std::source_location where) {
+golden::RunSettings run_settings(std::string failure_message, const platform::Command& command) {
   // The runner may end the run (fail-fast, an interrupt); the time limit is
   // the suite's own, opt-in.
-  return golden::run_tool(command, failure_message, run_time_limit(), where);
+  return {std::move(failure_message), run_time_limit(), command.program == kShell ? kBashHint : ""};
+}
+
+platform::RunOutput run_tool(const platform::Command& command, std::string_view failure_message,
+                             std::source_location where) {
+  return golden::run_tool(command, run_settings(std::string(failure_message), command), where);
 }
 
 }  // namespace golden_vesk

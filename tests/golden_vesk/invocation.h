@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "golden_runner/golden/run.h"
 #include "golden_runner/platform/process.h"
 
 namespace golden_vesk {
@@ -23,6 +24,11 @@ platform::Command vesk_cmd(const std::filesystem::path& home);
 // by the default executable (as one shell word), and the isolated
 // environment for `home`. Always the default executable, never VESK_BINARY.
 platform::Command delivery_cmd(const std::filesystem::path& home, std::string_view script_template);
+
+// How the cases run the tool: `failure_message` for a run that cannot be
+// made, the suite's time limit, and for the delivery pipelines where a bash
+// comes from when none is found.
+golden::RunSettings run_settings(std::string failure_message, const platform::Command& command);
 
 // The line that names the bash a delivery command runs, as its run finds
 // it on PATH ("the pipeline ran the bash at `...`"), for the failures of a

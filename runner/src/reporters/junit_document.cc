@@ -22,9 +22,27 @@ std::string_view trimmed(std::string_view text) {
   return text.substr(first, text.find_last_not_of(space) - first + 1);
 }
 
+// "tests/golden_vesk/cases.cc" as "tests.golden_vesk.cases".
+std::string source_class_name(std::string_view source_path) {
+  const std::size_t file = source_path.find_last_of("/\\");
+  const std::size_t extension = source_path.rfind('.');
+  if (extension != std::string_view::npos && (file == std::string_view::npos || extension > file)) {
+    source_path = source_path.substr(0, extension);
+  }
+  std::string name(source_path);
+  for (char& c : name) {
+    if (c == '/' || c == '\\') c = '.';
+  }
+  return name;
+}
+
 }  // namespace
 
-JunitDocument::CaseNames JunitDocument::case_names(const TestRecord& record) {
+JunitDocument::CaseNames JunitDocument::case_names(const TestRecord& record) const {
+  if (details_.source_class_names && !record.source_path.empty() && record.kind != TestKind::unit &&
+      record.kind != TestKind::documentation) {
+    return {source_class_name(record.source_path), record.name};
+  }
   const std::string_view name = record.name;
   switch (record.kind) {
     case TestKind::integration:
@@ -60,7 +78,8 @@ std::string JunitDocument::suite_start(std::size_t failed, std::size_t total,
   const std::string suite_name = xml_attribute(details_.suite_name);
   return "<testsuites><testsuite name=\"" + suite_name + "\" package=\"" + suite_name +
          "\" id=\"0\" errors=\"0\" failures=\"" + std::to_string(failed) + "\" tests=\"" +
-         std::to_string(total) + "\" skipped=\"" + std::to_string(ignored) + "\" >";
+         std::to_string(total) + "\" skipped=\"" + std::to_string(ignored) + "\"" +
+         (suite_time_ ? " time=\"" + seconds_text(*suite_time_) + "\"" : std::string()) + " >";
 }
 
 void JunitDocument::write_body(std::size_t failed, std::size_t total, std::size_t ignored,

@@ -23,11 +23,15 @@ namespace runner {
 inline constexpr std::string_view kXmlDeclaration = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>";
 
 // What the result file's document holds beyond the junit format's, for CI
-// dashboards: the suite named after the program, and a message on every
-// failure (the first line of the failure's message).
+// dashboards: the suite named after the program, a message on every
+// failure (the line that names the failed check, else the first line of the
+// failure's message), class names that say where each test comes from (its
+// source file, "tests.golden_vesk.cases" for tests/golden_vesk/cases.cc),
+// and the suite's time.
 struct JunitDetails {
   std::string suite_name = "test";  // the suite's name and package
   bool failure_messages = false;
+  bool source_class_names = false;
 };
 
 class JunitDocument {
@@ -48,6 +52,9 @@ class JunitDocument {
   // How many bytes write_body would write.
   std::uint64_t body_size(std::size_t failed, std::size_t total, std::size_t ignored) const;
 
+  // The testsuite element's time attribute; none until it is set.
+  void set_suite_time(Duration time) { suite_time_ = time; }
+
   // Counts of the results added so far: the counts that match the
   // elements the document holds at this moment.
   std::size_t results() const { return results_; }
@@ -63,7 +70,7 @@ class JunitDocument {
     std::string test_name;
   };
 
-  static CaseNames case_names(const TestRecord& record);
+  CaseNames case_names(const TestRecord& record) const;
   std::string suite_start(std::size_t failed, std::size_t total, std::size_t ignored) const;
   void append_case(const CaseNames& names, const TestOutcome& outcome, Duration duration,
                    std::string_view output);
@@ -72,6 +79,7 @@ class JunitDocument {
 
   bool show_output_;
   JunitDetails details_;
+  std::optional<Duration> suite_time_;
   ResultSpool cases_;  // the testcase elements so far
   std::size_t results_ = 0;
   std::size_t failures_ = 0;

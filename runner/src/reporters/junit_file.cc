@@ -17,7 +17,8 @@ class JunitFileReporter final : public JunitCollector {
   JunitFileReporter(const RunOptions& options, DocumentWriter& writer, std::string suite_name,
                     std::uint64_t rewrite_allowance)
       : JunitCollector(options.show_output, /*real_durations=*/true,
-                       JunitDetails{std::move(suite_name), /*failure_messages=*/true}),
+                       JunitDetails{std::move(suite_name), /*failure_messages=*/true,
+                                    /*source_class_names=*/true}),
         writer_(writer),
         allowance_(rewrite_allowance) {}
 
@@ -37,7 +38,10 @@ class JunitFileReporter final : public JunitCollector {
     if (written_ <= size + allowance_) write_so_far();
   }
 
-  void run_finish(const RunTally&) override {
+  void run_finish(const RunTally& tally) override {
+    // Rounds add up, as their cases do.
+    elapsed_ += tally.elapsed;
+    document_.set_suite_time(elapsed_);
     write(document_.failures(), document_.results(), document_.ignored(), true);
   }
 
@@ -63,6 +67,7 @@ class JunitFileReporter final : public JunitCollector {
   DocumentWriter& writer_;
   const std::uint64_t allowance_;
   std::uint64_t written_ = 0;  // bytes handed to the writer over the run
+  Duration elapsed_{};         // of the rounds finished so far
 };
 
 }  // namespace

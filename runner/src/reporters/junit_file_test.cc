@@ -64,6 +64,11 @@ TEST(JunitFileReporter, HoldsTheProgramsNameRealTimesAndAMessageOnEveryFailure) 
                       "type=\"assert\"/>"),
             std::string::npos)
       << last;
+  // Where each test comes from, and how long the run took.
+  EXPECT_NE(last.find("<testcase classname=\"tests.golden_vesk.cases\" name=\"golden_broken\""),
+            std::string::npos)
+      << last;
+  EXPECT_NE(last.find(" skipped=\"2\" time=\""), std::string::npos) << last;
   EXPECT_NE(last.find("name=\"golden_slow\" time=\"1.25\"><failure message=\"time limit "
                       "exceeded\" type=\"timeout\"/>"),
             std::string::npos)

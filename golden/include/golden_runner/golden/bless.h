@@ -34,4 +34,10 @@ bool blessing(const GoldenFiles& files);
 void bless_golden_file(const GoldenFiles& files, std::string_view file_name,
                        std::string_view content, std::source_location where);
 
+// Removes the golden file `file_name` (one a produced tree no longer holds)
+// and names it on standard error ("blessed <display path> (removed)").
+// Fails the calling test at `where` when it cannot be removed.
+void remove_golden_file(const GoldenFiles& files, std::string_view file_name,
+                        std::source_location where);
+
 }  // namespace golden

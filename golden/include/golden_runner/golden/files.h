@@ -20,6 +20,14 @@
 
 namespace golden {
 
+// How a failed comparison reads. `readable`: the golden file named first,
+// then the line difference labelled golden/produced, and byte values only
+// where a side is not text, bounded. `byte_lists`: the equality-failure
+// text with both sides' whole byte lists (left: produced, right: golden),
+// then the line difference: for a project whose failure texts are fixed in
+// that form.
+enum class FailureForm { readable, byte_lists };
+
 struct GoldenFiles {
   // Where the files are.
   std::filesystem::path dir;
@@ -28,6 +36,7 @@ struct GoldenFiles {
   std::string display_dir;
   // The environment setting whose value "1" turns bless mode on.
   std::string bless_setting;
+  FailureForm failure_form = FailureForm::readable;
 
   // dir/file_name.
   std::filesystem::path path(std::string_view file_name) const;
@@ -37,14 +46,16 @@ struct GoldenFiles {
 
 // The expected exit code of `case_name`, from <case_name>.exitcode. Fails
 // the calling test at `where` with "Failed to read <path>: <error>" when the
-// file cannot be read as UTF-8 text, and with the error-result failure
+// file cannot be read as UTF-8 text (in the readable form followed, for a
+// missing file, by the bless setting that would write it), and with the error-result failure
 // naming the reason (and showing the file's first bytes) when it holds no
 // number.
 std::int32_t read_exit_code(const GoldenFiles& files, std::string_view case_name,
                             std::source_location where = std::source_location::current());
 
 // The raw bytes of the golden file `file_name` ("list.stdout"). Fails the
-// calling test at `where` with "Failed to read <path>: <error>".
+// calling test at `where` with "Failed to read <path>: <error>" (and, in the
+// readable form, the bless hint for a missing file).
 std::string read_golden_bytes(const GoldenFiles& files, std::string_view file_name,
                               std::source_location where = std::source_location::current());
 

@@ -137,20 +137,31 @@ class Failure {
       : Failure(std::make_shared<std::string>(std::move(message)), where) {}
   // The message is shared with the test's captured output, which takes it
   // over once the failure is gone, so that a large one is never copied.
-  Failure(std::shared_ptr<std::string> message, std::source_location where)
-      : message_(std::move(message)), where_(where) {}
+  Failure(std::shared_ptr<std::string> message, std::source_location where,
+          std::string summary = {})
+      : message_(std::move(message)), where_(where), summary_(std::move(summary)) {}
   const std::string& message() const { return *message_; }
   const std::source_location& where() const { return where_; }
+  // One line that says which check failed, for the result file; empty when
+  // the message's first line says it.
+  const std::string& summary() const { return summary_; }
 
  private:
   std::shared_ptr<std::string> message_;
   std::source_location where_;
+  std::string summary_;
 };
 
 // Runs the failure hook for `message` at `where`, then throws Failure.
 // The lines of the thread's living FailureNotes follow the message.
 [[noreturn]] void fail(std::string message,
                        std::source_location where = std::source_location::current());
+
+// The same, with a line of its own for the result file's failure message
+// ("standard output differs from tests/golden/x.stdout"), for a message
+// whose first line does not name the check.
+[[noreturn]] void fail_with_summary(std::string summary, std::string message,
+                                    std::source_location where = std::source_location::current());
 
 // While it lives, every failure raised on the thread that made it carries
 // `line` on a line of its own below its message: what a test ran (the
@@ -164,7 +175,8 @@ class FailureNote {
   FailureNote& operator=(const FailureNote&) = delete;
 
  private:
-  friend void fail(std::string message, std::source_location where);
+  friend void fail_with_summary(std::string summary, std::string message,
+                                std::source_location where);
   std::string line_;
   FailureNote* outer_;
 };

@@ -2,6 +2,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace runner {
 
@@ -17,5 +18,9 @@ bool is_valid_utf8(std::string_view bytes);
 // cut to at most `limit` bytes (and then ending in "...") at a character's
 // start: what a one-line summary of a failure shows.
 std::string first_line(std::string_view message, std::size_t limit = 1024);
+
+// The lines of `bytes`, each with its line feed; the last one may have
+// none. An empty text has no lines.
+std::vector<std::string_view> lines_with_ends(std::string_view bytes);
 
 }  // namespace runner
