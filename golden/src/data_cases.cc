@@ -95,8 +95,14 @@ std::optional<platform::TempDir> working_directory(const GoldenFiles& files,
   if (!created) runner::fail_with_error(created.error().debug(), where);
   platform::TempDir dir = std::move(created).value();
   if (present(in)) {
+    // Entry by entry: copying a directory onto one that exists fails with
+    // some C++ libraries (MinGW's) instead of merging into it.
     std::error_code failed;
-    fs::copy(in, dir.path(), fs::copy_options::recursive, failed);
+    for (fs::directory_iterator entry(in, failed), end; !failed && entry != end;
+         entry.increment(failed)) {
+      fs::copy(entry->path(), dir.path() / entry->path().filename(), fs::copy_options::recursive,
+               failed);
+    }
     if (failed) {
       runner::fail(fmt::format("Failed to copy {}/ into the working directory: {}",
                                files.display(name + ".in"), platform::error_from(failed).text()),

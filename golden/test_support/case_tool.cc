@@ -9,9 +9,18 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#ifdef _WIN32
+#include <fcntl.h>
+#include <io.h>
+#endif
 
 int main(int argc, char** argv) {
   namespace fs = std::filesystem;
+#ifdef _WIN32
+  // Line feeds as written: the tests compare the streams byte for byte.
+  _setmode(_fileno(stdout), _O_BINARY);
+  _setmode(_fileno(stderr), _O_BINARY);
+#endif
   for (int i = 1; i < argc; ++i) {
     const std::string step = argv[i];
     const auto operand = [&]() -> std::string {

@@ -103,7 +103,9 @@ RUNNER_TEST(golden_setup, runner::integration) {
 
   // Any kind of entry will do, and a symbolic link counts by its target.
   std::error_code ignored;
-  runner::check(fs::exists(home.path() / ".qev/veskery/testid/ready", ignored),
+  // Separators of the system: a verbatim (\\?\) home takes no forward slash.
+  const fs::path ready = fs::path(".qev/veskery/testid/ready").make_preferred();
+  runner::check(fs::exists(home.path() / ready, ignored),
                 "assertion failed: home.path().join(\".qev/veskery/testid/ready\").exists()");
 }
 
