@@ -1,10 +1,12 @@
 #include "golden_runner/platform/file.h"
 
 #include <atomic>
+#include <chrono>
 #include <mutex>
 #include <optional>
 #include <string>
 #include <system_error>
+#include <thread>
 #include <vector>
 
 #include "golden_runner/platform/write_target.h"
@@ -49,7 +51,7 @@ bool is_temporary_name(const std::string& name) {
 // does not wait for their writers (an interrupt) removes; after that no new
 // one is made.
 struct InProgress {
-  std::timed_mutex mutex;
+  std::mutex mutex;
   std::vector<fs::path> paths;
   std::atomic<bool> ended = false;
 };
@@ -166,7 +168,14 @@ Result<void> replace_file_atomically(const fs::path& requested, const ContentPie
 void end_replacements() {
   InProgress& state = in_progress();
   // A writer stuck in its write (a stalled disk) is not waited for long.
-  const bool locked = state.mutex.try_lock_for(std::chrono::seconds(1));
+  // Polled with try_lock rather than a timed lock, whose clock-based wait
+  // thread checkers cannot follow.
+  bool locked = state.mutex.try_lock();
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(1);
+  while (!locked && std::chrono::steady_clock::now() < deadline) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    locked = state.mutex.try_lock();
+  }
   state.ended = true;
   // Without the lock the writer that holds it may still change the list.
   if (!locked) return;
