@@ -10,10 +10,11 @@ packages=(
   nlohmann-json3-dev libxml2-dev libxml2-utils libdtl-dev python3 python3-junitparser
 )
 # Extra packages for a purpose, named by the caller: fuzz, bench, windows,
-# npm (scripts/install-bazel.sh, where no npm is installed yet), format.
+# npm (scripts/install-bazel.sh, where no npm is installed yet), format,
+# clang (the clang build of scripts/sanitizers.sh).
 for extra in "$@"; do
   case "$extra" in
-    fuzz) packages+=(clang-16 libclang-rt-16-dev) ;;
+    fuzz | clang) packages+=(clang-16 libclang-rt-16-dev) ;;
     bench) packages+=(hyperfine time libbenchmark-dev strace) ;;
     # The cross build for 64-bit Windows and Wine to run its tests; the
     # header-only libraries and GoogleTest's sources come from Debian too.

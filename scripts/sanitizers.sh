@@ -2,12 +2,13 @@
 # Builds the asan (AddressSanitizer with UndefinedBehaviorSanitizer) and
 # tsan (ThreadSanitizer) presets and runs their tests: the project's own
 # tests and the golden suite, which ctest runs against the bundled tool
-# (these presets do not place it at target/debug/vesk). Arguments name the
-# presets to run (default: asan tsan).
+# (these presets do not place it at target/debug/vesk). tsan is built with
+# clang 16, so that CI builds the project, and the consumer example, with
+# both compilers. Arguments name the presets to run (default: asan tsan).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-bash scripts/install-deps.sh
+bash scripts/install-deps.sh clang
 presets=(asan tsan)
 [ $# -eq 0 ] || presets=("$@")
 

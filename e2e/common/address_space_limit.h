@@ -8,6 +8,8 @@
 #include <optional>
 #include <string>
 
+#include "sanitizer_build.h"
+
 namespace e2e {
 
 // Address-space limits tried, in KiB: a Release build passes under the
@@ -17,7 +19,7 @@ inline constexpr int kAddressSpaceLimits[] = {30000, 40000, 60000, 90000};
 // Whether an address-space limit binds here: not under a sanitizer, whose
 // runtime reserves far more address space than any of these.
 inline constexpr bool kAddressSpaceLimitsHold =
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+#if defined(E2E_ADDRESS_SANITIZER) || defined(E2E_THREAD_SANITIZER)
     false;
 #else
     true;

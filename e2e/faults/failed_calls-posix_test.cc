@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include "sanitizer_build.h"
 #include "suite_driver.h"
 
 namespace faults {
@@ -64,7 +65,7 @@ class FailedCallsTest : public ::testing::TestWithParam<const char*> {
 };
 
 TEST_P(FailedCallsTest, EachCallFailingOnceEndsInAResultAndLeavesNoHome) {
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+#if defined(E2E_ADDRESS_SANITIZER) || defined(E2E_THREAD_SANITIZER)
   GTEST_SKIP()
       << "a sanitizer's runtime must be the first library loaded, before any preloaded one";
 #endif

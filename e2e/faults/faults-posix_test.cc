@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "address_space_limit.h"
+#include "sanitizer_build.h"
 #include "suite_driver.h"
 #include "test_support/scoped_mount-posix.h"
 
@@ -119,7 +120,7 @@ TEST_F(FaultsTest, AHundredMegabytesOnEachStreamCompleteWithBoundedMemory) {
   std::size_t descriptors = 0, peak_kb = 0, zombies = 0;
   ASSERT_TRUE(line >> descriptors >> peak_kb >> zombies) << read_file(observed);
   EXPECT_GE(peak_kb, 200u * 1024) << "the outputs were not held";
-#ifndef __SANITIZE_THREAD__
+#ifndef E2E_THREAD_SANITIZER
   // ThreadSanitizer's shadow memory counts in the figure several times over.
   EXPECT_LT(peak_kb, 600u * 1024);
 #endif

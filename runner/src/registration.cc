@@ -45,14 +45,14 @@ Attribute should_fail(std::optional<std::string> expected_text) {
 
 namespace {
 
-TestRecord positioned_record(std::string_view name, std::uint32_t macro_name_length,
-                             std::source_location where) {
+TestRecord positioned_record(std::string_view name, NameOffset offset, std::source_location where) {
   TestRecord record;
   record.name = std::string(name);
   record.source_path = where.file_name();
   record.start_line = where.line();
-  // The location is that of the macro; the name follows its parenthesis.
-  record.start_col = where.column() + macro_name_length;
+  const std::uint32_t column = where.column() + offset.after_location;
+  // A macro over several lines, placed by its end, cannot be traced back.
+  record.start_col = column > offset.before_location ? column - offset.before_location : 1;
   record.end_line = record.start_line;
   record.end_col = record.start_col + static_cast<std::uint32_t>(name.size());
   return record;
@@ -67,10 +67,10 @@ void add_registered(TestRecord record, std::initializer_list<Attribute> attribut
 
 }  // namespace
 
-Registration::Registration(std::string_view name, void (*body)(), std::uint32_t macro_name_length,
+Registration::Registration(std::string_view name, void (*body)(), NameOffset name_offset,
                            std::initializer_list<Attribute> attributes,
                            std::source_location where) {
-  TestRecord record = positioned_record(name, macro_name_length, where);
+  TestRecord record = positioned_record(name, name_offset, where);
   record.entry = [body]() -> std::optional<std::string> {
     body();
     return std::nullopt;
@@ -78,11 +78,10 @@ Registration::Registration(std::string_view name, void (*body)(), std::uint32_t 
   add_registered(std::move(record), attributes);
 }
 
-Registration::Registration(std::string_view name, void (*body)(Bencher&),
-                           std::uint32_t macro_name_length,
+Registration::Registration(std::string_view name, void (*body)(Bencher&), NameOffset name_offset,
                            std::initializer_list<Attribute> attributes,
                            std::source_location where) {
-  TestRecord record = positioned_record(name, macro_name_length, where);
+  TestRecord record = positioned_record(name, name_offset, where);
   record.bench_entry = body;
   record.entry = [body]() -> std::optional<std::string> {
     Bencher once(Bencher::Mode::once);
@@ -92,9 +91,18 @@ Registration::Registration(std::string_view name, void (*body)(Bencher&),
   add_registered(std::move(record), attributes);
 }
 
+Registration::Registration(std::string_view name, void (*body)(), std::uint32_t macro_name_length,
+                           std::initializer_list<Attribute> attributes, std::source_location where)
+    : Registration(name, body, NameOffset{macro_name_length, 0}, attributes, where) {}
+
+Registration::Registration(std::string_view name, void (*body)(Bencher&),
+                           std::uint32_t macro_name_length,
+                           std::initializer_list<Attribute> attributes, std::source_location where)
+    : Registration(name, body, NameOffset{macro_name_length, 0}, attributes, where) {}
+
 TestRecord make_test(std::string name, std::function<void()> body, TestKind kind,
                      std::source_location where) {
-  TestRecord record = positioned_record(name, 0, where);
+  TestRecord record = positioned_record(name, NameOffset{}, where);
   record.kind = kind;
   record.entry = [body = std::move(body)]() -> std::optional<std::string> {
     body();

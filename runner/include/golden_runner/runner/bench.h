@@ -38,10 +38,13 @@ class Bencher {
   std::optional<BenchFigures> figures_;
 };
 
-#define RUNNER_BENCH(name, ...)                                   \
-  static void name(::runner::Bencher&);                           \
-  static const ::runner::Registration runner_registration_##name{ \
-      #name, &name, sizeof("RUNNER_BENCH(") - 1, {__VA_ARGS__}};  \
+#define RUNNER_BENCH(name, ...)                                                                \
+  static void name(::runner::Bencher&);                                                        \
+  static const ::runner::Registration runner_registration_##name{                              \
+      #name,                                                                                   \
+      &name,                                                                                   \
+      RUNNER_DETAIL_NAME_OFFSET(sizeof("RUNNER_BENCH("), sizeof(#name), sizeof(#__VA_ARGS__)), \
+      {__VA_ARGS__}};                                                                          \
   static void name([[maybe_unused]] ::runner::Bencher& bencher)
 
 }  // namespace runner

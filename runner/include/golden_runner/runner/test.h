@@ -81,14 +81,43 @@ inline const Attribute documentation{&detail::mark_documentation};
 Attribute ignored(std::optional<std::string> message = std::nullopt);
 Attribute should_fail(std::optional<std::string> expected_text = std::nullopt);
 
+// Where a test's name stands relative to the location its registration
+// macro records: GCC gives the macro's first column, clang its closing
+// parenthesis (on the macro's last line).
+struct NameOffset {
+  std::uint32_t after_location = 0;   // columns from the location on to the name
+  std::uint32_t before_location = 0;  // columns from the name on to the location
+};
+
+#if defined(__clang__)
+// Back from the closing parenthesis over the name and ", " with the other
+// arguments (their text as the preprocessor gives it: exact when each
+// comma is followed by one space, as formatted code has it).
+#define RUNNER_DETAIL_NAME_OFFSET(prefix_size, name_size, arguments_size)            \
+  ::runner::NameOffset {                                                             \
+    0, static_cast<std::uint32_t>((name_size)-1 +                                    \
+                                  ((arguments_size) > 1 ? (arguments_size) + 1 : 0)) \
+  }
+#else
+#define RUNNER_DETAIL_NAME_OFFSET(prefix_size, name_size, arguments_size) \
+  ::runner::NameOffset { static_cast<std::uint32_t>((prefix_size)-1), 0 }
+#endif
+
 // One registered test. Constructed at static-initialisation time by the
 // macro; records the test in the process-wide list.
 class Registration {
  public:
-  Registration(std::string_view name, void (*body)(), std::uint32_t macro_name_length,
+  Registration(std::string_view name, void (*body)(), NameOffset name_offset,
                std::initializer_list<Attribute> attributes = {},
                std::source_location where = std::source_location::current());
   // A benchmark (RUNNER_BENCH, runner/bench.h).
+  Registration(std::string_view name, void (*body)(Bencher&), NameOffset name_offset,
+               std::initializer_list<Attribute> attributes = {},
+               std::source_location where = std::source_location::current());
+  // The forms of 1.0: the name `macro_name_length` columns after the location.
+  Registration(std::string_view name, void (*body)(), std::uint32_t macro_name_length,
+               std::initializer_list<Attribute> attributes = {},
+               std::source_location where = std::source_location::current());
   Registration(std::string_view name, void (*body)(Bencher&), std::uint32_t macro_name_length,
                std::initializer_list<Attribute> attributes = {},
                std::source_location where = std::source_location::current());
@@ -120,10 +149,13 @@ TestRecord make_test(std::string name, std::function<void()> body,
 // Adds the test to those registered_tests() gives.
 void register_test(TestRecord record);
 
-#define RUNNER_TEST(name, ...)                                    \
-  static void name();                                             \
-  static const ::runner::Registration runner_registration_##name{ \
-      #name, &name, sizeof("RUNNER_TEST(") - 1, {__VA_ARGS__}};   \
+#define RUNNER_TEST(name, ...)                                                                \
+  static void name();                                                                         \
+  static const ::runner::Registration runner_registration_##name{                             \
+      #name,                                                                                  \
+      &name,                                                                                  \
+      RUNNER_DETAIL_NAME_OFFSET(sizeof("RUNNER_TEST("), sizeof(#name), sizeof(#__VA_ARGS__)), \
+      {__VA_ARGS__}};                                                                         \
   static void name()
 
 // ---- Failures ---------------------------------------------------------------
