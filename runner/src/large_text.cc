@@ -61,9 +61,9 @@ class ScratchByteList final : public TextSource {
  private:
   // A list that cannot be read back whole says so where it stops.
   void give_up(const PieceSink& sink, std::uint64_t done) const {
-    const platform::Error error = std::ferror(file_.get())
-                                      ? platform::c_stream_error()
-                                      : platform::Error::of_kind(platform::ErrorKind::UnexpectedEof);
+    const platform::Error error =
+        std::ferror(file_.get()) ? platform::c_stream_error()
+                                 : platform::Error::of_kind(platform::ErrorKind::UnexpectedEof);
     std::clearerr(file_.get());
     sink("<" + std::to_string(count_ - done) +
          " more bytes that could not be read back from the scratch file (in the temporary "
