@@ -19,14 +19,13 @@ constexpr std::size_t kListedAtATime = std::size_t{64} << 10;
 
 std::uint64_t listed_length(std::uint8_t value) { return value >= 100 ? 3 : value >= 10 ? 2 : 1; }
 
+// A part of the list: the values of `bytes` as check_eq lists them, after
+// a separator unless they come first.
 void append_listed(std::string& out, std::span<const std::uint8_t> bytes, bool first) {
-  for (const std::uint8_t value : bytes) {
-    if (!first) out += ", ";
-    first = false;
-    if (value >= 100) out += static_cast<char>('0' + value / 100);
-    if (value >= 10) out += static_cast<char>('0' + value / 10 % 10);
-    out += static_cast<char>('0' + value % 10);
-  }
+  if (bytes.empty()) return;
+  const std::string listed = debug_value(bytes);
+  if (!first) out += ", ";
+  out.append(listed, 1, listed.size() - 2);
 }
 
 // "[1, 2, 3]" of bytes held in an unnamed scratch file.
@@ -76,15 +75,6 @@ class ScratchByteList final : public TextSource {
   std::uint64_t size_;
   mutable std::mutex mutex_;
 };
-
-std::string head_of(std::optional<std::string_view> message) {
-  std::string text = "assertion `left == right` failed";
-  if (message) {
-    text += ": ";
-    text += *message;
-  }
-  return text;
-}
 
 }  // namespace
 
@@ -176,17 +166,15 @@ std::string_view LargeText::held_start() const {
   return {};
 }
 
-bool operator==(const LargeText& text, std::string_view bytes) {
-  if (text.size() != bytes.size()) return false;
+bool LargeText::equals(std::string_view bytes) const {
+  if (size() != bytes.size()) return false;
   bool same = true;
-  text.write([&](std::string_view piece) {
+  write([&](std::string_view piece) {
     same = same && bytes.substr(0, piece.size()).compare(piece) == 0;
     bytes.remove_prefix(std::min(piece.size(), bytes.size()));
   });
   return same;
 }
-
-std::ostream& operator<<(std::ostream& out, const LargeText& text) { return out << text.str(); }
 
 platform::Result<std::shared_ptr<const TextSource>> byte_list_from_scratch_file(
     std::span<const std::uint8_t> bytes) {
@@ -212,9 +200,14 @@ platform::Result<LargeText> large_bytes_equality_failure_text(
     std::optional<std::string_view> message) {
   auto listed = byte_list_from_scratch_file(left);
   if (!listed) return listed.error();
-  LargeText text(head_of(message) + "\n  left: ");
+  // The held text with an empty left side, the list put in its place.
+  const std::string right_list = debug_value(right);
+  const std::string held = equality_failure_text("", right_list, message);
+  const std::size_t left_at =
+      held.size() - right_list.size() - std::string_view("\n right: ").size();
+  LargeText text(std::string_view(held).substr(0, left_at));
   text.append(std::move(listed).value());
-  text.append("\n right: " + debug_value(right));
+  text.append(std::string_view(held).substr(left_at));
   return text;
 }
 

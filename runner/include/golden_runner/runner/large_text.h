@@ -65,13 +65,21 @@ class LargeText {
   // The held bytes before the first piece that is made when written.
   std::string_view held_start() const;
 
+  // Friends found only beside a LargeText: a comparison of two plain texts
+  // must never make one.
+  friend bool operator==(const LargeText& text, std::string_view bytes) {
+    return text.equals(bytes);
+  }
+  friend std::ostream& operator<<(std::ostream& out, const LargeText& text) {
+    return out << text.str();
+  }
+
  private:
+  bool equals(std::string_view bytes) const;
+
   using Piece = std::variant<std::string, std::shared_ptr<const TextSource>>;
   std::vector<Piece> pieces_;
 };
-
-bool operator==(const LargeText& text, std::string_view bytes);
-std::ostream& operator<<(std::ostream& out, const LargeText& text);
 
 // Bytes kept in an unnamed scratch file, shown as check_eq shows bytes
 // ("[104, 105]"), the list made piece by piece when it is written. Fails
