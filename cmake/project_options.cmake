@@ -87,28 +87,32 @@ function(golden_runner_library target)
   golden_vesk_warnings(${target})
 endfunction()
 
-# One GoogleTest executable per *_test.cc file, linked with the given
-# libraries; tests are discovered when ctest runs, not at build time. The
-# variables <name>_EMULATED_FILTER and <name>_EMULATED_APART are handed on
-# as golden_vesk_gtests' options of those names.
-function(golden_vesk_unit_tests)
-  cmake_parse_arguments(ARG "" "" "SOURCES;LIBRARIES" ${ARGN})
-  foreach(source IN LISTS ARG_SOURCES)
-    get_filename_component(name ${source} NAME_WE)
-    add_executable(${name} ${source})
-    golden_vesk_warnings(${name})
-    target_link_libraries(${name} PRIVATE ${ARG_LIBRARIES} GTest::gmock golden_vesk_gtest_main)
-    golden_vesk_gtests(${name} EMULATED_FILTER "${${name}_EMULATED_FILTER}"
-      EMULATED_APART ${${name}_EMULATED_APART}
-      PROPERTIES ENVIRONMENT "TEST_RUNNER_SOURCE_DIR=${PROJECT_SOURCE_DIR}")
-  endforeach()
+# golden_vesk_unit_tests(<target> SOURCES <*_test.cc>... LIBRARIES <library>...
+#                        [EMULATED_FILTER <gtest filter>] [EMULATED_APART <test name>...])
+# One GoogleTest executable for an area's test files (a library's, the
+# tool's), linked with the given libraries: a build from scratch links one
+# program per area rather than one per file. Each test still runs in a
+# process of its own (golden_vesk_gtests); tests are discovered when ctest
+# runs, not at build time. The files share one program, so each keeps its
+# helpers in an unnamed namespace and its own suite names.
+function(golden_vesk_unit_tests target)
+  cmake_parse_arguments(ARG "" "EMULATED_FILTER" "SOURCES;LIBRARIES;EMULATED_APART" ${ARGN})
+  add_executable(${target} ${ARG_SOURCES})
+  golden_vesk_warnings(${target})
+  target_link_libraries(${target} PRIVATE ${ARG_LIBRARIES} GTest::gmock golden_vesk_gtest_main)
+  golden_vesk_gtests(${target} EMULATED_FILTER "${ARG_EMULATED_FILTER}"
+    EMULATED_APART ${ARG_EMULATED_APART}
+    PROPERTIES ENVIRONMENT "TEST_RUNNER_SOURCE_DIR=${PROJECT_SOURCE_DIR}")
 endfunction()
 
 # golden_vesk_gtests(<target> [EMULATED_FILTER <gtest filter>]
-#                    [EMULATED_APART <test name>...]
+#                    [EMULATED_APART <test name>...] [TEST_FILTER <gtest filter>]
 #                    [PROPERTIES <name> <value>...])
 # Makes ctest run the GoogleTest executable's tests. Natively each test is a
-# ctest test of its own. Under an emulator (Wine) starting a process costs
+# ctest test of its own, run in a process of its own; TEST_FILTER limits the
+# tests that one call registers, so that an executable whose tests need
+# different properties (labels, time limits) is registered once per group.
+# Under an emulator (Wine) starting a process costs
 # far more, so the whole executable is one ctest test there, limited to
 # EMULATED_FILTER when given (the tests that apply on that system); the
 # tests named by EMULATED_APART (those that may skip themselves there) are
@@ -116,8 +120,12 @@ endfunction()
 # executable, that skips ends with status 77 (golden_vesk_gtest_main),
 # which ctest reports as skipped.
 function(golden_vesk_gtests target)
-  cmake_parse_arguments(ARG "" "EMULATED_FILTER" "EMULATED_APART;PROPERTIES" ${ARGN})
+  cmake_parse_arguments(ARG "" "EMULATED_FILTER;TEST_FILTER" "EMULATED_APART;PROPERTIES" ${ARGN})
   if(CMAKE_CROSSCOMPILING_EMULATOR)
+    if(ARG_TEST_FILTER)
+      message(FATAL_ERROR "golden_vesk_gtests(${target}): TEST_FILTER is for native builds; "
+                          "under an emulator the executable is one ctest test")
+    endif()
     set(filter "${ARG_EMULATED_FILTER}")
     foreach(apart IN LISTS ARG_EMULATED_APART)
       add_test(NAME ${target}.${apart} COMMAND ${target} --gtest_filter=${apart})
@@ -136,7 +144,11 @@ function(golden_vesk_gtests target)
     endif()
     set_tests_properties(${target} PROPERTIES SKIP_RETURN_CODE 77 ${ARG_PROPERTIES})
   else()
-    gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST
+    set(filter)
+    if(ARG_TEST_FILTER)
+      set(filter TEST_FILTER "${ARG_TEST_FILTER}")
+    endif()
+    gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST ${filter}
       PROPERTIES SKIP_RETURN_CODE 77 ${ARG_PROPERTIES})
   endif()
 endfunction()

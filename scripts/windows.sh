@@ -39,4 +39,11 @@ case $server_status in
 esac
 "$wine_dir/wine64" cmd /c exit </dev/null >/dev/null 2>&1
 
-ctest --preset windows "$@"
+# Under load, Wine now and then fails to start a process at all (CreateProcess
+# gives "Internal error", 1359) in a test that passes otherwise. The failed
+# tests run once more, saying so; the second run decides.
+if ! ctest --preset windows "$@"; then
+  echo "windows.sh: running the failed tests once more (Wine fails a process" \
+    "start now and then under load); this run decides" >&2
+  ctest --preset windows --rerun-failed --output-on-failure "$@"
+fi
