@@ -321,6 +321,34 @@ xml_formats=(pretty terse json junit)
 for format in "${xml_formats[@]}"; do failing_case "failure_report_xml_$format" yes "$format"; done
 for format in json junit; do failing_case "failure_report_$format" no "$format"; done
 
+# A standard-output mismatch of 100 MiB and (in the full run) 1 GiB, in
+# pretty, json and junit and with the result file: peak memory and time of
+# one run each. The report's byte list is made from a scratch file as it is
+# written; what still grows with the output is the tool's output, held by
+# the run while the case compares it.
+declare -A mismatch_seconds
+mismatch_sizes=(100)
+if [ "$quick" -eq 0 ]; then mismatch_sizes+=(1024); fi
+# large_mismatch MEGABYTES KIND(pretty|json|junit|xml)
+large_mismatch() {
+  local megabytes=$1 kind=$2 key="mismatch_${1}mb_$2" command=("${experimental[@]}")
+  command+=(VESK_BINARY="$bin/bench_fake_tool" VESK_FAKE_MEGABYTES="$megabytes")
+  if [ "$kind" = xml ]; then command+=(XML_OUTPUT_FILE="$work/mismatch.xml"); fi
+  command+=("$bin/bench_golden_vesk" --exact golden_list_empty --test-threads 1)
+  if [ "$kind" != xml ]; then command+=(-Z unstable-options --format "$kind"); fi
+  local status=0
+  /usr/bin/time -f '%M %e' -o "$work/peak" "${command[@]}" >/dev/null 2>&1 </dev/null || status=$?
+  rm -f "$work/mismatch.xml"
+  if [ "$status" -ne 101 ]; then
+    echo "bench: the ${megabytes} MB mismatch ($kind) ended with status $status" >&2
+    exit 1
+  fi
+  read -r "peak[$key]" "mismatch_seconds[$key]" < <(tail -n 1 "$work/peak")
+}
+for megabytes in "${mismatch_sizes[@]}"; do
+  for kind in pretty json junit xml; do large_mismatch "$megabytes" "$kind"; done
+done
+
 # ---- Tool start-up ------------------------------------------------------------
 # `vesk list` in an empty home beside a trivial program, for each way of
 # linking; the budget takes the way the tool is built. The settings reach
@@ -399,6 +427,13 @@ for key in "${!report_size_kb[@]}"; do
   printf '  %-34s %8s  (report %s MB)\n' "$key" "$(calc "${peak[$key]} / 1024")" \
     "$(calc "${report_size_kb[$key]} / 1024")"
 done
+for megabytes in "${mismatch_sizes[@]}"; do
+  for kind in pretty json junit xml; do
+    key="mismatch_${megabytes}mb_$kind"
+    printf '  %-34s %8s  (%s s)\n' "$key" "$(calc "${peak[$key]} / 1024")" \
+      "${mismatch_seconds[$key]}"
+  done
+done
 printf '  %-34s %8s  (without the chunks %s)\n' "four floods of 100 MB" \
   "$(calc "${peak[flood]} / 1024")" "$(calc "${peak[flood_without_mapped_chunks]} / 1024")"
 if [ "$tracing" -eq 1 ]; then
@@ -469,6 +504,17 @@ fi
 # Each piece of the machinery, with it over without: a time ratio above
 # 1.05 (what this machine tells apart from the same program against itself)
 # means the piece costs more than it buys; memory must be below 1.
+# A standard-output mismatch: the goal is a peak under 100 MB at any size;
+# the report's text is never held, so the peak is the held output and
+# 30 MB at most.
+for megabytes in "${mismatch_sizes[@]}"; do
+  for kind in pretty json junit xml; do
+    key="mismatch_${megabytes}mb_$kind"
+    budget "peak_kb_${key}_over_output" "$(calc "${peak[$key]} - $megabytes * 1024")" \
+      "$(calc "30 * 1024")"
+    budget "peak_kb_$key" "${peak[$key]}" "$(calc "100 * 1024")"
+  done
+done
 budget stack_pool_vs_without_t2 "${ratio[stack_pool]}" 1.05 "${spread[stack_pool]}"
 budget quiet_test_threads_vs_without_t2 "${ratio[quiet_test_threads]}" 1.05 "${spread[quiet_test_threads]}"
 budget broken_pipe_block_vs_without_pipe_t1 "${ratio[broken_pipe_block]}" 1.05 "${spread[broken_pipe_block]}"

@@ -2,7 +2,7 @@
 // system function fail, to show what the suite does when the system says no.
 //
 //   FAILING_CALL        the function: write, read, open, pipe2, spawn,
-//                       pthread_create, mkdir, rename, fsync or mmap
+//                       pthread_create, mkdir, rename, fsync, mmap or fwrite
 //   FAILING_CALL_AT     which call of it fails, counting from 1; 0 fails none
 //   FAILING_CALL_COUNT  a file that receives, at a normal exit, how many
 //                       calls there were
@@ -10,7 +10,9 @@
 // open stands for open and openat; spawn for posix_spawn and posix_spawnp;
 // mkdir and rename for their *at forms too; mmap is the suite's own calls
 // (the C library's allocator maps memory without it): the blocks that keep
-// a tool's output, thread stacks. The failure
+// a tool's output, thread stacks; fwrite is a write through a C stream (the
+// scratch files of the result document and of a large failure text), whose
+// own writes the C library makes without the preloaded write. The failure
 // is the error a loaded system gives (see kFailures). At load the library
 // takes these settings and LD_PRELOAD out of the environment, so the
 // children the suite starts run without it: only the suite's own calls
@@ -39,10 +41,10 @@ struct Failure {
 };
 
 constexpr Failure kFailures[] = {
-    {"write", EIO},    {"read", EIO},     {"open", EMFILE},
-    {"pipe2", EMFILE}, {"spawn", EAGAIN}, {"pthread_create", EAGAIN},
-    {"mkdir", ENOSPC}, {"rename", EIO},   {"fsync", EIO},
-    {"mmap", ENOMEM},
+    {"write", EIO},    {"read", EIO},      {"open", EMFILE},
+    {"pipe2", EMFILE}, {"spawn", EAGAIN},  {"pthread_create", EAGAIN},
+    {"mkdir", ENOSPC}, {"rename", EIO},    {"fsync", EIO},
+    {"mmap", ENOMEM},  {"fwrite", ENOSPC},
 };
 
 const Failure* chosen = nullptr;
@@ -188,6 +190,17 @@ int posix_spawnp(pid_t* pid, const char* file, const posix_spawn_file_actions_t*
   static const auto real = next<decltype(&::posix_spawnp)>("posix_spawnp");
   if (fails("spawn")) return chosen->error;
   return real(pid, file, actions, attributes, argv, envp);
+}
+
+// A stream that takes nothing, as on a full disk: the C library would set
+// the stream's error indicator too, which nothing here reads.
+size_t fwrite(const void* bytes, size_t size, size_t count, FILE* stream) {
+  static const auto real = next<decltype(&::fwrite)>("fwrite");
+  if (fails("fwrite")) {
+    errno = chosen->error;
+    return 0;
+  }
+  return real(bytes, size, count, stream);
 }
 
 void* mmap(void* address, size_t length, int protection, int flags, int fd, off_t offset) {

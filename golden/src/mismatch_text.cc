@@ -10,6 +10,10 @@
 namespace golden {
 namespace {
 
+// From this size on (where the line difference no longer shows lines), a
+// produced stream's byte list is made from a scratch file as it is written.
+constexpr std::size_t kListedFromScratchFile = runner::kDifferenceSizeLimit;
+
 std::span<const std::uint8_t> bytes_of(std::string_view text) {
   return {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()};
 }
@@ -40,16 +44,25 @@ std::string stream_summary(const GoldenFiles& files, std::string_view stream_nam
   return fmt::format("{} differs from {}", stream_name, files.display(file_name));
 }
 
-std::string stream_mismatch_text(const GoldenFiles& files, std::string_view stream_name,
-                                 std::string_view file_name, std::string_view golden,
-                                 std::string_view produced, std::string_view shown) {
+runner::LargeText stream_mismatch_text(const GoldenFiles& files, std::string_view stream_name,
+                                       std::string_view file_name, std::string_view golden,
+                                       std::string_view produced, std::string_view shown) {
   const std::string label = files.display(file_name);
   if (files.failure_form == FailureForm::byte_lists) {
+    const std::string difference =
+        runner::line_difference(golden, shown,
+                                {label, fmt::format("{} of the run", stream_name), "golden file",
+                                 "produced output", "golden", "produced"});
+    if (produced.size() > kListedFromScratchFile) {
+      auto large = runner::large_bytes_equality_failure_text(bytes_of(produced), bytes_of(golden),
+                                                             std::nullopt);
+      // Without a scratch file that takes the bytes, the list is held: a
+      // larger process, but the same text.
+      if (large) return std::move(large.value().append("\n").append(difference));
+    }
     std::string text = runner::bytes_equality_failure_text(bytes_of(produced), bytes_of(golden));
     text += '\n';
-    text += runner::line_difference(golden, shown,
-                                    {label, fmt::format("{} of the run", stream_name),
-                                     "golden file", "produced output", "golden", "produced"});
+    text += difference;
     return text;
   }
   std::string text = stream_summary(files, stream_name, file_name);

@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "golden_runner/golden/files.h"
+#include "golden_runner/runner/large_text.h"
 
 namespace golden {
 
@@ -27,8 +28,11 @@ std::string stream_summary(const GoldenFiles& files, std::string_view stream_nam
 // A produced stream that differs from its golden file. `shown` is what the
 // line difference shows as produced (the produced text with the golden
 // wildcard lines it matches put back, so that only real differences show).
-std::string stream_mismatch_text(const GoldenFiles& files, std::string_view stream_name,
-                                 std::string_view file_name, std::string_view golden,
-                                 std::string_view produced, std::string_view shown);
+// A large produced stream's byte list is made from a scratch file when the
+// text is written, never held (held after all when no scratch file takes
+// the bytes).
+runner::LargeText stream_mismatch_text(const GoldenFiles& files, std::string_view stream_name,
+                                       std::string_view file_name, std::string_view golden,
+                                       std::string_view produced, std::string_view shown);
 
 }  // namespace golden

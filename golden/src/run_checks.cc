@@ -88,9 +88,11 @@ void check_stream(const GoldenFiles& files, const platform::RunOutput& output, s
   }
   // With wildcards, the golden lines that match are put back into what is
   // shown, so that the difference holds only the lines that differ.
-  const std::string shown =
-      comparison.wildcards ? bless_keeping_wildcards(expected, produced) : std::string(produced);
-  runner::fail_with_summary(
+  // Without them, what is shown is what was produced, not a copy of it.
+  const std::string with_wildcards =
+      comparison.wildcards ? bless_keeping_wildcards(expected, produced) : std::string();
+  const std::string_view shown = comparison.wildcards ? std::string_view(with_wildcards) : produced;
+  runner::fail_with_large_message(
       stream_summary(files, stream_name, file_name),
       stream_mismatch_text(files, stream_name, file_name, expected, produced, shown), where);
 }

@@ -58,65 +58,45 @@ void flush_capture_then_terminate() {
   std::abort();
 }
 
+// A failure's message, shared with the Failure that carries it.
+class SharedText final : public TextSource {
+ public:
+  explicit SharedText(std::shared_ptr<const LargeText> text) : text_(std::move(text)) {}
+  std::uint64_t size() const override { return text_->size(); }
+  void write(const PieceSink& sink) const override { text_->write(sink); }
+
+ private:
+  std::shared_ptr<const LargeText> text_;
+};
+
 }  // namespace
 
 void Sink::append(std::string_view bytes) {
   const std::lock_guard lock(mutex_);
-  (shared_ ? tail_ : bytes_).append(bytes);
+  bytes_.append(bytes);
 }
 
 void Sink::append(std::initializer_list<std::string_view> pieces) {
-  std::size_t total = 0;
-  for (const std::string_view piece : pieces) total += piece.size();
   const std::lock_guard lock(mutex_);
-  std::string& end = shared_ ? tail_ : bytes_;
-  // Grown once to the exact size: a large failure text must not double it.
-  if (end.capacity() < end.size() + total) end.reserve(end.size() + total);
-  for (const std::string_view piece : pieces) end.append(piece);
+  for (const std::string_view piece : pieces) bytes_.append(piece);
 }
 
-void Sink::append_shared(std::string_view before, std::shared_ptr<std::string> shared,
+void Sink::append_shared(std::string_view before, std::shared_ptr<const LargeText> shared,
                          std::string_view after) {
   const std::lock_guard lock(mutex_);
-  if (shared_) flatten();
   bytes_.append(before);
-  shared_ = std::move(shared);
-  tail_.assign(after);
+  bytes_.append(std::make_shared<SharedText>(std::move(shared)));
+  bytes_.append(after);
 }
 
-void Sink::flatten() {
-  bytes_.reserve(bytes_.size() + shared_->size() + tail_.size());
-  bytes_.append(*shared_);
-  bytes_.append(tail_);
-  shared_.reset();
-  tail_.clear();
-}
-
-std::string Sink::take() {
+LargeText Sink::take() {
   const std::lock_guard lock(mutex_);
-  if (shared_ && shared_.use_count() == 1) {
-    // Nothing else holds the message: it becomes the output, the few bytes
-    // around it put in place (within the room its maker left, if any).
-    std::string taken = std::move(*shared_);
-    shared_.reset();
-    taken.reserve(bytes_.size() + taken.size() + tail_.size());
-    taken.insert(0, bytes_);
-    taken.append(tail_);
-    bytes_.clear();
-    tail_.clear();
-    return taken;
-  }
-  if (shared_) flatten();
-  return std::exchange(bytes_, std::string());
+  return std::exchange(bytes_, LargeText());
 }
 
 std::string Sink::contents() const {
   const std::lock_guard lock(mutex_);
-  if (!shared_) return bytes_;
-  std::string text;
-  text.reserve(bytes_.size() + shared_->size() + tail_.size());
-  text.append(bytes_).append(*shared_).append(tail_);
-  return text;
+  return bytes_.str();
 }
 
 std::shared_ptr<Sink> current_sink() { return current != nullptr ? *current : nullptr; }

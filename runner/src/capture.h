@@ -11,6 +11,8 @@
 #include <string>
 #include <string_view>
 
+#include "golden_runner/runner/large_text.h"
+
 namespace runner::capture {
 
 // One test's captured bytes, shared with the threads the test starts.
@@ -21,25 +23,19 @@ class Sink {
   void append(std::initializer_list<std::string_view> pieces);
   // Appends `before`, `*shared` and `after` as one write, holding on to
   // `shared` instead of copying it: a failure's message may be hundreds of
-  // megabytes. take() moves it out when nothing else holds it by then.
-  void append_shared(std::string_view before, std::shared_ptr<std::string> shared,
+  // megabytes, or made only when it is written.
+  void append_shared(std::string_view before, std::shared_ptr<const LargeText> shared,
                      std::string_view after);
-  // A copy of everything written so far.
+  // A copy of everything written so far, made whole.
   std::string contents() const;
-  // Everything written so far, moved out (a large capture is not copied).
-  std::string take();
+  // Everything written so far, moved out.
+  LargeText take();
 
  private:
-  // Folds a held message into bytes_ (a copy), for a second one.
-  void flatten();
-
   // A writer that fails while holding the lock leaves its bytes usable:
   // std::mutex has no poisoned state, and append is all-or-nothing.
   mutable std::mutex mutex_;
-  // The bytes are bytes_, then *shared_ and tail_ when a message is held.
-  std::string bytes_;
-  std::shared_ptr<std::string> shared_;
-  std::string tail_;
+  LargeText bytes_;
 };
 
 // The calling thread's sink; null when the thread does not capture.

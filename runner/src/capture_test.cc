@@ -38,34 +38,23 @@ TEST(Capture, AScopeRestoresTheDestinationBeforeIt) {
   EXPECT_EQ(seen, outer);
 }
 
-// A failure's message is held, not copied: once nothing else holds it, it
-// becomes the output itself, with what came before and after in place.
-TEST(Sink, TakesOverAHeldMessageWithoutCopyingIt) {
+// A failure's message is held, not copied (it may be larger than memory,
+// made only when written), in order with what came before and after.
+TEST(Sink, HoldsFailureMessagesInPlaceOfCopyingThem) {
   Sink sink;
   sink.append("printed first\n");
-  auto message = std::make_shared<std::string>("a large message");
-  message->reserve(4096);
-  const char* const bytes = message->data();
+  const auto message = std::make_shared<const LargeText>("a large message");
+  const auto second = std::make_shared<const LargeText>("second");
   sink.append_shared("\nheader\n", message, "\nnote\n");
   sink.append("written after");
-  EXPECT_EQ(sink.contents(), "printed first\n\nheader\na large message\nnote\nwritten after");
-
-  message.reset();
-  const std::string taken = sink.take();
-  EXPECT_EQ(taken, "printed first\n\nheader\na large message\nnote\nwritten after");
-  EXPECT_EQ(taken.data(), bytes);
-  EXPECT_EQ(sink.take(), "");
-}
-
-TEST(Sink, CopiesAHeldMessageThatIsStillInUseAndKeepsTwoInOrder) {
-  Sink sink;
-  const auto first = std::make_shared<std::string>("first");
-  const auto second = std::make_shared<std::string>("second");
-  sink.append_shared("<", first, ">");
   sink.append_shared("[", second, "]");
-  EXPECT_EQ(sink.take(), "<first>[second]");
-  EXPECT_EQ(*first, "first");
-  EXPECT_EQ(*second, "second");
+  const std::string whole = "printed first\n\nheader\na large message\nnote\nwritten after[second]";
+  EXPECT_EQ(sink.contents(), whole);
+
+  const LargeText taken = sink.take();
+  EXPECT_EQ(taken, whole);
+  EXPECT_EQ(message.use_count(), 2);
+  EXPECT_EQ(sink.take(), "");
 }
 
 }  // namespace

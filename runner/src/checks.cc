@@ -28,15 +28,19 @@ void fail(std::string message, std::source_location where) {
 }
 
 void fail_with_summary(std::string summary, std::string message, std::source_location where) {
+  fail_with_large_message(std::move(summary), LargeText(std::move(message)), where);
+}
+
+void fail_with_large_message(std::string summary, LargeText message, std::source_location where) {
   std::vector<const std::string*> notes;
   for (const FailureNote* note = innermost_note; note != nullptr; note = note->outer_) {
     if (!note->line_.empty()) notes.push_back(&note->line_);
   }
   for (auto it = notes.rbegin(); it != notes.rend(); ++it) {
-    message += '\n';
-    message += **it;
+    message.append("\n");
+    message.append(**it);
   }
-  auto shared = std::make_shared<std::string>(std::move(message));
+  auto shared = std::make_shared<const LargeText>(std::move(message));
   run_failure_hook(shared, position_of(where));
   throw Failure(std::move(shared), where, std::move(summary));
 }

@@ -106,13 +106,19 @@ namespace {
   }
 }
 
-[[gnu::noinline]] void run_failure_hook(const std::shared_ptr<std::string>& message,
+[[gnu::noinline]] void run_failure_hook(const std::shared_ptr<const LargeText>& message,
                                         const SourcePosition& where) {
   const FailureText::Parts parts = hook_parts(where);
   if (const auto sink = capture::current_sink()) {
     sink->append_shared(parts.before, message, parts.after);
+  } else if (message->is_held()) {
+    platform::write_to_stderr(fmt::format("{}{}{}", parts.before, message->str(), parts.after));
   } else {
-    platform::write_to_stderr(fmt::format("{}{}{}", parts.before, *message, parts.after));
+    // Too large to make whole: in pieces, the header and the note in writes
+    // of their own.
+    platform::write_to_stderr(parts.before);
+    message->write([](std::string_view piece) { platform::write_to_stderr(piece); });
+    platform::write_to_stderr(parts.after);
   }
 }
 

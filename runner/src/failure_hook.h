@@ -16,6 +16,8 @@
 #include <string>
 #include <string_view>
 
+#include "golden_runner/runner/large_text.h"
+
 namespace runner {
 
 struct SourcePosition {
@@ -59,6 +61,6 @@ class FailureText {
 void run_failure_hook(std::string_view message, const SourcePosition& where);
 // The same for a message that the capture may hold on to instead of
 // copying it.
-void run_failure_hook(const std::shared_ptr<std::string>& message, const SourcePosition& where);
+void run_failure_hook(const std::shared_ptr<const LargeText>& message, const SourcePosition& where);
 
 }  // namespace runner

@@ -563,7 +563,7 @@ TEST_F(RunTest, UntilPassRetriesFailingTestsAndNamesThoseThatPassedLaterFlaky) {
   EXPECT_EQ(flaky->outcome.attempts_allowed, 3u);
   ASSERT_EQ(flaky->outcome.failed_attempts.size(), 1u);
   EXPECT_EQ(flaky->outcome.failed_attempts[0].failure_line, "attempt failed");
-  EXPECT_THAT(flaky->outcome.failed_attempts[0].output, HasSubstr("right: 0"));
+  EXPECT_THAT(flaky->outcome.failed_attempts[0].output.str(), HasSubstr("right: 0"));
   EXPECT_THAT(flaky->output, Not(HasSubstr("attempt failed"))) << "the passing attempt's output";
 
   const auto* broken = reporter.result_of("broken");
@@ -592,7 +592,7 @@ TEST_F(RunTest, AFlakyTestFailsTheRunWhenAskedAndStillCountsAsFlaky) {
   EXPECT_THAT(reporter.final_tally.flaky, ElementsAre("flaky"));
   // The failures section shows why the first attempt failed, then the note.
   ASSERT_EQ(reporter.final_tally.failures.size(), 1u);
-  const std::string& shown = reporter.final_tally.failures[0].output;
+  const std::string shown = reporter.final_tally.failures[0].output.str();
   EXPECT_TRUE(shown.starts_with("---- attempt 1 of 2 failed ----\n")) << shown;
   EXPECT_THAT(shown, HasSubstr("right: 0"));
   EXPECT_TRUE(shown.ends_with("note: flaky: passed on attempt 2 of 2 (TEST_RUNNER_FLAKY=fail)"))

@@ -7,22 +7,21 @@ namespace {
 
 // A flaky test that fails the run shows why its attempts failed where its
 // failure is shown, ahead of its last attempt's output.
-std::string failed_attempts_text(const TestOutcome& outcome) {
-  std::string text;
+LargeText failed_attempts_text(const TestOutcome& outcome) {
+  LargeText text;
   for (std::size_t i = 0; i < outcome.failed_attempts.size(); ++i) {
     const FailedAttempt& attempt = outcome.failed_attempts[i];
-    text += fmt::format("---- attempt {} of {} {} ----\n", i + 1, outcome.attempts_allowed,
-                        attempt.timed_out ? "exceeded its time limit" : "failed");
-    text += attempt.output;
-    if (!text.ends_with('\n')) text += '\n';
+    text.append(fmt::format("---- attempt {} of {} {} ----\n", i + 1, outcome.attempts_allowed,
+                            attempt.timed_out ? "exceeded its time limit" : "failed"));
+    text.append_text(attempt.output);
+    if (!text.ends_with('\n')) text.append("\n");
   }
   return text;
 }
 
 }  // namespace
 
-void add_result(RunTally& tally, TestRecord record, const TestOutcome& outcome,
-                std::string output) {
+void add_result(RunTally& tally, TestRecord record, const TestOutcome& outcome, LargeText output) {
   if (outcome.flaky) tally.flaky.push_back(record.name);
   TestResultEntry entry{std::move(record), std::move(output)};
   switch (outcome.kind) {
@@ -36,8 +35,8 @@ void add_result(RunTally& tally, TestRecord record, const TestOutcome& outcome,
       break;
     case TestOutcome::Kind::failed_with_message:
       ++tally.failed;
-      if (outcome.flaky) entry.output.insert(0, failed_attempts_text(outcome));
-      entry.output += fmt::format("note: {}", outcome.message);
+      if (outcome.flaky) entry.output = failed_attempts_text(outcome).append_text(entry.output);
+      entry.output.append(fmt::format("note: {}", outcome.message));
       tally.failures.push_back(std::move(entry));
       break;
     case TestOutcome::Kind::time_limit_failed:

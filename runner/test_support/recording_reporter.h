@@ -64,10 +64,10 @@ class RecordingReporter final : public Reporter {
     ++warnings;
   }
   void test_result(const TestRecord& record, const TestOutcome& outcome,
-                   std::optional<Duration> duration, std::string_view output,
+                   std::optional<Duration> duration, const LargeText& output,
                    const RunTally&) override {
     events.push_back(fmt::format("result {} {}", record.name, outcome_word(outcome.kind)));
-    results.push_back({record.name, outcome, duration, std::string(output)});
+    results.push_back({record.name, outcome, duration, output.str()});
   }
   void run_finish(const RunTally& tally) override {
     final_tally = tally;

@@ -35,7 +35,7 @@ class FanOutReporter final : public Reporter {
     second_->timeout_warning(record);
   }
   void test_result(const TestRecord& record, const TestOutcome& outcome,
-                   std::optional<Duration> duration, std::string_view output,
+                   std::optional<Duration> duration, const LargeText& output,
                    const RunTally& tally) override {
     first_->test_result(record, outcome, duration, output, tally);
     second_->test_result(record, outcome, duration, output, tally);

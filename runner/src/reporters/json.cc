@@ -31,10 +31,10 @@ class JsonLine {
   // A text member escaped straight into the console when the line is
   // written (a test's whole output: never held escaped). At most one per
   // line; `value` must outlive the line.
-  JsonLine& streamed_text(std::string_view key, std::string_view value) {
+  JsonLine& streamed_text(std::string_view key, const LargeText& value) {
     member(key, "");
     streamed_at_ = line_.size();
-    streamed_ = value;
+    streamed_ = &value;
     return *this;
   }
 
@@ -46,7 +46,8 @@ class JsonLine {
     }
     const std::string_view line(line_);
     console.write(line.substr(0, *streamed_at_));
-    write_json_string(streamed_, [&console](std::string_view piece) { console.write(piece); });
+    write_large_json_string(*streamed_,
+                            [&console](std::string_view piece) { console.write(piece); });
     console.write(std::string(line.substr(*streamed_at_)) + " }\n");
   }
 
@@ -62,7 +63,7 @@ class JsonLine {
 
   std::string line_ = "{";
   std::optional<std::size_t> streamed_at_;
-  std::string_view streamed_;
+  const LargeText* streamed_ = nullptr;
 };
 
 std::string_view event_word(TestOutcome::Kind kind) {
@@ -131,7 +132,7 @@ class JsonReporter final : public Reporter {
   }
 
   void test_result(const TestRecord& record, const TestOutcome& outcome,
-                   std::optional<Duration> duration, std::string_view output,
+                   std::optional<Duration> duration, const LargeText& output,
                    const RunTally&) override {
     if (outcome.kind == TestOutcome::Kind::bench) {
       write_bench(record, outcome.bench);

@@ -66,7 +66,7 @@ JunitDocument::CaseNames JunitDocument::case_names(const TestRecord& record) con
 }
 
 void JunitDocument::add(const TestRecord& record, const TestOutcome& outcome, Duration duration,
-                        std::string_view output) {
+                        const LargeText& output) {
   ++results_;
   if (outcome.is_failure()) ++failures_;
   if (outcome.kind == TestOutcome::Kind::ignored) ++ignored_;
@@ -102,8 +102,8 @@ std::string JunitDocument::body(std::size_t failed, std::size_t total, std::size
 
 // Output as CDATA, escaped into the spool piece by piece: never held whole
 // twice. Its body is what the spool may cut when its scratch file fails.
-void JunitDocument::append_cdata(std::string_view output) {
-  write_xml_cdata(
+void JunitDocument::append_cdata(const LargeText& output) {
+  write_large_xml_cdata(
       output, [this](std::string_view marks) { cases_.append(marks); },
       [this](std::string_view piece) { cases_.append_cuttable(piece); });
 }
@@ -133,7 +133,7 @@ void JunitDocument::append_retries(const TestOutcome& outcome) {
 }
 
 void JunitDocument::append_case(const CaseNames& names, const TestOutcome& outcome,
-                                Duration duration, std::string_view output) {
+                                Duration duration, const LargeText& output) {
   const std::string class_name = xml_attribute(names.class_name);
   const std::string test_name = xml_attribute(names.test_name);
   const std::string time = seconds_text(duration);

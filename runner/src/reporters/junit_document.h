@@ -42,7 +42,7 @@ class JunitDocument {
   // Renders the result's element (none for an ignored test) into the
   // document's spool.
   void add(const TestRecord& record, const TestOutcome& outcome, Duration duration,
-           std::string_view output);
+           const LargeText& output);
 
   // Writes everything after the declaration, with the suite's counts,
   // ending in the document's only line break, to `sink` in pieces.
@@ -73,9 +73,9 @@ class JunitDocument {
   CaseNames case_names(const TestRecord& record) const;
   std::string suite_start(std::size_t failed, std::size_t total, std::size_t ignored) const;
   void append_case(const CaseNames& names, const TestOutcome& outcome, Duration duration,
-                   std::string_view output);
+                   const LargeText& output);
   void append_retries(const TestOutcome& outcome);
-  void append_cdata(std::string_view output);
+  void append_cdata(const LargeText& output);
 
   bool show_output_;
   JunitDetails details_;
@@ -93,7 +93,7 @@ class JunitCollector : public Reporter {
   void test_start(const TestRecord&, const RunTally&) override {}
   void timeout_warning(const TestRecord&) override {}
   void test_result(const TestRecord& record, const TestOutcome& outcome,
-                   std::optional<Duration> duration, std::string_view output,
+                   std::optional<Duration> duration, const LargeText& output,
                    const RunTally&) override {
     // A duration is there whenever it was measured; the junit format
     // shows it with timing only (time="0" otherwise).

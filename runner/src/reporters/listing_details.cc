@@ -39,7 +39,7 @@ class ListingDetailsReporter final : public Reporter {
   void run_start(std::size_t, std::optional<std::uint64_t>) override {}
   void test_start(const TestRecord&, const RunTally&) override {}
   void timeout_warning(const TestRecord&) override {}
-  void test_result(const TestRecord&, const TestOutcome&, std::optional<Duration>, std::string_view,
+  void test_result(const TestRecord&, const TestOutcome&, std::optional<Duration>, const LargeText&,
                    const RunTally&) override {}
   void run_finish(const RunTally&) override {}
 

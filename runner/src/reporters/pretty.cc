@@ -43,7 +43,7 @@ class PrettyReporter final : public Reporter {
   // The line (or, with one thread, its rest) is one piece: one write, so
   // that a reader of a pipe is woken once per test, not once per part.
   void test_result(const TestRecord& record, const TestOutcome& outcome,
-                   std::optional<Duration> duration, std::string_view,
+                   std::optional<Duration> duration, const LargeText&,
                    const RunTally& tally) override {
     Piece line;
     if (tally.concurrency != 1) line.text = test_line_start(record);

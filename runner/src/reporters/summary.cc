@@ -7,6 +7,7 @@
 
 #include "golden_runner/runner/text.h"
 #include "reporters/durations.h"
+#include "writers/text_sink.h"
 
 namespace runner {
 namespace {
@@ -81,8 +82,7 @@ void write_results_block(Console& console, std::string_view title,
       // In pieces: a captured output may be large, and valid UTF-8 (the
       // usual case) is written as it is, without a copy.
       console.write(fmt::format("---- {} stdout ----\n", entry.record.name));
-      console.write(is_valid_utf8(entry.output) ? std::string_view(entry.output)
-                                                : std::string_view(utf8_lossy(entry.output)));
+      write_lossy(entry.output, [&console](std::string_view piece) { console.write(piece); });
       console.write("\n");
     }
   }

@@ -45,7 +45,7 @@ class TerseReporter final : public Reporter {
   }
 
   void test_result(const TestRecord& record, const TestOutcome& outcome, std::optional<Duration>,
-                   std::string_view, const RunTally& tally) override {
+                   const LargeText&, const RunTally& tally) override {
     switch (outcome.kind) {
       case TestOutcome::Kind::ok:
         write_result_character(".", Colour::Green);

@@ -63,4 +63,11 @@ void write_json_string(std::string_view text, const std::function<void(std::stri
   sink("\"");
 }
 
+void write_large_json_string(const LargeText& text,
+                             const std::function<void(std::string_view)>& sink) {
+  sink("\"");
+  write_escaped_pieces(text, keeps_nothing, append_escaped, sink);
+  sink("\"");
+}
+
 }  // namespace runner

@@ -18,6 +18,10 @@ std::size_t part_length(std::string_view text, std::size_t size, bool (*keeps_ne
   return cut;
 }
 
+void append_as_is(std::string& out, std::string_view text) { out += text; }
+
+bool keeps_nothing(char) { return false; }
+
 }  // namespace
 
 void write_escaped(std::string_view text, bool (*keeps_next)(char),
@@ -35,6 +39,33 @@ void write_escaped(std::string_view text, bool (*keeps_next)(char),
     }
     sink(escaped);
   }
+}
+
+void write_escaped_pieces(const LargeText& text, bool (*keeps_next)(char),
+                          void (*append)(std::string&, std::string_view), const TextSink& sink,
+                          std::size_t piece_size) {
+  if (text.is_held()) {
+    // One held piece: as it stands (no gathering copy).
+    const std::string_view held = text.held_start();
+    if (held.size() == text.size())
+      return write_escaped(held, keeps_next, append, sink, piece_size);
+  }
+  std::string pending;
+  text.write([&](std::string_view piece) {
+    pending += piece;
+    if (pending.size() < 2 * piece_size) return;
+    // Cut where the whole text would be cut, keeping what may belong to
+    // what comes next.
+    const std::size_t cut = part_length(pending, pending.size() - piece_size, keeps_next);
+    if (cut >= pending.size()) return;
+    write_escaped(std::string_view(pending).substr(0, cut), keeps_next, append, sink, piece_size);
+    pending.erase(0, cut);
+  });
+  write_escaped(pending, keeps_next, append, sink, piece_size);
+}
+
+void write_lossy(const LargeText& text, const TextSink& sink) {
+  write_escaped_pieces(text, keeps_nothing, append_as_is, sink);
 }
 
 }  // namespace runner

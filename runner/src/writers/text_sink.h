@@ -9,6 +9,8 @@
 #include <string>
 #include <string_view>
 
+#include "golden_runner/runner/large_text.h"
+
 namespace runner {
 
 // Where escaped text goes, piece after piece.
@@ -26,5 +28,17 @@ inline constexpr std::size_t kTextPieceSize = std::size_t{1} << 20;
 void write_escaped(std::string_view text, bool (*keeps_next)(char),
                    void (*append)(std::string&, std::string_view), const TextSink& sink,
                    std::size_t piece_size = kTextPieceSize);
+
+// The same for a text written in pieces of its own (a failure text made
+// from a scratch file): the pieces are gathered to about `piece_size` and
+// cut where the text alone would be cut, so the result is again exactly
+// that of escaping the whole text at once, without ever holding it.
+void write_escaped_pieces(const LargeText& text, bool (*keeps_next)(char),
+                          void (*append)(std::string&, std::string_view), const TextSink& sink,
+                          std::size_t piece_size = kTextPieceSize);
+
+// Hands `text` to `sink` in pieces as UTF-8 with replacement characters
+// (the console's summary of outputs), in pieces.
+void write_lossy(const LargeText& text, const TextSink& sink);
 
 }  // namespace runner

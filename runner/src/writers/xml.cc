@@ -131,4 +131,10 @@ void write_xml_cdata(std::string_view output, const TextSink& marks, const TextS
   marks("]]>");
 }
 
+void write_large_xml_cdata(const LargeText& output, const TextSink& marks, const TextSink& body) {
+  marks("<![CDATA[");
+  write_escaped_pieces(output, starts_cdata_escape, append_cdata_body, body);
+  marks("]]>");
+}
+
 }  // namespace runner

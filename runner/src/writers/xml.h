@@ -35,5 +35,7 @@ void write_xml_cdata(std::string_view output, const TextSink& sink,
 // still have a well-formed section.
 void write_xml_cdata(std::string_view output, const TextSink& marks, const TextSink& body,
                      std::size_t piece_size = kTextPieceSize);
+// The same for a text written in pieces of its own (large_text.h).
+void write_large_xml_cdata(const LargeText& output, const TextSink& marks, const TextSink& body);
 
 }  // namespace runner

@@ -7,6 +7,8 @@
 #include <string>
 #include <string_view>
 
+#include "golden_runner/runner/large_text.h"
+
 namespace runner {
 
 // `text` as a JSON string, quotes included. A quote, a backslash and the
@@ -21,5 +23,9 @@ std::string json_string(std::string_view text);
 // beside the original.
 void write_json_string(std::string_view text, const std::function<void(std::string_view)>& sink,
                        std::size_t piece_size = std::size_t{1} << 20);
+
+// The same for a text that is written in pieces of its own (large_text.h).
+void write_large_json_string(const LargeText& text,
+                             const std::function<void(std::string_view)>& sink);
 
 }  // namespace runner

@@ -11,6 +11,7 @@
 #include <variant>
 #include <vector>
 
+#include "golden_runner/runner/large_text.h"
 #include "golden_runner/runner/options.h"
 #include "golden_runner/runner/test.h"
 
@@ -29,7 +30,7 @@ struct BenchFigures {
 struct FailedAttempt {
   bool timed_out = false;    // time_limit_failed rather than failed
   std::string failure_line;  // the first line of its failure, when known
-  std::string output;        // its captured bytes
+  LargeText output;          // its captured bytes
   std::optional<std::chrono::nanoseconds> duration;
 };
 
@@ -82,12 +83,12 @@ struct FinishedTest {
   std::size_t position = 0;  // in the run's list of tests
   TestOutcome outcome;
   std::optional<Duration> duration;  // only with timing
-  std::string output;                // captured bytes
+  LargeText output;                  // captured bytes
 };
 
 struct TestResultEntry {
   TestRecord record;
-  std::string output;
+  LargeText output;
 };
 
 struct RunTally {
@@ -116,7 +117,7 @@ struct RunTally {
 // Counts one result into the tally: the counter of its outcome and, but for
 // benchmarks, the list of its kind ("note: MESSAGE" is appended to the output
 // of a failed_with_message).
-void add_result(RunTally& tally, TestRecord record, const TestOutcome& outcome, std::string output);
+void add_result(RunTally& tally, TestRecord record, const TestOutcome& outcome, LargeText output);
 
 // How repeated rounds went (TEST_RUNNER_REPEAT=until-fail:N).
 struct RoundsSummary {
@@ -142,7 +143,7 @@ class Reporter {
   virtual void test_start(const TestRecord& record, const RunTally& tally) = 0;
   virtual void timeout_warning(const TestRecord& record) = 0;
   virtual void test_result(const TestRecord& record, const TestOutcome& outcome,
-                           std::optional<Duration> duration, std::string_view output,
+                           std::optional<Duration> duration, const LargeText& output,
                            const RunTally& tally) = 0;
   // After the last result. Reporters only observe: the run alone decides
   // whether it succeeded.

@@ -13,6 +13,8 @@
 #include <thread>
 #include <vector>
 
+#include "golden_runner/runner/large_text.h"
+
 namespace runner {
 
 enum class TestKind { unit, integration, documentation, unknown };
@@ -166,20 +168,22 @@ void register_test(TestRecord record);
 class Failure {
  public:
   Failure(std::string message, std::source_location where)
-      : Failure(std::make_shared<std::string>(std::move(message)), where) {}
-  // The message is shared with the test's captured output, which takes it
-  // over once the failure is gone, so that a large one is never copied.
-  Failure(std::shared_ptr<std::string> message, std::source_location where,
+      : Failure(std::make_shared<const LargeText>(std::move(message)), where) {}
+  // The message is shared with the test's captured output, which keeps it
+  // once the failure is gone, so that a large one is never copied.
+  Failure(std::shared_ptr<const LargeText> message, std::source_location where,
           std::string summary = {})
       : message_(std::move(message)), where_(where), summary_(std::move(summary)) {}
-  const std::string& message() const { return *message_; }
+  // The whole message (made in full: see text() for a large one).
+  std::string message() const { return message_->str(); }
+  const LargeText& text() const { return *message_; }
   const std::source_location& where() const { return where_; }
   // One line that says which check failed, for the result file; empty when
   // the message's first line says it.
   const std::string& summary() const { return summary_; }
 
  private:
-  std::shared_ptr<std::string> message_;
+  std::shared_ptr<const LargeText> message_;
   std::source_location where_;
   std::string summary_;
 };
@@ -194,6 +198,10 @@ class Failure {
 // whose first line does not name the check.
 [[noreturn]] void fail_with_summary(std::string summary, std::string message,
                                     std::source_location where = std::source_location::current());
+// The same for a message too large to hold (large_text.h).
+[[noreturn]] void fail_with_large_message(
+    std::string summary, LargeText message,
+    std::source_location where = std::source_location::current());
 
 // While it lives, every failure raised on the thread that made it carries
 // `line` on a line of its own below its message: what a test ran (the
@@ -207,8 +215,8 @@ class FailureNote {
   FailureNote& operator=(const FailureNote&) = delete;
 
  private:
-  friend void fail_with_summary(std::string summary, std::string message,
-                                std::source_location where);
+  friend void fail_with_large_message(std::string summary, LargeText message,
+                                      std::source_location where);
   std::string line_;
   FailureNote* outer_;
 };

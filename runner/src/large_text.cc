@@ -1,0 +1,214 @@
+#include "golden_runner/runner/large_text.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <mutex>
+#include <vector>
+
+#include "golden_runner/platform/file.h"
+#include "golden_runner/platform/scratch_file.h"
+#include "golden_runner/runner/test.h"
+
+namespace runner {
+namespace {
+
+// How many bytes of a stream are read back and listed at a time: their list
+// is about five times as large.
+constexpr std::size_t kListedAtATime = std::size_t{64} << 10;
+
+std::uint64_t listed_length(std::uint8_t value) { return value >= 100 ? 3 : value >= 10 ? 2 : 1; }
+
+// A part of the list: the values of `bytes` as check_eq lists them, after
+// a separator unless they come first.
+void append_listed(std::string& out, std::span<const std::uint8_t> bytes, bool first) {
+  if (bytes.empty()) return;
+  const std::string listed = debug_value(bytes);
+  if (!first) out += ", ";
+  out.append(listed, 1, listed.size() - 2);
+}
+
+// "[1, 2, 3]" of bytes held in an unnamed scratch file.
+class ScratchByteList final : public TextSource {
+ public:
+  ScratchByteList(platform::CFile file, std::uint64_t count, std::uint64_t size)
+      : file_(std::move(file)), count_(count), size_(size) {}
+
+  std::uint64_t size() const override { return size_; }
+
+  void write(const PieceSink& sink) const override {
+    // One reader at a time: the file has one position.
+    const std::lock_guard lock(mutex_);
+    sink("[");
+    errno = 0;
+    if (std::fseek(file_.get(), 0, SEEK_SET) != 0) return give_up(sink, 0);
+    std::vector<std::uint8_t> bytes(kListedAtATime);
+    std::string listed;
+    for (std::uint64_t done = 0; done < count_;) {
+      const std::size_t wanted =
+          static_cast<std::size_t>(std::min<std::uint64_t>(count_ - done, bytes.size()));
+      const std::size_t got = std::fread(bytes.data(), 1, wanted, file_.get());
+      listed.clear();
+      append_listed(listed, std::span(bytes).first(got), done == 0);
+      if (!listed.empty()) sink(listed);
+      done += got;
+      if (got < wanted) return give_up(sink, done);
+    }
+    sink("]");
+  }
+
+ private:
+  // A list that cannot be read back whole says so where it stops.
+  void give_up(const PieceSink& sink, std::uint64_t done) const {
+    const platform::Error error =
+        std::ferror(file_.get()) ? platform::c_stream_error()
+                                 : platform::Error::of_kind(platform::ErrorKind::UnexpectedEof);
+    std::clearerr(file_.get());
+    sink("<" + std::to_string(count_ - done) +
+         " more bytes that could not be read back from the scratch file (in the temporary "
+         "directory): " +
+         error.text() + ">]");
+  }
+
+  platform::CFile file_;
+  std::uint64_t count_;
+  std::uint64_t size_;
+  mutable std::mutex mutex_;
+};
+
+}  // namespace
+
+LargeText& LargeText::append(std::string_view bytes) {
+  if (bytes.empty()) return *this;
+  if (pieces_.empty() || !std::holds_alternative<std::string>(pieces_.back())) {
+    pieces_.emplace_back(std::string(bytes));
+  } else {
+    std::get<std::string>(pieces_.back()).append(bytes);
+  }
+  return *this;
+}
+
+LargeText& LargeText::append(std::shared_ptr<const TextSource> source) {
+  if (source) pieces_.emplace_back(std::move(source));
+  return *this;
+}
+
+LargeText& LargeText::append_text(const LargeText& other) {
+  for (const Piece& piece : other.pieces_) {
+    if (const auto* held = std::get_if<std::string>(&piece)) {
+      append(*held);
+    } else {
+      append(std::get<std::shared_ptr<const TextSource>>(piece));
+    }
+  }
+  return *this;
+}
+
+LargeText& LargeText::prepend(std::string_view bytes) {
+  if (bytes.empty()) return *this;
+  if (pieces_.empty() || !std::holds_alternative<std::string>(pieces_.front())) {
+    pieces_.emplace(pieces_.begin(), std::string(bytes));
+  } else {
+    std::get<std::string>(pieces_.front()).insert(0, bytes);
+  }
+  return *this;
+}
+
+std::uint64_t LargeText::size() const {
+  std::uint64_t total = 0;
+  for (const Piece& piece : pieces_) {
+    if (const auto* held = std::get_if<std::string>(&piece)) {
+      total += held->size();
+    } else {
+      total += std::get<std::shared_ptr<const TextSource>>(piece)->size();
+    }
+  }
+  return total;
+}
+
+bool LargeText::ends_with(char c) const {
+  if (pieces_.empty()) return false;
+  if (const auto* held = std::get_if<std::string>(&pieces_.back())) return held->ends_with(c);
+  std::string last;
+  std::get<std::shared_ptr<const TextSource>>(pieces_.back())->write([&last](std::string_view p) {
+    if (!p.empty()) last = p.substr(p.size() - 1);
+  });
+  return last == std::string(1, c);
+}
+
+bool LargeText::is_held() const {
+  return std::all_of(pieces_.begin(), pieces_.end(),
+                     [](const Piece& piece) { return std::holds_alternative<std::string>(piece); });
+}
+
+void LargeText::write(const PieceSink& sink) const {
+  for (const Piece& piece : pieces_) {
+    if (const auto* held = std::get_if<std::string>(&piece)) {
+      if (!held->empty()) sink(*held);
+    } else {
+      std::get<std::shared_ptr<const TextSource>>(piece)->write(sink);
+    }
+  }
+}
+
+std::string LargeText::str() const {
+  if (pieces_.size() == 1) {
+    if (const auto* held = std::get_if<std::string>(&pieces_.front())) return *held;
+  }
+  std::string text;
+  write([&text](std::string_view piece) { text += piece; });
+  return text;
+}
+
+std::string_view LargeText::held_start() const {
+  if (pieces_.empty()) return {};
+  if (const auto* held = std::get_if<std::string>(&pieces_.front())) return *held;
+  return {};
+}
+
+bool LargeText::equals(std::string_view bytes) const {
+  if (size() != bytes.size()) return false;
+  bool same = true;
+  write([&](std::string_view piece) {
+    same = same && bytes.substr(0, piece.size()).compare(piece) == 0;
+    bytes.remove_prefix(std::min(piece.size(), bytes.size()));
+  });
+  return same;
+}
+
+platform::Result<std::shared_ptr<const TextSource>> byte_list_from_scratch_file(
+    std::span<const std::uint8_t> bytes) {
+  auto opened = platform::open_scratch_file();
+  if (!opened) return opened.error();
+  platform::CFile file = std::move(opened).value();
+  std::uint64_t size = 2 + (bytes.empty() ? 0 : 2 * (bytes.size() - 1));
+  for (const std::uint8_t value : bytes) size += listed_length(value);
+  errno = 0;
+  for (std::size_t at = 0; at < bytes.size(); at += kListedAtATime) {
+    const std::size_t count = std::min(kListedAtATime, bytes.size() - at);
+    if (std::fwrite(bytes.data() + at, 1, count, file.get()) != count) {
+      return platform::c_stream_error();
+    }
+  }
+  if (std::fflush(file.get()) != 0) return platform::c_stream_error();
+  return std::shared_ptr<const TextSource>(
+      std::make_shared<ScratchByteList>(std::move(file), bytes.size(), size));
+}
+
+platform::Result<LargeText> large_bytes_equality_failure_text(
+    std::span<const std::uint8_t> left, std::span<const std::uint8_t> right,
+    std::optional<std::string_view> message) {
+  auto listed = byte_list_from_scratch_file(left);
+  if (!listed) return listed.error();
+  // The held text with an empty left side, the list put in its place.
+  const std::string right_list = debug_value(right);
+  const std::string held = equality_failure_text("", right_list, message);
+  const std::size_t left_at =
+      held.size() - right_list.size() - std::string_view("\n right: ").size();
+  LargeText text(std::string_view(held).substr(0, left_at));
+  text.append(std::move(listed).value());
+  text.append(std::string_view(held).substr(left_at));
+  return text;
+}
+
+}  // namespace runner
