@@ -1,9 +1,12 @@
 #include "golden_runner/runner/large_text.h"
 
+#include <fmt/format.h>
+
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <mutex>
+#include <optional>
 #include <vector>
 
 #include "golden_runner/platform/file.h"
@@ -64,10 +67,10 @@ class ScratchByteList final : public TextSource {
         std::ferror(file_.get()) ? platform::c_stream_error()
                                  : platform::Error::of_kind(platform::ErrorKind::UnexpectedEof);
     std::clearerr(file_.get());
-    sink("<" + std::to_string(count_ - done) +
-         " more bytes that could not be read back from the scratch file (in the temporary "
-         "directory): " +
-         error.text() + ">]");
+    sink(fmt::format(
+        "<{} more bytes that could not be read back from the scratch file (in the temporary "
+        "directory): {}>]",
+        count_ - done, error.text()));
   }
 
   platform::CFile file_;
@@ -129,11 +132,11 @@ std::uint64_t LargeText::size() const {
 bool LargeText::ends_with(char c) const {
   if (pieces_.empty()) return false;
   if (const auto* held = std::get_if<std::string>(&pieces_.back())) return held->ends_with(c);
-  std::string last;
+  std::optional<char> last;
   std::get<std::shared_ptr<const TextSource>>(pieces_.back())->write([&last](std::string_view p) {
-    if (!p.empty()) last = p.substr(p.size() - 1);
+    if (!p.empty()) last = p.back();
   });
-  return last == std::string(1, c);
+  return last == c;
 }
 
 bool LargeText::is_held() const {
