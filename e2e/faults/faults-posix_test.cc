@@ -103,7 +103,8 @@ TEST_F(FaultsTest, ChildrenSeeOnlyTheirOwnStandardStreams) {
 
 // 100 MiB on each stream before a wrong exit code: the run completes with
 // the short exit-code failure, and the suite's peak memory, read by the
-// next tool from /proc, stays a small multiple of what it had to hold.
+// next tool from /proc, stays small: past a MiB, a case's streams wait in
+// scratch files.
 TEST_F(FaultsTest, AHundredMegabytesOnEachStreamCompleteWithBoundedMemory) {
   const fs::path observed = workspace.path() / "observed";
   const SuiteRun run = run_suite({"--test-threads", "1", "golden_list_empty", "golden_unknown_cmd"},
@@ -119,10 +120,9 @@ TEST_F(FaultsTest, AHundredMegabytesOnEachStreamCompleteWithBoundedMemory) {
   std::istringstream line(read_file(observed));
   std::size_t descriptors = 0, peak_kb = 0, zombies = 0;
   ASSERT_TRUE(line >> descriptors >> peak_kb >> zombies) << read_file(observed);
-  EXPECT_GE(peak_kb, 200u * 1024) << "the outputs were not held";
 #ifndef E2E_THREAD_SANITIZER
   // ThreadSanitizer's shadow memory counts in the figure several times over.
-  EXPECT_LT(peak_kb, 600u * 1024);
+  EXPECT_LT(peak_kb, 64u * 1024) << "the outputs were held";
 #endif
 }
 
@@ -150,11 +150,12 @@ TEST_F(FaultsTest, AStreamThatCannotBeKeptFailsItsTest) {
 // The temporary directory fills up while a failure text far over what the
 // result documents keep in memory is spooled there: every test case stays
 // in the documents, the text is cut with a note of how much is missing,
-// and no error blames the result file.
+// and no error blames the result file. (It holds the tool's two streams,
+// 2 MiB each, that wait there while the case compares them.)
 TEST_F(FaultsTest, AFullScratchDiskCutsTheFailureTextButLosesNoTestCase) {
   const fs::path small_tmp = workspace.path() / "small_tmp";
   fs::create_directory(small_tmp);
-  const test_support::ScopedMount file_system("tmpfs", small_tmp, "tmpfs", 0, "size=3m");
+  const test_support::ScopedMount file_system("tmpfs", small_tmp, "tmpfs", 0, "size=6m");
   if (file_system.error() != 0) {
     GTEST_SKIP() << "a small file system for the temporary directory needs root's right to "
                     "mount one: "
@@ -200,6 +201,31 @@ TEST_F(FaultsTest, AFullScratchDiskCutsTheFailureTextButLosesNoTestCase) {
   EXPECT_EQ(junit.err, "");
   expect_every_case(junit.out);
   EXPECT_TRUE(fs::is_empty(small_tmp)) << "a home was left behind";
+}
+
+// Past a MiB a case's streams wait in a scratch file in the temporary
+// directory; one that cannot take them fails the case naming the stream
+// and the cause, where a part of the stream would have compared as the
+// whole.
+TEST_F(FaultsTest, AStreamThatNoScratchFileTakesFailsItsTest) {
+  const fs::path small_tmp = workspace.path() / "small_tmp";
+  fs::create_directory(small_tmp);
+  const test_support::ScopedMount file_system("tmpfs", small_tmp, "tmpfs", 0, "size=1m");
+  if (file_system.error() != 0) {
+    GTEST_SKIP() << "a small file system for the temporary directory needs root's right to "
+                    "mount one: "
+                 << std::strerror(file_system.error());
+  }
+  const SuiteRun run = run_command(workspace.suite_command(
+      {"--test-threads", "1", "golden_list_empty"}, {{"FAULT_VESK_LIST", "flood"},
+                                                     {"FAULT_VESK_FLOOD_MB", "2"},
+                                                     {"TMPDIR", small_tmp.string()}}));
+  EXPECT_EQ(run.exit_code, 101) << run.out << run.err;
+  EXPECT_THAT(run.out, HasSubstr("test golden_list_empty ... FAILED\n"));
+  EXPECT_THAT(run.out, ::testing::ContainsRegex(
+                           "standard (output|error) of the run could not be kept whole \\(No "
+                           "space left on device \\(os error 28\\)\\); it is not compared"));
+  EXPECT_TRUE(fs::is_empty(small_tmp)) << "a home or a scratch file was left behind";
 }
 
 struct TempDirFault {

@@ -1,6 +1,7 @@
 #include "golden_runner/golden/bless.h"
 
 #include <chrono>
+#include <optional>
 #include <string>
 #include <system_error>
 
@@ -64,8 +65,11 @@ bool blessing(const GoldenFiles& files) {
   return parse_bless_setting(value ? value->c_str() : nullptr).value_or(false);
 }
 
-void bless_golden_file(const GoldenFiles& files, std::string_view file_name,
-                       std::string_view content, std::source_location where) {
+namespace {
+
+template <class Content>
+void bless_with(const GoldenFiles& files, std::string_view file_name, const Content& content,
+                std::source_location where) {
   const std::filesystem::path path = files.path(file_name);
   if (auto replaced = platform::replace_file_atomically(path, content); !replaced) {
     runner::fail(
@@ -76,6 +80,31 @@ void bless_golden_file(const GoldenFiles& files, std::string_view file_name,
   // Named at once, in one write: a run that is interrupted or killed later
   // still says what it rewrote.
   platform::write_to_stderr("blessed " + files.display(file_name) + "\n");
+}
+
+}  // namespace
+
+void bless_golden_file(const GoldenFiles& files, std::string_view file_name,
+                       std::string_view content, std::source_location where) {
+  bless_with(files, file_name, content, where);
+}
+
+void bless_golden_file(const GoldenFiles& files, std::string_view file_name,
+                       const platform::StreamBytes& content, std::source_location where) {
+  // A stream that cannot be read back whole is never written: the old file
+  // stays.
+  const platform::ContentPieces pieces =
+      [&content](const platform::PieceWriter& write) -> platform::Result<void> {
+    std::optional<platform::Error> failed;
+    auto read = content.read_all([&](std::string_view piece) {
+      if (failed) return;
+      if (auto written = write(piece); !written) failed = written.error();
+    });
+    if (!read) return read.error();
+    if (failed) return *failed;
+    return {};
+  };
+  bless_with(files, file_name, pieces, where);
 }
 
 void remove_golden_file(const GoldenFiles& files, std::string_view file_name,

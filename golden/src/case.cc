@@ -4,6 +4,7 @@
 #include <system_error>
 
 #include "golden_runner/golden/run_checks.h"
+#include "golden_runner/runner/test.h"
 
 namespace golden {
 
@@ -28,8 +29,18 @@ void check_case(const GoldenFiles& files, const platform::RunOutput& output,
 platform::RunOutput run_case(const GoldenFiles& files, std::string_view case_name,
                              const platform::Command& command, const CaseChecks& checks,
                              const RunSettings& settings, std::source_location where) {
-  platform::RunOutput output = run_tool(command, settings, where);
+  platform::Command bounded = command;
+  if (!command.held_output_limit) bounded.hold_output_up_to(kCaseHeldOutput);
+  platform::RunOutput output = run_tool(bounded, settings, where);
   check_case(files, output, case_name, checks, where);
+  if (command.held_output_limit) return output;
+  // Past the checks the streams matched their golden files (held already)
+  // or were not compared.
+  if (auto held = platform::hold_streams(output); !held) {
+    runner::fail("the output of " + platform::command_line(command) +
+                     " could not be held: " + held.error().text(),
+                 where);
+  }
   return output;
 }
 

@@ -150,6 +150,7 @@ void run_data_case(const GoldenFiles& files, const std::string& name,
                    const DataCaseSettings& settings, std::source_location where) {
   const std::string args_file = name + std::string(kArgsExtension);
   platform::Command command = make_command();
+  if (!command.held_output_limit) command.hold_output_up_to(kCaseHeldOutput);
   for (std::string& arg : parse_case_arguments(read_case_text(files, args_file, where))) {
     command.arg(std::move(arg));
   }

@@ -1,5 +1,8 @@
 #include "golden_runner/golden/failure_context.h"
 
+#include <algorithm>
+#include <cstdint>
+
 #include <fmt/format.h>
 
 #include "golden_runner/platform/path_text.h"
@@ -13,9 +16,9 @@ namespace {
 constexpr std::size_t kGoldenFileHeadBytes = 64;
 
 // The last kContextTailBytes of `bytes`, starting on a character where the
-// cut would fall inside one.
-std::string_view tail_of(std::string_view bytes) {
-  if (bytes.size() <= kContextTailBytes) return bytes;
+// cut would fall inside one (`size` is the whole stream's).
+std::string_view tail_of(std::string_view bytes, std::uint64_t size) {
+  if (size <= kContextTailBytes) return bytes;
   std::size_t begin = bytes.size() - kContextTailBytes;
   for (int skipped = 0;
        skipped < 3 && begin < bytes.size() && platform::utf8::is_continuation(bytes[begin]);
@@ -25,26 +28,35 @@ std::string_view tail_of(std::string_view bytes) {
   return bytes.substr(begin);
 }
 
-void append_stream(std::string& out, std::string_view label, std::string_view bytes) {
-  if (bytes.empty()) {
+void append_stream(std::string& out, std::string_view label, const platform::StreamBytes& bytes) {
+  const std::uint64_t size = bytes.size();
+  if (size == 0) {
     out += fmt::format("{} of the run: empty", label);
     return;
   }
-  const std::string_view tail = tail_of(bytes);
-  if (tail.size() == bytes.size()) {
-    out += fmt::format("{} of the run ({} bytes):", label, bytes.size());
+  const std::uint64_t from = size - std::min<std::uint64_t>(size, kContextTailBytes);
+  const auto end = bytes.read(from, kContextTailBytes);
+  if (!end) {
+    out += fmt::format(
+        "{} of the run ({} bytes): its end could not be read back from its scratch "
+        "file: {}",
+        label, size, end.error().text());
+    return;
+  }
+  const std::string_view tail = tail_of(end.value(), size);
+  if (tail.size() == size) {
+    out += fmt::format("{} of the run ({} bytes):", label, size);
   } else {
-    out += fmt::format("{} of the run ({} bytes, the last {} shown):", label, bytes.size(),
-                       tail.size());
+    out += fmt::format("{} of the run ({} bytes, the last {} shown):", label, size, tail.size());
   }
   const std::string text = runner::visible_text(runner::utf8_lossy(tail));
   std::string_view rest = text;
   while (!rest.empty()) {
-    const std::size_t end = rest.find('\n');
+    const std::size_t line_end = rest.find('\n');
     out += "\n  | ";
-    out += rest.substr(0, end);
-    if (end == std::string_view::npos) break;
-    rest.remove_prefix(end + 1);
+    out += rest.substr(0, line_end);
+    if (line_end == std::string_view::npos) break;
+    rest.remove_prefix(line_end + 1);
   }
 }
 
@@ -52,9 +64,9 @@ void append_stream(std::string& out, std::string_view label, std::string_view by
 
 std::string run_output_context(const platform::RunOutput& output) {
   std::string out;
-  append_stream(out, "standard error", output.stderr_bytes);
+  append_stream(out, "standard error", output.stderr_stream());
   out += '\n';
-  append_stream(out, "standard output", output.stdout_bytes);
+  append_stream(out, "standard output", output.stdout_stream());
   return out;
 }
 

@@ -9,6 +9,8 @@
 #include <string_view>
 
 #include "golden_runner/golden/files.h"
+#include "golden_runner/platform/result.h"
+#include "golden_runner/platform/stream_bytes.h"
 #include "golden_runner/runner/large_text.h"
 
 namespace golden {
@@ -34,5 +36,13 @@ std::string stream_summary(const GoldenFiles& files, std::string_view stream_nam
 runner::LargeText stream_mismatch_text(const GoldenFiles& files, std::string_view stream_name,
                                        std::string_view file_name, std::string_view golden,
                                        std::string_view produced, std::string_view shown);
+
+// The same for a produced stream kept in a scratch file (more than the line
+// difference's size limit), byte for byte the text of the same stream held:
+// its byte list is made from that file when the text is written. The error
+// when the file cannot be read back.
+platform::Result<runner::LargeText> kept_stream_mismatch_text(
+    const GoldenFiles& files, std::string_view stream_name, std::string_view file_name,
+    std::string_view golden, const platform::StreamBytes& produced);
 
 }  // namespace golden

@@ -11,6 +11,7 @@
 #include "golden_runner/golden/failure_context.h"
 #include "golden_runner/golden/matching.h"
 #include "golden_runner/platform/exit_status.h"
+#include "golden_runner/runner/difference.h"
 #include "golden_runner/runner/test.h"
 #include "golden_runner/runner/text.h"
 #include "golden_runner/runner/visible_text.h"
@@ -37,6 +38,14 @@ std::string status_and_output(const platform::RunOutput& output) {
 // A run that ended without an exit code (killed by a signal, crashed) says
 // nothing the tool meant: its output is never blessed.
 // Nor is a case in which an earlier run (a setup) ended so.
+[[noreturn]] void fail_reading_back(std::string_view stream_name, const platform::Error& error,
+                                    std::source_location where) {
+  runner::fail(fmt::format("{} of the run could not be read back from its scratch file (in the "
+                           "temporary directory): {}",
+                           stream_name, error.text()),
+               where);
+}
+
 void refuse_blessing_a_crash(const GoldenFiles& files, const platform::RunOutput& output,
                              std::string_view file_name, std::source_location where) {
   if (platform::ended_without_exit_code(output.exit_code)) {
@@ -64,12 +73,20 @@ void bless_exit_code(const GoldenFiles& files, const platform::RunOutput& output
   bless_golden_file(files, file_name, fmt::format("{}\n", output.exit_code), where);
 }
 
-// One output stream against its golden file, as `comparison` says.
-void check_stream(const GoldenFiles& files, const platform::RunOutput& output, std::string_view raw,
-                  std::string_view case_name, std::string_view extension,
-                  std::string_view stream_name, const Comparison& comparison,
-                  std::source_location where) {
-  const std::string file_name = fmt::format("{}.{}", case_name, extension);
+// A stream kept in a scratch file, held after all: redactions and wildcards
+// work on the whole text. Fails the test when it cannot be read back.
+std::string whole_stream(const platform::StreamBytes& stream, std::string_view stream_name,
+                         std::source_location where) {
+  auto whole = stream.whole();
+  if (!whole) fail_reading_back(stream_name, whole.error(), where);
+  return std::move(whole).value();
+}
+
+// One held output stream against its golden file, as `comparison` says.
+void check_held_stream(const GoldenFiles& files, const platform::RunOutput& output,
+                       std::string_view raw, const std::string& file_name,
+                       std::string_view stream_name, const Comparison& comparison,
+                       std::source_location where) {
   const std::string redacted =
       comparison.redactions.empty() ? std::string() : comparison.redactions.apply(raw);
   const std::string_view produced = comparison.redactions.empty() ? raw : redacted;
@@ -97,6 +114,54 @@ void check_stream(const GoldenFiles& files, const platform::RunOutput& output, s
       stream_mismatch_text(files, stream_name, file_name, expected, produced, shown), where);
 }
 
+// Whether a kept stream holds exactly `golden`; fails the test when it
+// cannot be read back.
+bool kept_stream_is(const platform::StreamBytes& stream, std::string_view golden,
+                    std::string_view stream_name, std::source_location where) {
+  auto same = stream.equals(golden);
+  if (!same) fail_reading_back(stream_name, same.error(), where);
+  return same.value();
+}
+
+// A stream kept in a scratch file, compared and blessed piece by piece and
+// never held: its failure text lists it from that file as each report
+// writes it.
+void check_kept_stream(const GoldenFiles& files, const platform::RunOutput& output,
+                       const platform::StreamBytes& produced, const std::string& file_name,
+                       std::string_view stream_name, std::source_location where) {
+  if (blessing(files)) {
+    refuse_blessing_a_crash(files, output, file_name, where);
+    const auto golden = golden_bytes_if_readable(files, file_name);
+    if (golden && kept_stream_is(produced, *golden, stream_name, where)) return;
+    bless_golden_file(files, file_name, produced, where);
+    return;
+  }
+  const std::string expected = read_golden_bytes(files, file_name, where);
+  if (kept_stream_is(produced, expected, stream_name, where)) return;
+  auto text = kept_stream_mismatch_text(files, stream_name, file_name, expected, produced);
+  if (!text) fail_reading_back(stream_name, text.error(), where);
+  runner::fail_with_large_message(stream_summary(files, stream_name, file_name),
+                                  std::move(text).value(), where);
+}
+
+// One output stream against its golden file, as `comparison` says.
+void check_stream(const GoldenFiles& files, const platform::RunOutput& output,
+                  const platform::StreamBytes& raw, std::string_view case_name,
+                  std::string_view extension, std::string_view stream_name,
+                  const Comparison& comparison, std::source_location where) {
+  const std::string file_name = fmt::format("{}.{}", case_name, extension);
+  if (const auto held = raw.held()) {
+    return check_held_stream(files, output, *held, file_name, stream_name, comparison, where);
+  }
+  // Short enough for a line difference, or compared as a whole text: held.
+  if (raw.size() <= runner::kDifferenceSizeLimit || comparison.wildcards ||
+      !comparison.redactions.empty()) {
+    const std::string whole = whole_stream(raw, stream_name, where);
+    return check_held_stream(files, output, whole, file_name, stream_name, comparison, where);
+  }
+  check_kept_stream(files, output, raw, file_name, stream_name, where);
+}
+
 }  // namespace
 
 void check_exit_code(const GoldenFiles& files, const platform::RunOutput& output,
@@ -119,27 +184,27 @@ void check_exit_code(const GoldenFiles& files, const platform::RunOutput& output
 
 void check_stdout(const GoldenFiles& files, const platform::RunOutput& output,
                   std::string_view case_name, std::source_location where) {
-  check_stream(files, output, output.stdout_bytes, case_name, "stdout", "standard output", {},
+  check_stream(files, output, output.stdout_stream(), case_name, "stdout", "standard output", {},
                where);
 }
 
 void check_stderr(const GoldenFiles& files, const platform::RunOutput& output,
                   std::string_view case_name, std::source_location where) {
-  check_stream(files, output, output.stderr_bytes, case_name, "stderr", "standard error", {},
+  check_stream(files, output, output.stderr_stream(), case_name, "stderr", "standard error", {},
                where);
 }
 
 void check_stdout(const GoldenFiles& files, const platform::RunOutput& output,
                   std::string_view case_name, const Comparison& comparison,
                   std::source_location where) {
-  check_stream(files, output, output.stdout_bytes, case_name, "stdout", "standard output",
+  check_stream(files, output, output.stdout_stream(), case_name, "stdout", "standard output",
                comparison, where);
 }
 
 void check_stderr(const GoldenFiles& files, const platform::RunOutput& output,
                   std::string_view case_name, const Comparison& comparison,
                   std::source_location where) {
-  check_stream(files, output, output.stderr_bytes, case_name, "stderr", "standard error",
+  check_stream(files, output, output.stderr_stream(), case_name, "stderr", "standard error",
                comparison, where);
 }
 
@@ -154,8 +219,9 @@ void check_stderr_has(std::string_view stderr_text, std::string_view needle,
                where);
 }
 
-std::string decoded_stderr(const platform::RunOutput& output) {
-  return runner::utf8_lossy(output.stderr_bytes);
+std::string decoded_stderr(const platform::RunOutput& output, std::source_location where) {
+  if (!output.stderr_file) return runner::utf8_lossy(output.stderr_bytes);
+  return runner::utf8_lossy(whole_stream(output.stderr_stream(), "standard error", where));
 }
 
 void check_stderr_contains(std::string_view stderr_text, std::string_view marker,

@@ -11,6 +11,8 @@
 #include <fmt/format.h>
 
 #include "golden_runner/platform/path_text.h"
+#include "golden_runner/platform/scratch_file.h"
+#include "golden_runner/runner/difference.h"
 #include "golden_runner/runner/test.h"
 #include "test_support/golden_files_fixture.h"
 #include "test_support/scoped_environment.h"
@@ -137,6 +139,59 @@ TEST_F(GoldenChecksTest, ReadableFailuresNameTheFileAndShowOnlyTheDifference) {
   EXPECT_TRUE(missing->ends_with("\nthe golden file g/x.stdout does not exist yet: run with " +
                                  std::string(kBless) + "=1 to write it from what the run produced"))
       << *missing;
+}
+
+platform::RunOutput kept_output(std::int32_t code, std::string_view out) {
+  platform::RunOutput output;
+  output.exit_code = code;
+  auto file = platform::ScratchBytes::open();
+  EXPECT_TRUE(file.ok() && file.value()->append(out).ok() && file.value()->finish().ok());
+  if (file.ok()) output.stdout_file = std::move(file).value();
+  return output;
+}
+
+// A stream too large for a line difference waits in a scratch file: it is
+// compared, failed and blessed from there with the very texts and files of
+// the same stream held, and its failure's byte list is never held.
+TEST_F(GoldenChecksTest, AStreamKeptInAScratchFileFailsPassesAndBlessesAsItWouldHeld) {
+  std::string produced;
+  for (int line = 0; produced.size() <= runner::kDifferenceSizeLimit; ++line) {
+    produced += fmt::format("line {} of a long listing\n", line);
+  }
+  std::string changed_inside = produced;
+  changed_inside[produced.size() / 2] = '#';
+  write("x.stderr", "");
+  {
+    const ScopedEnvironment no_bless(kBless, std::nullopt);
+    for (const FailureForm form : {FailureForm::byte_lists, FailureForm::readable}) {
+      files_.failure_form = form;
+      for (const std::string& golden :
+           {std::string("short\n"), changed_inside, produced.substr(0, 100), produced}) {
+        write("x.stdout", golden);
+        for (const std::int32_t code : {0, 3}) {
+          write("x.exitcode", "0\n");
+          const auto held = check_all(run_output(code, produced, ""));
+          const auto kept = check_all(kept_output(code, produced));
+          EXPECT_EQ(held.has_value(), golden != produced || code != 0);
+          EXPECT_TRUE(held == kept)
+              << "golden of " << golden.size() << " bytes, exit code " << code << ":\n"
+              << kept.value_or("(passed)").substr(0, 300);
+        }
+      }
+    }
+    write("x.stdout", "short\n");
+    files_.failure_form = FailureForm::byte_lists;
+    try {
+      check_stdout(files_, kept_output(0, produced), "x");
+      ADD_FAILURE() << "no failure";
+    } catch (const runner::Failure& failure) {
+      EXPECT_FALSE(failure.text().is_held());
+    }
+  }
+  const ScopedEnvironment bless(kBless, "1");
+  write("x.exitcode", "0\n");
+  EXPECT_EQ(check_all(kept_output(0, produced)), std::nullopt);
+  EXPECT_TRUE(read("x.stdout") == produced);
 }
 
 // The result file's message is the line that names the check, also where

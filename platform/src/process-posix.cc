@@ -49,8 +49,8 @@ Result<RunOutput> run(const Command& command, const RunLimits& limits) {
   if (!child) return child.error();
   const pid_t pid = child.value();
 
-  StreamReader stdout_reader(std::move(output.read), "standard output");
-  StreamReader stderr_reader(std::move(errors.read), "standard error");
+  StreamReader stdout_reader(std::move(output.read), "standard output", command.held_output_limit);
+  StreamReader stderr_reader(std::move(errors.read), "standard error", command.held_output_limit);
   // A run that may be ended also watches the child's exit: a child that
   // closed its streams but never exits must not hold the run.
   const bool endable = limits.stop || limits.time_limit;
@@ -77,22 +77,27 @@ Result<RunOutput> run(const Command& command, const RunLimits& limits) {
   if (ending == Ending::timed_out) {
     // What the run had written so far, for the message; a stream that
     // failed shows as empty there.
-    auto stdout_so_far = stdout_reader.take();
-    auto stderr_so_far = stderr_reader.take();
-    return timed_out_run_error(command, *limits.time_limit,
-                               stdout_so_far ? stdout_so_far.value() : std::string(),
-                               stderr_so_far ? stderr_so_far.value() : std::string());
+    const auto so_far = [](StreamReader& reader) {
+      auto kept = reader.take();
+      return kept ? std::move(kept).value() : KeptStream{};
+    };
+    const KeptStream out = so_far(stdout_reader);
+    const KeptStream err = so_far(stderr_reader);
+    return timed_out_run_error(command, *limits.time_limit, StreamBytes(out.bytes, out.file),
+                               StreamBytes(err.bytes, err.file));
   }
   RunOutput result;
   result.exit_code = WIFEXITED(status.value()) ? WEXITSTATUS(status.value()) : -1;
   // A stream that could not be kept whole fails the run: compared, a part
   // of it would pass for all of it.
-  auto stdout_bytes = stdout_reader.take();
-  if (!stdout_bytes) return stdout_bytes.error();
-  auto stderr_bytes = stderr_reader.take();
-  if (!stderr_bytes) return stderr_bytes.error();
-  result.stdout_bytes = std::move(stdout_bytes).value();
-  result.stderr_bytes = std::move(stderr_bytes).value();
+  auto stdout_kept = stdout_reader.take();
+  if (!stdout_kept) return stdout_kept.error();
+  auto stderr_kept = stderr_reader.take();
+  if (!stderr_kept) return stderr_kept.error();
+  result.stdout_bytes = std::move(stdout_kept.value().bytes);
+  result.stdout_file = std::move(stdout_kept.value().file);
+  result.stderr_bytes = std::move(stderr_kept.value().bytes);
+  result.stderr_file = std::move(stderr_kept.value().file);
   return result;
 }
 

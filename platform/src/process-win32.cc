@@ -205,30 +205,72 @@ Handle make_job() {
   return job;
 }
 
-// Reads the pipe to its end. A stream that cannot be kept whole (a read
-// error, memory that cannot be had) leaves its error, naming it, in
-// `failure`; after memory ran out the rest is read and dropped, so that the
-// child never blocks on a pipe that nobody drains.
-std::string drain(HANDLE pipe, std::string_view name, std::optional<Error>& failure) {
-  std::string bytes;
+// Where a stream's bytes go while the pipe is read: memory, then past the
+// command's limit a scratch file. A stream that cannot be kept whole (a
+// read error, memory that cannot be had, a scratch file that cannot take
+// it) leaves its error, naming it; the rest is then read and dropped, so
+// that the child never blocks on a pipe that nobody drains.
+class StreamKeeper {
+ public:
+  StreamKeeper(std::string_view name, std::optional<std::uint64_t> held_limit)
+      : name_(name), held_limit_(held_limit) {}
+
+  void keep(std::string_view piece) {
+    if (failure_) return;
+    try {
+      if (scratch_) return add_to_scratch_file(piece);
+      bytes_.append(piece);
+      if (held_limit_ && bytes_.size() > *held_limit_) move_to_scratch_file();
+    } catch (const std::bad_alloc&) {
+      fail(Error::of_kind(ErrorKind::OutOfMemory));
+    }
+  }
+  void fail(const Error& cause) {
+    if (!failure_) failure_ = stream_not_kept(name_, cause);
+    std::string().swap(bytes_);
+    scratch_.reset();
+  }
+  // At the end of the stream: the stream into `output`'s fields, or its error.
+  std::optional<Error> finish(std::string& bytes, std::shared_ptr<const ScratchBytes>& file) {
+    if (scratch_ && !failure_) {
+      if (auto finished = scratch_->finish(); !finished) fail(finished.error());
+    }
+    if (failure_) return failure_;
+    bytes = std::move(bytes_);
+    file = std::move(scratch_);
+    return std::nullopt;
+  }
+
+ private:
+  void add_to_scratch_file(std::string_view piece) {
+    if (auto added = scratch_->append(piece); !added) fail(added.error());
+  }
+  void move_to_scratch_file() {
+    auto opened = ScratchBytes::open();
+    if (!opened) return fail(opened.error());
+    scratch_ = std::move(opened).value();
+    add_to_scratch_file(bytes_);
+    std::string().swap(bytes_);
+  }
+
+  std::string_view name_;
+  std::optional<std::uint64_t> held_limit_;
+  std::string bytes_;
+  std::unique_ptr<ScratchBytes> scratch_;
+  std::optional<Error> failure_;
+};
+
+// Reads the pipe to its end into `keeper`.
+void drain(HANDLE pipe, StreamKeeper& keeper) {
   char buffer[64 * 1024];
   for (;;) {
     DWORD count = 0;
     if (!ReadFile(pipe, buffer, sizeof buffer, &count, nullptr)) {
       const DWORD code = GetLastError();
-      if (code != ERROR_BROKEN_PIPE && !failure) {
-        failure = stream_not_kept(name, Error::from_os_code(static_cast<int>(code)));
-      }
-      if (failure) return std::string();
-      return bytes;
+      if (code != ERROR_BROKEN_PIPE) keeper.fail(Error::from_os_code(static_cast<int>(code)));
+      return;
     }
-    if (count == 0 || failure) continue;  // a zero-length write by the child
-    try {
-      bytes.append(buffer, count);
-    } catch (const std::bad_alloc&) {
-      failure = stream_not_kept(name, Error::of_kind(ErrorKind::OutOfMemory));
-      std::string().swap(bytes);
-    }
+    keeper.keep(std::string_view(buffer, count));  // empty: a zero-length write by the child
   }
 }
 
@@ -429,16 +471,20 @@ Result<RunOutput> run(const Command& command, const RunLimits& limits) {
   // Both streams are drained at once, standard error on a thread of its
   // own, so that neither pipe can fill up while the other is read.
   std::thread stderr_reader;
-  std::optional<Error> stdout_failure, stderr_failure;
+  StreamKeeper stdout_keeper("standard output", command.held_output_limit);
+  StreamKeeper stderr_keeper("standard error", command.held_output_limit);
   try {
-    stderr_reader = std::thread(
-        [&] { result.stderr_bytes = drain(errors.read.get(), "standard error", stderr_failure); });
+    stderr_reader = std::thread([&] { drain(errors.read.get(), stderr_keeper); });
   } catch (const std::system_error& error) {
     // Closing the job on the way out ends the child.
     return Error::with_message(ErrorKind::WouldBlock, error.what());
   }
-  result.stdout_bytes = drain(output.read.get(), "standard output", stdout_failure);
+  drain(output.read.get(), stdout_keeper);
   stderr_reader.join();
+  const std::optional<Error> stdout_failure =
+      stdout_keeper.finish(result.stdout_bytes, result.stdout_file);
+  const std::optional<Error> stderr_failure =
+      stderr_keeper.finish(result.stderr_bytes, result.stderr_file);
 
   // The stop and the deadline still reach a child that closed its streams
   // but goes on.
@@ -449,8 +495,8 @@ Result<RunOutput> run(const Command& command, const RunLimits& limits) {
     return stopped_run_error(command, limits.stop->reason().value_or(""));
   }
   if (ender.why() == RunEnder::Why::timed_out) {
-    return timed_out_run_error(command, *limits.time_limit, result.stdout_bytes,
-                               result.stderr_bytes);
+    return timed_out_run_error(command, *limits.time_limit, result.stdout_stream(),
+                               result.stderr_stream());
   }
   if (waited == WAIT_FAILED) return Error::last_os_error();
   // A stream that could not be kept whole fails the run: compared, a part

@@ -3,6 +3,7 @@
 #include <string>
 #include <string_view>
 #include <system_error>
+#include <tuple>
 
 #include <fmt/format.h>
 
@@ -88,6 +89,23 @@ std::optional<std::string> program_start_note(const Command& command, const Erro
     return fmt::format("program is a directory: `{}`, not an executable file", command.program);
   }
   return fmt::format("program could not be started: `{}`", command.program);
+}
+
+}  // namespace platform
+
+namespace platform {
+
+Result<void> hold_streams(RunOutput& output) {
+  for (auto [name, bytes, file] :
+       {std::tuple{"standard output", &output.stdout_bytes, &output.stdout_file},
+        std::tuple{"standard error", &output.stderr_bytes, &output.stderr_file}}) {
+    if (!*file) continue;
+    auto whole = StreamBytes({}, *file).whole();
+    if (!whole) return stream_not_read_back(name, whole.error());
+    *bytes = std::move(whole).value();
+    file->reset();
+  }
+  return {};
 }
 
 }  // namespace platform

@@ -4,6 +4,8 @@
 
 #include <filesystem>
 #include <string>
+#include <string_view>
+#include <tuple>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -43,6 +45,41 @@ TEST(CommandInput, AChildThatReadsNoneOfItEndsTheRunNormally) {
       run_ok(Command(helper("child_copy_input")).arg("none").stdin_bytes(pattern(4 << 20)));
   EXPECT_EQ(output.exit_code, 0);
   EXPECT_EQ(output.stdout_bytes, "");
+}
+
+// Byte i of a child_flood stream is i % modulo.
+bool is_flood(std::string_view bytes, unsigned modulo) {
+  for (std::size_t i = 0; i < bytes.size(); ++i) {
+    if (static_cast<unsigned char>(bytes[i]) != i % modulo) return false;
+  }
+  return true;
+}
+
+TEST(CommandHeldOutput, AStreamPastTheLimitIsKeptWholeInAScratchFile) {
+  constexpr std::size_t kLimit = 256 << 10;
+  for (const std::size_t size :
+       {std::size_t{0}, std::size_t{1000}, kLimit, kLimit + 1, std::size_t{3} << 20}) {
+    RunOutput output =
+        run_ok(Command(helper("child_flood")).arg(std::to_string(size)).hold_output_up_to(kLimit));
+    EXPECT_EQ(output.exit_code, 0);
+    const bool kept = size > kLimit;
+    for (const auto& [stream, file, modulo] :
+         {std::tuple{output.stdout_stream(), output.stdout_file, 251u},
+          std::tuple{output.stderr_stream(), output.stderr_file, 241u}}) {
+      EXPECT_EQ(file != nullptr, kept) << size << " bytes";
+      EXPECT_EQ(stream.held().has_value(), !kept) << size << " bytes";
+      auto whole = stream.whole();
+      ASSERT_TRUE(whole.ok()) << whole.error().debug();
+      EXPECT_EQ(whole.value().size(), size);
+      EXPECT_TRUE(is_flood(whole.value(), modulo)) << size << " bytes";
+    }
+    // Held again, the output is what a run without a limit gives.
+    ASSERT_TRUE(hold_streams(output).ok());
+    EXPECT_EQ(output.stdout_file, nullptr);
+    EXPECT_EQ(output.stderr_file, nullptr);
+    EXPECT_EQ(output.stdout_bytes.size(), size);
+    EXPECT_TRUE(is_flood(output.stdout_bytes, 251) && is_flood(output.stderr_bytes, 241));
+  }
 }
 
 TEST(CommandWorkingDirectory, TheChildStartsThere) {

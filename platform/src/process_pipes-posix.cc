@@ -66,9 +66,32 @@ Chunk::~Chunk() {
 }
 
 std::size_t StreamReader::read_some() noexcept {
+  if (scratch_) return read_to_scratch_file();
 #ifndef GOLDEN_VESK_BENCH_WITHOUT_MAPPED_CHUNKS
-  if (chunks_.empty()) return read_first();
+  const std::size_t n = chunks_.empty() ? read_first() : read_held();
+#else
+  const std::size_t n = read_held();
 #endif
+  held_size_ += n;
+  if (n > 0 && held_limit_ && held_size_ > *held_limit_) move_to_scratch_file();
+  return n;
+}
+
+std::size_t StreamReader::read_into(char* space, std::size_t size) noexcept {
+  for (;;) {
+    const ssize_t n = ::read(fd_.get(), space, std::min(size, kLargestRead));
+    if (n > 0) return static_cast<std::size_t>(n);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) {
+      fail(kind_of_errno(errno), errno);
+      return 0;
+    }
+    fd_.reset();
+    return 0;
+  }
+}
+
+std::size_t StreamReader::read_held() noexcept {
   try {
     if (chunks_.empty() || chunks_.back().free_size() == 0) {
       // 64 KiB (what a pipe holds by default) first, then twice the last.
@@ -81,57 +104,75 @@ std::size_t StreamReader::read_some() noexcept {
     return 0;
   }
   Chunk& chunk = chunks_.back();
-  for (;;) {
-    const ssize_t n =
-        ::read(fd_.get(), chunk.free_space(), std::min(chunk.free_size(), kLargestRead));
-    if (n > 0) {
-      chunk.commit(static_cast<std::size_t>(n));
-      return static_cast<std::size_t>(n);
-    }
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) {
-      fail(kind_of_errno(errno), errno);
-      return 0;
-    }
-    fd_.reset();
-    return 0;
-  }
+  const std::size_t n = read_into(chunk.free_space(), chunk.free_size());
+  chunk.commit(n);
+  return n;
 }
 
 // The first read goes to the stack: a stream that stays empty, as most
 // do, costs no chunk of its own.
 std::size_t StreamReader::read_first() noexcept {
   char buffer[kFirstChunk];
-  ssize_t n;
-  do {
-    n = ::read(fd_.get(), buffer, sizeof buffer);
-  } while (n < 0 && errno == EINTR);
-  if (n < 0) {
-    fail(kind_of_errno(errno), errno);
-    return 0;
-  }
-  if (n == 0) {
-    fd_.reset();
-    return 0;
-  }
+  const std::size_t n = read_into(buffer, sizeof buffer);
+  if (n == 0) return 0;
   try {
     chunks_.emplace_back(kFirstChunk);
   } catch (const std::bad_alloc&) {
     fail(ErrorKind::OutOfMemory, std::nullopt);
     return 0;
   }
-  std::memcpy(chunks_.back().free_space(), buffer, static_cast<std::size_t>(n));
-  chunks_.back().commit(static_cast<std::size_t>(n));
-  return static_cast<std::size_t>(n);
+  std::memcpy(chunks_.back().free_space(), buffer, n);
+  chunks_.back().commit(n);
+  return n;
+}
+
+void StreamReader::move_to_scratch_file() noexcept {
+  try {
+    auto opened = ScratchBytes::open();
+    if (!opened) return fail(opened.error());
+    for (const Chunk& chunk : chunks_) {
+      if (auto added = opened.value()->append(chunk.bytes()); !added) return fail(added.error());
+    }
+    passage_.emplace(kLargestRead);
+    scratch_ = std::move(opened).value();
+  } catch (const std::bad_alloc&) {
+    return fail(ErrorKind::OutOfMemory, std::nullopt);
+  }
+  chunks_.clear();
+}
+
+std::size_t StreamReader::read_to_scratch_file() noexcept {
+  passage_->clear();
+  const std::size_t n = read_into(passage_->free_space(), passage_->free_size());
+  if (n == 0) return 0;
+  try {
+    if (auto added = scratch_->append({passage_->free_space(), n}); !added) {
+      fail(added.error());
+      return 0;
+    }
+  } catch (const std::bad_alloc&) {
+    fail(ErrorKind::OutOfMemory, std::nullopt);
+    return 0;
+  }
+  return n;
 }
 
 void StreamReader::fail(ErrorKind kind, std::optional<int> os_code) noexcept {
   if (!failure_) failure_.emplace(kind, os_code);
   chunks_.clear();
+  scratch_.reset();
+  passage_.reset();
   fd_.reset();
 }
 
-Result<std::string> StreamReader::take() {
+Result<KeptStream> StreamReader::take() {
+  if (scratch_ && !failure_) {
+    if (auto finished = scratch_->finish(); !finished) fail(finished.error());
+  }
+  if (scratch_ && !failure_) {
+    passage_.reset();
+    return KeptStream{std::string(), std::move(scratch_)};
+  }
   std::size_t total = 0;
   for (const Chunk& chunk : chunks_) total += chunk.bytes().size();
   std::string bytes;
@@ -150,7 +191,7 @@ Result<std::string> StreamReader::take() {
     bytes.append(chunks_.front().bytes());
     chunks_.pop_front();
   }
-  return bytes;
+  return KeptStream{std::move(bytes), nullptr};
 }
 
 InputWriter::InputWriter(Fd fd, std::string_view bytes) : fd_(std::move(fd)), bytes_(bytes) {

@@ -3,7 +3,9 @@
 // The pipes of a child process and the readers of its output streams.
 
 #include <cstddef>
+#include <cstdint>
 #include <deque>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -12,6 +14,7 @@
 #include "fd-posix.h"
 #include "golden_runner/platform/os_error.h"
 #include "golden_runner/platform/result.h"
+#include "golden_runner/platform/scratch_file.h"
 
 namespace platform::child_process {
 
@@ -39,6 +42,7 @@ class Chunk {
   std::size_t free_size() const { return capacity_ - used_; }
   std::size_t capacity() const { return capacity_; }
   void commit(std::size_t n) { used_ += n; }
+  void clear() { used_ = 0; }
   std::string_view bytes() const { return {bytes_, used_}; }
 
  private:
@@ -47,13 +51,22 @@ class Chunk {
   std::size_t used_ = 0;
 };
 
+// A stream's bytes once the run is over: held, or in a scratch file.
+struct KeptStream {
+  std::string bytes;
+  std::shared_ptr<const ScratchBytes> file;
+};
+
 // Bytes of one output stream, kept in chunks while the child runs, so that
 // a growing output is never copied; they are joined into one string of the
-// exact size at the end. A stream that could not be read or kept whole is
-// an error, never a shorter stream: `name` says which in its message.
+// exact size at the end. Past `held_limit` (when there is one) they move
+// to a scratch file and the rest goes straight there. A stream that could
+// not be read or kept whole is an error, never a shorter stream: `name`
+// says which in its message.
 class StreamReader {
  public:
-  StreamReader(Fd fd, std::string_view name) : fd_(std::move(fd)), name_(name) {}
+  StreamReader(Fd fd, std::string_view name, std::optional<std::uint64_t> held_limit)
+      : fd_(std::move(fd)), name_(name), held_limit_(held_limit) {}
 
   // Reads until end of stream.
   void drain() {
@@ -74,9 +87,10 @@ class StreamReader {
   // holds the stream.
   void give_up() noexcept { fd_.reset(); }
 
-  // Moves the bytes into one string, giving back each chunk once copied;
-  // the error (naming the stream and the cause) when the stream failed.
-  Result<std::string> take();
+  // Moves the bytes into one string, giving back each chunk once copied
+  // (or hands over the scratch file); the error (naming the stream and the
+  // cause) when the stream failed.
+  Result<KeptStream> take();
 
  private:
   static constexpr std::size_t kFirstChunk = 64 * 1024;
@@ -84,11 +98,25 @@ class StreamReader {
   static constexpr std::size_t kLargestRead = 1024 * 1024;
 
   std::size_t read_first() noexcept;
+  // Reads into the chunks; past the held limit, moves them to a scratch file.
+  std::size_t read_held() noexcept;
+  std::size_t read_to_scratch_file() noexcept;
+  void move_to_scratch_file() noexcept;
   void fail(ErrorKind kind, std::optional<int> os_code) noexcept;
+  void fail(const Error& error) noexcept { fail(error.kind(), error.os_code()); }
+  // One read into `space`, retried when interrupted; 0 at the end (the
+  // pipe closed) or after a failure.
+  std::size_t read_into(char* space, std::size_t size) noexcept;
 
   Fd fd_;
   std::string_view name_;
+  std::optional<std::uint64_t> held_limit_;
   std::deque<Chunk> chunks_;
+  std::uint64_t held_size_ = 0;
+  // Once the stream outgrew the limit: its file, and the one chunk that
+  // each read goes through on its way there.
+  std::unique_ptr<ScratchBytes> scratch_;
+  std::optional<Chunk> passage_;
   // Why the stream could not be kept: the kind, and the error number of a
   // failed read.
   std::optional<std::pair<ErrorKind, std::optional<int>>> failure_;

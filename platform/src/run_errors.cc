@@ -21,10 +21,13 @@ bool needs_quotes(std::string_view text) {
   return false;
 }
 
-std::string shown_output(std::string_view bytes) {
-  if (bytes.size() <= kShownBytes) return quote_literal(bytes);
-  return fmt::format("{} and {} bytes more", quote_literal(bytes.substr(0, kShownBytes)),
-                     bytes.size() - kShownBytes);
+// A stream whose start cannot be read back shows as empty: the message is
+// about the time limit.
+std::string shown_output(const StreamBytes& bytes) {
+  auto start = bytes.read(0, kShownBytes);
+  const std::string shown = start ? std::move(start).value() : std::string();
+  if (bytes.size() <= shown.size()) return quote_literal(shown);
+  return fmt::format("{} and {} bytes more", quote_literal(shown), bytes.size() - shown.size());
 }
 
 }  // namespace
@@ -49,6 +52,13 @@ Error stream_not_kept(std::string_view name, const Error& cause) {
                                                cause.text() + "); it is not compared");
 }
 
+Error stream_not_read_back(std::string_view name, const Error& cause) {
+  return Error::with_message(cause.kind(), std::string(name) +
+                                               " of the run could not be read back from its "
+                                               "scratch file (" +
+                                               cause.text() + ")");
+}
+
 Error stopped_run_error(const Command& command, std::string_view reason) {
   const std::string line = command_line(command);
   return Error::custom(ErrorKind::Interrupted, fmt::format("`{}` was stopped: {}", line, reason),
@@ -57,7 +67,7 @@ Error stopped_run_error(const Command& command, std::string_view reason) {
 }
 
 Error timed_out_run_error(const Command& command, std::chrono::nanoseconds limit,
-                          std::string_view stdout_bytes, std::string_view stderr_bytes) {
+                          const StreamBytes& stdout_bytes, const StreamBytes& stderr_bytes) {
   const std::string line = command_line(command);
   const std::string seconds = seconds_text(limit);
   const std::string out = shown_output(stdout_bytes);

@@ -7,6 +7,7 @@
 #include "fd-posix.h"
 #include "golden_runner/platform/scratch_file.h"
 #include "golden_runner/platform/temp_dir.h"
+#include "scratch_seek.h"
 
 namespace platform {
 
@@ -22,6 +23,14 @@ Result<CFile> open_scratch_file() {
   if (!file) return Error::last_os_error();
   fd.release();
   return Result<CFile>(std::move(file));
+}
+
+}  // namespace platform
+
+namespace platform {
+
+bool seek_c_file(std::FILE* file, std::uint64_t offset) {
+  return ::fseeko(file, static_cast<off_t>(offset), SEEK_SET) == 0;
 }
 
 }  // namespace platform

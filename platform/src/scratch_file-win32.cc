@@ -7,6 +7,7 @@
 #include "golden_runner/platform/scratch_file.h"
 #include "golden_runner/platform/temp_dir.h"
 #include "handle-win32.h"
+#include "scratch_seek.h"
 
 namespace platform {
 
@@ -36,6 +37,14 @@ Result<CFile> open_scratch_file() {
     return Error::of_kind(ErrorKind::Other);
   }
   return Result<CFile>(std::move(stream));
+}
+
+}  // namespace platform
+
+namespace platform {
+
+bool seek_c_file(std::FILE* file, std::uint64_t offset) {
+  return ::_fseeki64(file, static_cast<__int64>(offset), SEEK_SET) == 0;
 }
 
 }  // namespace platform

@@ -17,7 +17,7 @@ constexpr std::size_t kContext = 3;
 // The line matcher takes about (lines of both sides) x (lines that differ)
 // steps; beyond this many the difference is not worth the wait.
 constexpr std::size_t kMatchingStepLimit = 20'000'000;
-constexpr std::size_t kSnippetBytes = 16;
+constexpr std::size_t kSnippetBytes = kDifferenceSnippetBytes;
 
 // Both sides' lines, each line with its line feed, as numbers: equal lines
 // get the same number, so the matcher compares numbers, not texts.
@@ -78,12 +78,14 @@ std::string not_shown(std::string_view reason, std::string_view golden, std::str
                      snippet_at(produced, offset));
 }
 
+// `produced_size` is the produced side's whole size, which `produced` holds
+// only the start of when that is past the size limit.
 std::string reason_not_shown(std::string_view golden, std::string_view produced,
-                             const DifferenceSides& sides) {
-  for (const auto& [side, bytes] :
-       {std::pair{sides.expected_noun, golden}, std::pair{sides.produced_noun, produced}}) {
-    if (bytes.size() > kDifferenceSizeLimit) {
-      return fmt::format("the {} is {} bytes, more than 1 MiB", side, bytes.size());
+                             std::uint64_t produced_size, const DifferenceSides& sides) {
+  for (const auto& [side, size] : {std::pair{sides.expected_noun, std::uint64_t{golden.size()}},
+                                   std::pair{sides.produced_noun, produced_size}}) {
+    if (size > kDifferenceSizeLimit) {
+      return fmt::format("the {} is {} bytes, more than 1 MiB", side, size);
     }
   }
   for (const auto& [side, bytes] :
@@ -198,7 +200,8 @@ bool shown_as_lines(std::string_view expected, std::string_view produced) {
 
 std::string line_difference(std::string_view golden, std::string_view produced,
                             const DifferenceSides& sides) {
-  if (std::string reason = reason_not_shown(golden, produced, sides); !reason.empty()) {
+  if (std::string reason = reason_not_shown(golden, produced, produced.size(), sides);
+      !reason.empty()) {
     return not_shown(reason, golden, produced, sides);
   }
   const NumberedLines lines = number_lines(golden, produced);
@@ -211,6 +214,12 @@ std::string line_difference(std::string_view golden, std::string_view produced,
   }
   return fmt::format("--- {}\n+++ {}", sides.expected_label, sides.produced_label) +
          render_hunks(lines, edit_script(lines));
+}
+
+std::string large_produced_difference(std::string_view expected, std::string_view produced_start,
+                                      std::uint64_t produced_size, const DifferenceSides& sides) {
+  return not_shown(reason_not_shown(expected, produced_start, produced_size, sides), expected,
+                   produced_start, sides);
 }
 
 }  // namespace runner

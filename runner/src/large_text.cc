@@ -3,13 +3,9 @@
 #include <fmt/format.h>
 
 #include <algorithm>
-#include <cerrno>
-#include <cstdio>
-#include <mutex>
 #include <optional>
 #include <vector>
 
-#include "golden_runner/platform/file.h"
 #include "golden_runner/platform/scratch_file.h"
 #include "golden_runner/runner/test.h"
 
@@ -31,52 +27,57 @@ void append_listed(std::string& out, std::span<const std::uint8_t> bytes, bool f
   out.append(listed, 1, listed.size() - 2);
 }
 
+// The length of the list of `bytes` ("[", values, ", " between, "]").
+std::uint64_t list_length(std::uint64_t count, std::uint64_t digits) {
+  return 2 + (count == 0 ? 0 : 2 * (count - 1)) + digits;
+}
+
+std::uint64_t digits_of(std::span<const std::uint8_t> bytes) {
+  std::uint64_t digits = 0;
+  for (const std::uint8_t value : bytes) digits += listed_length(value);
+  return digits;
+}
+
+std::span<const std::uint8_t> bytes_of(std::string_view piece) {
+  return {reinterpret_cast<const std::uint8_t*>(piece.data()), piece.size()};
+}
+
 // "[1, 2, 3]" of bytes held in an unnamed scratch file.
 class ScratchByteList final : public TextSource {
  public:
-  ScratchByteList(platform::CFile file, std::uint64_t count, std::uint64_t size)
-      : file_(std::move(file)), count_(count), size_(size) {}
+  ScratchByteList(std::shared_ptr<const platform::ScratchBytes> bytes, std::uint64_t size)
+      : bytes_(std::move(bytes)), size_(size) {}
 
   std::uint64_t size() const override { return size_; }
 
   void write(const PieceSink& sink) const override {
-    // One reader at a time: the file has one position.
-    const std::lock_guard lock(mutex_);
     sink("[");
-    errno = 0;
-    if (std::fseek(file_.get(), 0, SEEK_SET) != 0) return give_up(sink, 0);
-    std::vector<std::uint8_t> bytes(kListedAtATime);
+    std::uint64_t done = 0;
     std::string listed;
-    for (std::uint64_t done = 0; done < count_;) {
-      const std::size_t wanted =
-          static_cast<std::size_t>(std::min<std::uint64_t>(count_ - done, bytes.size()));
-      const std::size_t got = std::fread(bytes.data(), 1, wanted, file_.get());
-      listed.clear();
-      append_listed(listed, std::span(bytes).first(got), done == 0);
-      if (!listed.empty()) sink(listed);
-      done += got;
-      if (got < wanted) return give_up(sink, done);
-    }
+    auto read = bytes_->read_all([&](std::string_view piece) {
+      for (std::size_t at = 0; at < piece.size(); at += kListedAtATime) {
+        const std::string_view part = piece.substr(at, kListedAtATime);
+        listed.clear();
+        append_listed(listed, bytes_of(part), done == 0);
+        sink(listed);
+        done += part.size();
+      }
+    });
+    if (!read) return give_up(sink, done, read.error());
     sink("]");
   }
 
  private:
   // A list that cannot be read back whole says so where it stops.
-  void give_up(const PieceSink& sink, std::uint64_t done) const {
-    const platform::Error error =
-        std::ferror(file_.get()) ? platform::c_stream_error()
-                                 : platform::Error::of_kind(platform::ErrorKind::UnexpectedEof);
-    std::clearerr(file_.get());
+  void give_up(const PieceSink& sink, std::uint64_t done, const platform::Error& error) const {
     sink(fmt::format(
         "<{} more bytes that could not be read back from the scratch file (in the temporary "
         "directory): {}>]",
-        count_ - done, error.text()));
+        bytes_->size() - done, error.text()));
   }
 
-  platform::CFile file_;
-  std::uint64_t count_;
+  std::shared_ptr<const platform::ScratchBytes> bytes_;
   std::uint64_t size_;
-  mutable std::mutex mutex_;
 };
 
 }  // namespace
@@ -181,37 +182,62 @@ bool LargeText::equals(std::string_view bytes) const {
 
 platform::Result<std::shared_ptr<const TextSource>> byte_list_from_scratch_file(
     std::span<const std::uint8_t> bytes) {
-  auto opened = platform::open_scratch_file();
+  auto opened = platform::ScratchBytes::open();
   if (!opened) return opened.error();
-  platform::CFile file = std::move(opened).value();
-  std::uint64_t size = 2 + (bytes.empty() ? 0 : 2 * (bytes.size() - 1));
-  for (const std::uint8_t value : bytes) size += listed_length(value);
-  errno = 0;
+  std::shared_ptr<platform::ScratchBytes> file = std::move(opened).value();
   for (std::size_t at = 0; at < bytes.size(); at += kListedAtATime) {
     const std::size_t count = std::min(kListedAtATime, bytes.size() - at);
-    if (std::fwrite(bytes.data() + at, 1, count, file.get()) != count) {
-      return platform::c_stream_error();
-    }
+    const std::string_view piece(reinterpret_cast<const char*>(bytes.data() + at), count);
+    if (auto added = file->append(piece); !added) return added.error();
   }
-  if (std::fflush(file.get()) != 0) return platform::c_stream_error();
+  if (auto finished = file->finish(); !finished) return finished.error();
   return std::shared_ptr<const TextSource>(
-      std::make_shared<ScratchByteList>(std::move(file), bytes.size(), size));
+      std::make_shared<ScratchByteList>(file, list_length(bytes.size(), digits_of(bytes))));
 }
+
+platform::Result<std::shared_ptr<const TextSource>> byte_list_of(
+    std::shared_ptr<const platform::ScratchBytes> bytes) {
+  std::uint64_t digits = 0;
+  auto measured =
+      bytes->read_all([&digits](std::string_view piece) { digits += digits_of(bytes_of(piece)); });
+  if (!measured) return measured.error();
+  const std::uint64_t size = list_length(bytes->size(), digits);
+  return std::shared_ptr<const TextSource>(
+      std::make_shared<ScratchByteList>(std::move(bytes), size));
+}
+
+namespace {
+
+// The held text with an empty left side, the list put in its place.
+LargeText with_left_list(std::shared_ptr<const TextSource> listed,
+                         std::span<const std::uint8_t> right,
+                         std::optional<std::string_view> message) {
+  const std::string right_list = debug_value(right);
+  const std::string held = equality_failure_text("", right_list, message);
+  const std::size_t left_at =
+      held.size() - right_list.size() - std::string_view("\n right: ").size();
+  LargeText text(std::string_view(held).substr(0, left_at));
+  text.append(std::move(listed));
+  text.append(std::string_view(held).substr(left_at));
+  return text;
+}
+
+}  // namespace
 
 platform::Result<LargeText> large_bytes_equality_failure_text(
     std::span<const std::uint8_t> left, std::span<const std::uint8_t> right,
     std::optional<std::string_view> message) {
   auto listed = byte_list_from_scratch_file(left);
   if (!listed) return listed.error();
-  // The held text with an empty left side, the list put in its place.
-  const std::string right_list = debug_value(right);
-  const std::string held = equality_failure_text("", right_list, message);
-  const std::size_t left_at =
-      held.size() - right_list.size() - std::string_view("\n right: ").size();
-  LargeText text(std::string_view(held).substr(0, left_at));
-  text.append(std::move(listed).value());
-  text.append(std::string_view(held).substr(left_at));
-  return text;
+  return with_left_list(std::move(listed).value(), right, message);
+}
+
+platform::Result<LargeText> large_bytes_equality_failure_text(
+    std::shared_ptr<const platform::ScratchBytes> left, std::span<const std::uint8_t> right,
+    std::optional<std::string_view> message) {
+  auto listed = byte_list_of(std::move(left));
+  if (!listed) return listed.error();
+  return with_left_list(std::move(listed).value(), right, message);
 }
 
 }  // namespace runner

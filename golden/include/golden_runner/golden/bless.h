@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "golden_runner/golden/files.h"
+#include "golden_runner/platform/stream_bytes.h"
 
 namespace golden {
 
@@ -33,6 +34,11 @@ bool blessing(const GoldenFiles& files);
 // "Failed to bless <path>: <the system's error>" when it cannot be written.
 void bless_golden_file(const GoldenFiles& files, std::string_view file_name,
                        std::string_view content, std::source_location where);
+// The same with a run's stream as the content, written piece by piece (a
+// stream kept in a scratch file is never held). A stream that cannot be
+// read back whole fails the test and leaves the golden file as it was.
+void bless_golden_file(const GoldenFiles& files, std::string_view file_name,
+                       const platform::StreamBytes& content, std::source_location where);
 
 // Removes the golden file `file_name` (one a produced tree no longer holds)
 // and names it on standard error ("blessed <display path> (removed)").

@@ -10,6 +10,7 @@
 // A missing golden file fails naming the file and the bless setting that
 // writes it (in the readable failure form).
 
+#include <cstdint>
 #include <source_location>
 #include <string>
 #include <string_view>
@@ -19,6 +20,7 @@
 #include "golden_runner/golden/matching.h"
 #include "golden_runner/golden/run.h"
 #include "golden_runner/platform/process.h"
+#include "golden_runner/runner/difference.h"
 
 namespace golden {
 
@@ -43,13 +45,20 @@ struct CaseChecks {
   Comparison comparison;
 };
 
+// How much of each output stream a case's run holds: a larger stream waits
+// in a scratch file, and is compared, blessed and listed in a failure from
+// there, so that a flood of output costs no memory.
+inline constexpr std::uint64_t kCaseHeldOutput = runner::kDifferenceSizeLimit;
+
 // The checks of `checks` on a finished run, every failure at `where`.
 void check_case(const GoldenFiles& files, const platform::RunOutput& output,
                 std::string_view case_name, const CaseChecks& checks = {},
                 std::source_location where = std::source_location::current());
 
-// Runs `command` (run_tool with `settings`), then check_case. The run's
-// output, for checks of the project's own.
+// Runs `command` (run_tool with `settings`, holding kCaseHeldOutput of each
+// stream unless the command sets its own limit), then check_case. The
+// run's output, for checks of the project's own: held whole, as run_tool
+// gives it, unless the command set a limit.
 platform::RunOutput run_case(const GoldenFiles& files, std::string_view case_name,
                              const platform::Command& command, const CaseChecks& checks = {},
                              const RunSettings& settings = {},

@@ -52,8 +52,11 @@ void check_stderr(const GoldenFiles& files, const platform::RunOutput& output,
                   std::string_view case_name, const Comparison& comparison,
                   std::source_location where = std::source_location::current());
 
-// Standard error as text: UTF-8, invalid sequences as U+FFFD.
-std::string decoded_stderr(const platform::RunOutput& output);
+// Standard error as text: UTF-8, invalid sequences as U+FFFD. Fails the
+// calling test at `where` when a stream kept in a scratch file cannot be
+// read back.
+std::string decoded_stderr(const platform::RunOutput& output,
+                           std::source_location where = std::source_location::current());
 
 // `stderr_text` holds `marker`; fails with
 // "<case_name> stderr should contain '<marker>', got: <stderr_text>".

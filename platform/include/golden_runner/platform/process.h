@@ -9,6 +9,8 @@
 
 #include "golden_runner/platform/result.h"
 #include "golden_runner/platform/run_stop.h"
+#include "golden_runner/platform/scratch_file.h"
+#include "golden_runner/platform/stream_bytes.h"
 
 namespace platform {
 
@@ -36,6 +38,11 @@ struct Command {
   // directory. A relative program path with a directory in it (such as
   // "bin/tool") is still found from this process's working directory.
   std::string working_directory;
+  // An output stream that grows past this many bytes is kept in an unnamed
+  // scratch file instead of memory (RunOutput::stdout_file, stderr_file),
+  // so that a flood costs the run no more than this much memory per
+  // stream. Without it every stream is held whole.
+  std::optional<std::uint64_t> held_output_limit;
 
   explicit Command(std::string program_path) : program(std::move(program_path)) {}
   Command& arg(std::string value) {
@@ -60,14 +67,31 @@ struct Command {
     working_directory = std::move(directory);
     return *this;
   }
+  Command& hold_output_up_to(std::uint64_t bytes) {
+    held_output_limit = bytes;
+    return *this;
+  }
 };
 
 // What a finished run gave back.
 struct RunOutput {
   std::int32_t exit_code = -1;  // -1 when the child ended without one (a signal)
+  // A stream's bytes, unless it outgrew Command::held_output_limit: then
+  // they are in its scratch file below and the string is empty.
   std::string stdout_bytes;
   std::string stderr_bytes;
+  std::shared_ptr<const ScratchBytes> stdout_file;
+  std::shared_ptr<const ScratchBytes> stderr_file;
+
+  // Either stream, wherever it is.
+  StreamBytes stdout_stream() const { return {stdout_bytes, stdout_file}; }
+  StreamBytes stderr_stream() const { return {stderr_bytes, stderr_file}; }
 };
+
+// Reads the streams that a run kept in scratch files into stdout_bytes and
+// stderr_bytes, so that the output is held whole as without a limit. The
+// error (naming the stream) when one cannot be read back or held.
+Result<void> hold_streams(RunOutput& output);
 
 // How a run may be ended before the child ends by itself. Without either,
 // a run lasts until the child has exited and both streams are closed.
@@ -87,9 +111,10 @@ inline constexpr std::chrono::milliseconds kStopGrace{500};
 // while both output streams are drained (a child that stops reading early
 // only ends the writing), and the input pipe is closed after them (at once
 // without any). A working directory that is not a directory is refused
-// before the start (NotFound, naming it). A read
-// error leaves that stream empty. The child starts a process group of its
-// own, so that ending a run (limits.stop, limits.time_limit) reaches
+// before the start (NotFound, naming it). A stream
+// that cannot be read or kept whole (a read error, no memory, a scratch
+// file that cannot take it) fails the run with an error naming the stream. The child starts a
+// process group of its own, so that ending a run (limits.stop, limits.time_limit) reaches
 // everything it started that stayed in the group: the group gets SIGTERM,
 // kStopGrace later SIGKILL, and the run gives an error of the kind
 // Interrupted (stopped, naming the reason) or TimedOut (naming the limit

@@ -7,6 +7,7 @@
 // feed is followed by "\ no line feed at end".
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -14,6 +15,10 @@ namespace runner {
 
 // Above this size a side is not shown line by line.
 inline constexpr std::size_t kDifferenceSizeLimit = 1024 * 1024;
+
+// How many bytes of each side the line that replaces a difference shows at
+// the first offset where they differ.
+inline constexpr std::size_t kDifferenceSnippetBytes = 16;
 
 // How a difference names its two sides.
 struct DifferenceSides {
@@ -43,5 +48,12 @@ bool shown_as_lines(std::string_view expected, std::string_view produced);
 // the bytes at the first offset where the two differ. The two must differ.
 std::string line_difference(std::string_view expected, std::string_view produced,
                             const DifferenceSides& sides);
+
+// line_difference for a produced side too large to hold: `produced_size`
+// is past kDifferenceSizeLimit, and `produced_start` holds its first
+// expected.size() + kDifferenceSnippetBytes bytes (all of it, when it has
+// fewer). The same line as line_difference gives for the whole side.
+std::string large_produced_difference(std::string_view expected, std::string_view produced_start,
+                                      std::uint64_t produced_size, const DifferenceSides& sides);
 
 }  // namespace runner

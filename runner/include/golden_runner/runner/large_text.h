@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "golden_runner/platform/result.h"
+#include "golden_runner/platform/scratch_file.h"
 
 namespace runner {
 
@@ -88,11 +89,22 @@ class LargeText {
 platform::Result<std::shared_ptr<const TextSource>> byte_list_from_scratch_file(
     std::span<const std::uint8_t> bytes);
 
+// The list of bytes already kept in a scratch file (a run's stream kept on
+// disk), made when it is written. Fails when the file cannot be read back
+// to measure the list.
+platform::Result<std::shared_ptr<const TextSource>> byte_list_of(
+    std::shared_ptr<const platform::ScratchBytes> bytes);
+
 // bytes_equality_failure_text (test.h) with the left side's list made when
 // it is written, from a scratch file: the failure of a comparison of a
 // large output. Fails as byte_list_from_scratch_file does.
 platform::Result<LargeText> large_bytes_equality_failure_text(
     std::span<const std::uint8_t> left, std::span<const std::uint8_t> right,
+    std::optional<std::string_view> message);
+
+// The same with the left side already in a scratch file.
+platform::Result<LargeText> large_bytes_equality_failure_text(
+    std::shared_ptr<const platform::ScratchBytes> left, std::span<const std::uint8_t> right,
     std::optional<std::string_view> message);
 
 }  // namespace runner
