@@ -271,8 +271,8 @@ compare e2e_vs_two_jobs ""
 
 # ---- Memory -------------------------------------------------------------------
 measure_peak golden_vesk 0 "$bin/bench_golden_vesk"
-# One direct-run case whose output is captured but never compared, so the
-# figure is what holding the child's output costs.
+# One direct-run case whose output is captured but never compared: past a
+# MiB it waits in a scratch file, so the figure stays what a quiet run costs.
 measure_peak golden_vesk_100mb 101 env VESK_BINARY="$bin/bench_fake_tool" \
   VESK_FAKE_MEGABYTES=100 "$bin/bench_golden_vesk" --exact golden_stop_all
 # A case that compares the flood with a short golden file and fails: its
@@ -323,9 +323,8 @@ for format in json junit; do failing_case "failure_report_$format" no "$format";
 
 # A standard-output mismatch of 100 MiB and (in the full run) 1 GiB, in
 # pretty, json and junit and with the result file: peak memory and time of
-# one run each. The report's byte list is made from a scratch file as it is
-# written; what still grows with the output is the tool's output, held by
-# the run while the case compares it.
+# one run each. The tool's output waits in a scratch file, where the case
+# compares it and each report lists it from as it writes.
 declare -A mismatch_seconds
 mismatch_sizes=(100)
 if [ "$quick" -eq 0 ]; then mismatch_sizes+=(1024); fi
@@ -490,7 +489,7 @@ done
 budget spawn_time_vs_ctest_j2 "${ratio[spawn_vs_ctest]}" 0.4 "${spread[spawn_vs_ctest]}"
 budget e2e_vs_sequential_script "${ratio[e2e_vs_sequential]}" 0.3 "${spread[e2e_vs_sequential]}"
 budget e2e_vs_two_job_script "${ratio[e2e_vs_two_jobs]}" 0.3 "${spread[e2e_vs_two_jobs]}"
-budget peak_kb_with_100mb_output "${peak[golden_vesk_100mb]}" "$(calc "(1.5 * 100 + 20) * 1024")"
+budget peak_kb_with_100mb_output "${peak[golden_vesk_100mb]}" "$(calc "30 * 1024")"
 budget peak_kb_failure_report "${peak[golden_vesk_failure_report]}" "$(calc "1.2 * $report_kb + 20 * 1024")"
 for key in failure_report_json failure_report_junit "${xml_formats[@]/#/failure_report_xml_}"; do
   budget "peak_kb_$key" "${peak[$key]}" "$(calc "1.2 * ${report_size_kb[$key]} + 20 * 1024")"
@@ -504,14 +503,11 @@ fi
 # Each piece of the machinery, with it over without: a time ratio above
 # 1.05 (what this machine tells apart from the same program against itself)
 # means the piece costs more than it buys; memory must be below 1.
-# A standard-output mismatch: the goal is a peak under 100 MB at any size;
-# the report's text is never held, so the peak is the held output and
-# 30 MB at most.
+# A standard-output mismatch: a peak under 100 MB at any size, since
+# neither the output nor the report's text is ever held.
 for megabytes in "${mismatch_sizes[@]}"; do
   for kind in pretty json junit xml; do
     key="mismatch_${megabytes}mb_$kind"
-    budget "peak_kb_${key}_over_output" "$(calc "${peak[$key]} - $megabytes * 1024")" \
-      "$(calc "30 * 1024")"
     budget "peak_kb_$key" "${peak[$key]}" "$(calc "100 * 1024")"
   done
 done

@@ -51,7 +51,10 @@ void direct_case_in(const fs::path& home, std::string_view case_name,
                     std::source_location where = std::source_location::current()) {
   std::string message = "failed to run vesk.sh";
   for (const char* arg : args) message.append(" ").append(arg);
-  const platform::Command command = vesk_cmd_with(home, args);
+  platform::Command command = vesk_cmd_with(home, args);
+  // The cases never read the output back: a large stream stays in its
+  // scratch file.
+  command.hold_output_up_to(golden::kCaseHeldOutput);
   golden::run_case(golden_files(), case_name, command, checks, run_settings(message, command),
                    where);
 }
@@ -68,7 +71,8 @@ void direct_case(std::string_view case_name, std::initializer_list<const char*> 
 void delivery_case(const fs::path& home, std::string_view case_name, std::string_view script,
                    std::string_view message, const golden::CaseChecks& checks,
                    std::source_location where = std::source_location::current()) {
-  const platform::Command command = delivery_cmd(home, script);
+  platform::Command command = delivery_cmd(home, script);
+  command.hold_output_up_to(golden::kCaseHeldOutput);
   // Every failure of the case names the bash the pipeline ran.
   const runner::FailureNote shell(shell_note(command));
   golden::run_case(golden_files(), case_name, command, checks,
