@@ -490,9 +490,11 @@ budget spawn_time_vs_ctest_j2 "${ratio[spawn_vs_ctest]}" 0.4 "${spread[spawn_vs_
 budget e2e_vs_sequential_script "${ratio[e2e_vs_sequential]}" 0.3 "${spread[e2e_vs_sequential]}"
 budget e2e_vs_two_job_script "${ratio[e2e_vs_two_jobs]}" 0.3 "${spread[e2e_vs_two_jobs]}"
 budget peak_kb_with_100mb_output "${peak[golden_vesk_100mb]}" "$(calc "30 * 1024")"
-budget peak_kb_failure_report "${peak[golden_vesk_failure_report]}" "$(calc "1.2 * $report_kb + 20 * 1024")"
+# Neither the tool's output nor the report's text is held: 30 MB whatever
+# the report's size.
+budget peak_kb_failure_report "${peak[golden_vesk_failure_report]}" "$(calc "30 * 1024")"
 for key in failure_report_json failure_report_junit "${xml_formats[@]/#/failure_report_xml_}"; do
-  budget "peak_kb_$key" "${peak[$key]}" "$(calc "1.2 * ${report_size_kb[$key]} + 20 * 1024")"
+  budget "peak_kb_$key" "${peak[$key]}" "$(calc "30 * 1024")"
 done
 if [ "$tracing" -eq 1 ]; then
   for format in "${xml_formats[@]}"; do

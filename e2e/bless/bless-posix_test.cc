@@ -199,7 +199,9 @@ TEST_F(BlessSandboxTest, AStreamThatCannotBeKeptIsNeverBlessed) {
       *ulimit, args,
       with_bless({{"FAKE_VESK_LIST_ACTION", "flood"}, {"FAKE_VESK_FLOOD_MB", "128"}}));
   EXPECT_EQ(run.exit_code, 101) << *ulimit << "\n" << run.out << run.err;
-  EXPECT_THAT(run.out, HasSubstr("could not be kept whole (out of memory); it is not compared"));
+  // Where the memory ran out: a chunk of the stream, or the scratch file
+  // it was moving to.
+  EXPECT_THAT(run.out, ::testing::ContainsRegex(e2e::kStreamNotKeptForMemory));
   EXPECT_EQ(run.err, "");
   EXPECT_EQ(golden("list_empty.stdout"), "kept\n");
   EXPECT_EQ(golden("list_empty.exitcode"), "0\n");

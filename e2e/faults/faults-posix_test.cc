@@ -142,8 +142,9 @@ TEST_F(FaultsTest, AStreamThatCannotBeKeptFailsItsTest) {
       *ulimit, args, {{"FAULT_VESK_LIST", "flood"}, {"FAULT_VESK_FLOOD_MB", "128"}}));
   EXPECT_EQ(run.exit_code, 101) << *ulimit << "\n" << run.out << run.err;
   EXPECT_THAT(run.out, HasSubstr("test golden_list_empty ... FAILED\n"));
-  EXPECT_THAT(run.out, HasSubstr("of the run could not be kept whole (out of memory); it is "
-                                 "not compared"));
+  // Where the memory ran out: a chunk of the stream, or the scratch file
+  // it was moving to.
+  EXPECT_THAT(run.out, ::testing::ContainsRegex(e2e::kStreamNotKeptForMemory));
   EXPECT_TRUE(fs::is_empty(workspace.temp_dir())) << "a home was left behind";
 }
 
