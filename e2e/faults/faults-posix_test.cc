@@ -10,6 +10,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -36,6 +37,22 @@ class FaultsTest : public ::testing::Test {
 
   Workspace workspace;
 };
+
+// A tmpfs of the given size options at `path` (made here), for a
+// temporary directory that fills up; its error() where it cannot be
+// mounted.
+std::unique_ptr<test_support::ScopedMount> small_file_system(const fs::path& path,
+                                                             const char* size) {
+  fs::create_directory(path);
+  return std::make_unique<test_support::ScopedMount>("tmpfs", path, "tmpfs", 0, size);
+}
+
+std::string cannot_mount(const test_support::ScopedMount& mount) {
+  return std::string(
+             "a small file system for the temporary directory needs root's right to "
+             "mount one: ") +
+         std::strerror(mount.error());
+}
 
 // Every test of the suite has exactly one result line, and the summary came.
 void expect_all_reported(const SuiteRun& run) {
@@ -155,13 +172,8 @@ TEST_F(FaultsTest, AStreamThatCannotBeKeptFailsItsTest) {
 // 2 MiB each, that wait there while the case compares them.)
 TEST_F(FaultsTest, AFullScratchDiskCutsTheFailureTextButLosesNoTestCase) {
   const fs::path small_tmp = workspace.path() / "small_tmp";
-  fs::create_directory(small_tmp);
-  const test_support::ScopedMount file_system("tmpfs", small_tmp, "tmpfs", 0, "size=6m");
-  if (file_system.error() != 0) {
-    GTEST_SKIP() << "a small file system for the temporary directory needs root's right to "
-                    "mount one: "
-                 << std::strerror(file_system.error());
-  }
+  const auto file_system = small_file_system(small_tmp, "size=6m");
+  if (file_system->error() != 0) GTEST_SKIP() << cannot_mount(*file_system);
   const fs::path result_file = workspace.path() / "results.xml";
   // 2 MiB of output where none is expected: a failure text of over 10 MiB.
   const Env env = {{"FAULT_VESK_LIST", "flood"},
@@ -210,13 +222,8 @@ TEST_F(FaultsTest, AFullScratchDiskCutsTheFailureTextButLosesNoTestCase) {
 // whole.
 TEST_F(FaultsTest, AStreamThatNoScratchFileTakesFailsItsTest) {
   const fs::path small_tmp = workspace.path() / "small_tmp";
-  fs::create_directory(small_tmp);
-  const test_support::ScopedMount file_system("tmpfs", small_tmp, "tmpfs", 0, "size=1m");
-  if (file_system.error() != 0) {
-    GTEST_SKIP() << "a small file system for the temporary directory needs root's right to "
-                    "mount one: "
-                 << std::strerror(file_system.error());
-  }
+  const auto file_system = small_file_system(small_tmp, "size=1m");
+  if (file_system->error() != 0) GTEST_SKIP() << cannot_mount(*file_system);
   const SuiteRun run = run_command(workspace.suite_command(
       {"--test-threads", "1", "golden_list_empty"}, {{"FAULT_VESK_LIST", "flood"},
                                                      {"FAULT_VESK_FLOOD_MB", "2"},
