@@ -35,9 +35,8 @@ std::string status_and_output(const platform::RunOutput& output) {
   return text + run_output_context(output);
 }
 
-// A run that ended without an exit code (killed by a signal, crashed) says
-// nothing the tool meant: its output is never blessed.
-// Nor is a case in which an earlier run (a setup) ended so.
+// A stream kept in a scratch file that cannot be read back fails its test:
+// a part of it would pass for all of it.
 [[noreturn]] void fail_reading_back(std::string_view stream_name, const platform::Error& error,
                                     std::source_location where) {
   runner::fail(fmt::format("{} of the run could not be read back from its scratch file (in the "
@@ -46,6 +45,9 @@ std::string status_and_output(const platform::RunOutput& output) {
                where);
 }
 
+// A run that ended without an exit code (killed by a signal, crashed) says
+// nothing the tool meant: its output is never blessed.
+// Nor is a case in which an earlier run (a setup) ended so.
 void refuse_blessing_a_crash(const GoldenFiles& files, const platform::RunOutput& output,
                              std::string_view file_name, std::source_location where) {
   if (platform::ended_without_exit_code(output.exit_code)) {
