@@ -6,8 +6,10 @@
 
 #include <cerrno>
 #include <chrono>
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <string>
 #include <thread>
 
@@ -82,16 +84,23 @@ TEST_F(RunStopTest, AStopRequestedBeforeTheRunEndsItAtOnce) {
 }
 
 TEST_F(RunStopTest, ARunPastItsTimeLimitIsEndedWithWhatItWrote) {
-  const Result<RunOutput> result =
-      run(Command(helper("child_family")).arg(pid_file().string()), {{}, 2500ms});
-  ASSERT_FALSE(result.ok());
-  EXPECT_EQ(result.error().kind(), ErrorKind::TimedOut);
-  EXPECT_THAT(result.error().text(), HasSubstr("ran past the time limit of 2.5 s"));
-  EXPECT_THAT(result.error().text(), HasSubstr("standard output so far: \"started\\n\""));
-  EXPECT_THAT(result.error().debug(), HasSubstr("limit: 2.5s"));
-  const pid_t grandchild = wait_for_pid_file(pid_file());
-  ASSERT_GT(grandchild, 0);
-  EXPECT_TRUE(process_gone(grandchild));
+  // What it wrote is shown alike whether the run held it or kept it in a
+  // scratch file (past a held limit of 3 bytes).
+  for (const std::optional<std::uint64_t> held_limit :
+       {std::optional<std::uint64_t>(), std::optional<std::uint64_t>(3)}) {
+    Command command(helper("child_family"));
+    command.arg(pid_file().string()).held_output_limit = held_limit;
+    const Result<RunOutput> result = run(command, {{}, 2500ms});
+    ASSERT_FALSE(result.ok());
+    EXPECT_EQ(result.error().kind(), ErrorKind::TimedOut);
+    EXPECT_THAT(result.error().text(), HasSubstr("ran past the time limit of 2.5 s"));
+    EXPECT_THAT(result.error().text(), HasSubstr("standard output so far: \"started\\n\""));
+    EXPECT_THAT(result.error().debug(), HasSubstr("limit: 2.5s"));
+    const pid_t grandchild = wait_for_pid_file(pid_file());
+    ASSERT_GT(grandchild, 0);
+    EXPECT_TRUE(process_gone(grandchild));
+    fs::remove(pid_file());
+  }
 }
 
 TEST_F(RunStopTest, ARunWithinItsLimitsGivesItsOutputAsWithoutThem) {
