@@ -30,17 +30,15 @@ Result<void> ScratchBytes::finish() {
 
 Result<std::string> ScratchBytes::read(std::uint64_t offset, std::size_t count) const {
   std::string bytes;
-  auto done = read_all([&bytes](std::string_view piece) { bytes.append(piece); }, offset, count);
+  auto done = read_part([&bytes](std::string_view piece) { bytes.append(piece); }, offset, count);
   if (!done) return done.error();
   return bytes;
 }
 
-Result<void> ScratchBytes::read_all(const Sink& sink, std::uint64_t offset) const {
-  return read_all(sink, offset, size_);
-}
+Result<void> ScratchBytes::read_all(const Sink& sink) const { return read_part(sink, 0, size_); }
 
-Result<void> ScratchBytes::read_all(const Sink& sink, std::uint64_t offset,
-                                    std::uint64_t most) const {
+Result<void> ScratchBytes::read_part(const Sink& sink, std::uint64_t offset,
+                                     std::uint64_t most) const {
   if (offset >= size_) return {};
   std::uint64_t left = std::min(size_ - offset, most);
   std::vector<char> buffer(static_cast<std::size_t>(std::min<std::uint64_t>(left, kPieceSize)));

@@ -12,10 +12,6 @@
 namespace runner {
 namespace {
 
-// How many bytes of a stream are read back and listed at a time: their list
-// is about five times as large.
-constexpr std::size_t kListedAtATime = std::size_t{64} << 10;
-
 std::uint64_t listed_length(std::uint8_t value) { return value >= 100 ? 3 : value >= 10 ? 2 : 1; }
 
 // A part of the list: the values of `bytes` as check_eq lists them, after
@@ -55,13 +51,12 @@ class ScratchByteList final : public TextSource {
     std::uint64_t done = 0;
     std::string listed;
     auto read = bytes_->read_all([&](std::string_view piece) {
-      for (std::size_t at = 0; at < piece.size(); at += kListedAtATime) {
-        const std::string_view part = piece.substr(at, kListedAtATime);
-        listed.clear();
-        append_listed(listed, bytes_of(part), done == 0);
-        sink(listed);
-        done += part.size();
-      }
+      // A piece (at most ScratchBytes::kPieceSize) lists as about five
+      // times its size.
+      listed.clear();
+      append_listed(listed, bytes_of(piece), done == 0);
+      sink(listed);
+      done += piece.size();
     });
     if (!read) return give_up(sink, done, read.error());
     sink("]");
@@ -185,11 +180,8 @@ platform::Result<std::shared_ptr<const TextSource>> byte_list_from_scratch_file(
   auto opened = platform::ScratchBytes::open();
   if (!opened) return opened.error();
   std::shared_ptr<platform::ScratchBytes> file = std::move(opened).value();
-  for (std::size_t at = 0; at < bytes.size(); at += kListedAtATime) {
-    const std::size_t count = std::min(kListedAtATime, bytes.size() - at);
-    const std::string_view piece(reinterpret_cast<const char*>(bytes.data() + at), count);
-    if (auto added = file->append(piece); !added) return added.error();
-  }
+  const std::string_view held(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+  if (auto added = file->append(held); !added) return added.error();
   if (auto finished = file->finish(); !finished) return finished.error();
   return std::shared_ptr<const TextSource>(
       std::make_shared<ScratchByteList>(file, list_length(bytes.size(), digits_of(bytes))));

@@ -111,11 +111,11 @@ inline constexpr std::chrono::milliseconds kStopGrace{500};
 // while both output streams are drained (a child that stops reading early
 // only ends the writing), and the input pipe is closed after them (at once
 // without any). A working directory that is not a directory is refused
-// before the start (NotFound, naming it). A stream
-// that cannot be read or kept whole (a read error, no memory, a scratch
-// file that cannot take it) fails the run with an error naming the stream. The child starts a
-// process group of its own, so that ending a run (limits.stop, limits.time_limit) reaches
-// everything it started that stayed in the group: the group gets SIGTERM,
+// before the start (NotFound, naming it). A stream that cannot be read or
+// kept whole (a read error, no memory, a scratch file that cannot take it)
+// fails the run with an error naming the stream. The child starts a process
+// group of its own, so that ending a run (limits.stop, limits.time_limit)
+// reaches everything it started that stayed in the group: the group gets SIGTERM,
 // kStopGrace later SIGKILL, and the run gives an error of the kind
 // Interrupted (stopped, naming the reason) or TimedOut (naming the limit
 // and what the run had written so far). A process that left the group

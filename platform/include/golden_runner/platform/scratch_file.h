@@ -44,15 +44,14 @@ class ScratchBytes {
   // Up to `count` bytes from `offset`, fewer only where the bytes end; the
   // error when they cannot be read back.
   Result<std::string> read(std::uint64_t offset, std::size_t count) const;
-  // Every byte from `offset` on, to `sink` in pieces of at most
-  // kPieceSize; the error where reading back stopped (what `sink` was
-  // given before it stays given).
-  Result<void> read_all(const Sink& sink, std::uint64_t offset = 0) const;
+  // Every byte, to `sink` in pieces of at most kPieceSize; the error where
+  // reading back stopped (what `sink` was given before it stays given).
+  Result<void> read_all(const Sink& sink) const;
 
  private:
   explicit ScratchBytes(CFile file) : file_(std::move(file)) {}
-  // At most `most` bytes from `offset` on.
-  Result<void> read_all(const Sink& sink, std::uint64_t offset, std::uint64_t most) const;
+  // At most `most` bytes from `offset` on, as read_all gives them.
+  Result<void> read_part(const Sink& sink, std::uint64_t offset, std::uint64_t most) const;
 
   CFile file_;
   std::uint64_t size_ = 0;

@@ -21,7 +21,6 @@ class StreamBytes {
       : held_(held), file_(std::move(file)) {}
 
   std::uint64_t size() const { return file_ ? file_->size() : held_.size(); }
-  bool empty() const { return size() == 0; }
   // The bytes when they are held; nothing when they are kept on disk.
   std::optional<std::string_view> held() const {
     if (file_) return std::nullopt;
