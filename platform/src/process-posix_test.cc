@@ -2,6 +2,7 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -11,6 +12,7 @@
 #include <sstream>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -206,6 +208,60 @@ TEST(Run, ConcurrentChildrenGetOnlyTheirOwnStreams) {
   EXPECT_EQ(own_fds(false), fds_before);
   ::close(inheritable);
   expect_no_child_left();
+}
+
+// Signal actions and the blocked set of this process (on the calling
+// thread), changed for a test and put back after it.
+class SignalSetup {
+ public:
+  SignalSetup() {
+    for (int i = 0; i < kCount; ++i) ::sigaction(kNumbers[i], nullptr, &saved_[i]);
+    ::pthread_sigmask(SIG_BLOCK, nullptr, &saved_mask_);
+  }
+  ~SignalSetup() {
+    for (int i = 0; i < kCount; ++i) ::sigaction(kNumbers[i], &saved_[i], nullptr);
+    ::pthread_sigmask(SIG_SETMASK, &saved_mask_, nullptr);
+  }
+  SignalSetup(const SignalSetup&) = delete;
+  SignalSetup& operator=(const SignalSetup&) = delete;
+
+  static void set(int number, void (*handler)(int)) {
+    struct sigaction action = {};
+    action.sa_handler = handler;
+    ::sigaction(number, &action, nullptr);
+  }
+
+  static constexpr int kCount = 4;
+  static constexpr int kNumbers[kCount] = {SIGUSR1, SIGUSR2, SIGPIPE, SIGHUP};
+
+ private:
+  struct sigaction saved_[kCount] = {};
+  sigset_t saved_mask_{};
+};
+
+void do_nothing(int) {}
+
+TEST(Run, ChildKeepsIgnoredSignalsAndStartsWithTheRestAtDefaultUnblocked) {
+  const SignalSetup setup;
+  SignalSetup::set(SIGUSR1, SIG_IGN);
+  SignalSetup::set(SIGUSR2, do_nothing);  // caught here: at its default there
+  SignalSetup::set(SIGPIPE, SIG_IGN);     // at its default there all the same
+  sigset_t hangup;
+  ::sigemptyset(&hangup);
+  ::sigaddset(&hangup, SIGHUP);
+  ::pthread_sigmask(SIG_BLOCK, &hangup, nullptr);
+
+  Command command(helper("child_signals"));
+  std::string expected;
+  for (const auto& [number, action] :
+       {std::pair{SIGUSR1, "ignored"}, std::pair{SIGUSR2, "default"}, std::pair{SIGPIPE, "default"},
+        std::pair{SIGHUP, "default"}, std::pair{SIGTERM, "default"}}) {
+    command.arg(std::to_string(number));
+    expected += std::to_string(number) + " " + action + "\n";
+  }
+  const RunOutput output = run_ok(command);
+  EXPECT_EQ(output.exit_code, 0);
+  EXPECT_EQ(output.stdout_bytes, expected);
 }
 
 }  // namespace

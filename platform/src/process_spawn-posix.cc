@@ -1,16 +1,21 @@
 #include "process_spawn-posix.h"
 
+#include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdint>
+#include <cstdlib>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
 
+#include "fd-posix.h"
 #include "process_common.h"
 
 extern char** environ;
@@ -47,6 +52,54 @@ class ChildEnvironment {
   std::vector<char*> pointers_;
 };
 
+// The signals this process ignores, as the kernel lists them (bit N - 1
+// for signal N); nothing when the list cannot be read (no /proc).
+std::optional<std::uint64_t> ignored_signals() {
+  const Fd status(::open("/proc/self/status", O_RDONLY | O_CLOEXEC));
+  if (status.get() < 0) return std::nullopt;
+  char text[8192];
+  std::size_t length = 0;
+  while (length < sizeof text - 1) {
+    const ssize_t got = ::read(status.get(), text + length, sizeof text - 1 - length);
+    if (got < 0 && errno == EINTR) continue;
+    if (got <= 0) break;
+    length += static_cast<std::size_t>(got);
+  }
+  const std::string_view lines(text, length);
+  constexpr std::string_view kField = "\nSigIgn:\t";
+  const std::size_t field = lines.find(kField);
+  if (field == std::string_view::npos) return std::nullopt;
+  text[length] = '\0';
+  const char* digits = text + field + kField.size();
+  char* end = nullptr;
+  const std::uint64_t mask = std::strtoull(digits, &end, 16);
+  if (end == digits || *end != '\n') return std::nullopt;
+  return mask;
+}
+
+// The signals the child starts with at their default action: SIGPIPE,
+// and every other signal that this process does not ignore. Naming them
+// all spares the C library's spawn a question per signal in the child (some
+// versions ask about each one before they reset it): about half the system
+// calls of a start. Ignored signals stay ignored in the child, as across
+// any exec; when the list cannot be read, only SIGPIPE is named and the C
+// library asks as before.
+sigset_t signals_at_default() {
+  sigset_t signals;
+  ::sigemptyset(&signals);
+  if (const std::optional<std::uint64_t> ignored = ignored_signals()) {
+    for (int number = 1; number <= 64; ++number) {
+      if (number == SIGKILL || number == SIGSTOP || ((*ignored >> (number - 1)) & 1) != 0) {
+        continue;
+      }
+      // Refused for the C library's own signals, which it sets up itself.
+      ::sigaddset(&signals, number);
+    }
+  }
+  ::sigaddset(&signals, SIGPIPE);
+  return signals;
+}
+
 class SpawnSetup {
  public:
   SpawnSetup() {
@@ -77,11 +130,11 @@ class SpawnSetup {
     }
     // The child starts with no blocked signals and with SIGPIPE at its
     // default, whatever the calling thread has set up for itself.
-    sigset_t signals;
-    ::sigemptyset(&signals);
-    if (rc == 0) rc = ::posix_spawnattr_setsigmask(&attributes_, &signals);
-    ::sigaddset(&signals, SIGPIPE);
-    if (rc == 0) rc = ::posix_spawnattr_setsigdefault(&attributes_, &signals);
+    sigset_t none;
+    ::sigemptyset(&none);
+    if (rc == 0) rc = ::posix_spawnattr_setsigmask(&attributes_, &none);
+    const sigset_t defaults = signals_at_default();
+    if (rc == 0) rc = ::posix_spawnattr_setsigdefault(&attributes_, &defaults);
     // A process group of its own (its id is the child's pid), so that the
     // run and everything it starts can be ended together.
     if (rc == 0) rc = ::posix_spawnattr_setpgroup(&attributes_, 0);
