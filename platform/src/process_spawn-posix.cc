@@ -53,9 +53,11 @@ class ChildEnvironment {
 };
 
 // The signals this process ignores, as the kernel lists them (bit N - 1
-// for signal N); nothing when the list cannot be read (no /proc).
+// for signal N), from the calling thread's entry (every thread of a
+// process shares the signal actions); nothing when the list cannot be read
+// (no /proc).
 std::optional<std::uint64_t> ignored_signals() {
-  const Fd status(::open("/proc/self/status", O_RDONLY | O_CLOEXEC));
+  const Fd status(::open("/proc/thread-self/status", O_RDONLY | O_CLOEXEC));
   if (status.get() < 0) return std::nullopt;
   char text[8192];
   std::size_t length = 0;
