@@ -53,11 +53,12 @@ class ChildEnvironment {
 };
 
 // The signals this process ignores, as the kernel lists them (bit N - 1
-// for signal N), from the calling thread's entry (every thread of a
-// process shares the signal actions); nothing when the list cannot be read
-// (no /proc).
+// for signal N); nothing when the list cannot be read (no /proc). The
+// process's entry, not the thread's: every thread shares the signal
+// actions, and a new thread's entry costs the kernel far more to find (half
+// a millisecond a start in a runner that starts a thread per test).
 std::optional<std::uint64_t> ignored_signals() {
-  const Fd status(::open("/proc/thread-self/status", O_RDONLY | O_CLOEXEC));
+  const Fd status(::open("/proc/self/status", O_RDONLY | O_CLOEXEC));
   if (status.get() < 0) return std::nullopt;
   char text[8192];
   std::size_t length = 0;
