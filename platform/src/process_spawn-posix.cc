@@ -1,6 +1,5 @@
 #include "process_spawn-posix.h"
 
-#include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -15,7 +14,7 @@
 #include <utility>
 #include <vector>
 
-#include "fd-posix.h"
+#include "golden_runner/platform/file.h"
 #include "process_common.h"
 
 extern char** environ;
@@ -58,22 +57,12 @@ class ChildEnvironment {
 // actions, and a new thread's entry costs the kernel far more to find (half
 // a millisecond a start in a runner that starts a thread per test).
 std::optional<std::uint64_t> ignored_signals() {
-  const Fd status(::open("/proc/self/status", O_RDONLY | O_CLOEXEC));
-  if (status.get() < 0) return std::nullopt;
-  char text[8192];
-  std::size_t length = 0;
-  while (length < sizeof text - 1) {
-    const ssize_t got = ::read(status.get(), text + length, sizeof text - 1 - length);
-    if (got < 0 && errno == EINTR) continue;
-    if (got <= 0) break;
-    length += static_cast<std::size_t>(got);
-  }
-  const std::string_view lines(text, length);
+  const Result<std::string> status = read_file("/proc/self/status");
+  if (!status) return std::nullopt;
   constexpr std::string_view kField = "\nSigIgn:\t";
-  const std::size_t field = lines.find(kField);
-  if (field == std::string_view::npos) return std::nullopt;
-  text[length] = '\0';
-  const char* digits = text + field + kField.size();
+  const std::size_t field = status.value().find(kField);
+  if (field == std::string::npos) return std::nullopt;
+  const char* digits = status.value().c_str() + field + kField.size();
   char* end = nullptr;
   const std::uint64_t mask = std::strtoull(digits, &end, 16);
   if (end == digits || *end != '\n') return std::nullopt;
