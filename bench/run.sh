@@ -98,29 +98,38 @@ startup() {
   start_b_cpu[$1]=$(column_median "$work/$1" 4)
 }
 
-# compare KEY START_KEY: the ratio (A - A's start-up) / (B - B's start-up)
-# of every pair of KEY (START_KEY empty: whole times); its median, the
-# spread (largest over smallest), both sides' medians, and beside them the
-# median ratio of CPU time (user and system), which load disturbs less.
+# compare KEY START_KEY [GROUP]: the ratio (A - A's start-up) / (B - B's
+# start-up) of every pair of KEY (START_KEY empty: whole times); its median,
+# the spread (largest over smallest), both sides' medians, and beside them
+# the median ratio of CPU time (user and system), which load disturbs less.
+# With GROUP, each ratio is taken over GROUP pairs in a row (their sums), so
+# that an item of many short runs is judged over as many ratios as the
+# others: the largest over the smallest of hundreds of single runs of a
+# millisecond says how long the slowest scheduling delay was, not how noisy
+# the item is.
 compare() {
-  local key=$1 sa=0 sb=0 sac=0 sbc=0
+  local key=$1 sa=0 sb=0 sac=0 sbc=0 group=${3:-1}
   if [ -n "$2" ]; then
     sa=${start_a[$2]} sb=${start_b[$2]} sac=${start_a_cpu[$2]} sbc=${start_b_cpu[$2]}
   fi
   read -r ratio[$key] spread[$key] median_a[$key] median_b[$key] cpu_ratio[$key] < <(
-    awk -v sa="$sa" -v sb="$sb" -v sac="$sac" -v sbc="$sbc" '
+    awk -v sa="$sa" -v sb="$sb" -v sac="$sac" -v sbc="$sbc" -v group="$group" '
       function median(v, n,   i, j, t) {
         for (i = 2; i <= n; i++) for (j = i; j > 1 && v[j - 1] > v[j]; j--) { t = v[j]; v[j] = v[j - 1]; v[j - 1] = t }
         return n % 2 ? v[(n + 1) / 2] : (v[n / 2] + v[n / 2 + 1]) / 2
       }
       {
-        a[NR] = $1; b[NR] = $2; r[NR] = ($1 - sa) / ($2 - sb)
-        c[NR] = ($4 - sbc > 0) ? ($3 - sac) / ($4 - sbc) : 0
+        a[NR] = $1; b[NR] = $2; g = int((NR - 1) / group) + 1
+        sum_a[g] += $1 - sa; sum_b[g] += $2 - sb; sum_ac[g] += $3 - sac; sum_bc[g] += $4 - sbc
       }
       END {
-        lo = r[1]; hi = r[1]
-        for (i = 1; i <= NR; i++) { if (r[i] < lo) lo = r[i]; if (r[i] > hi) hi = r[i] }
-        printf "%.4g %.4g %.6f %.6f %.4g\n", median(r, NR), (lo > 0 ? hi / lo : 99), median(a, NR), median(b, NR), median(c, NR)
+        for (g = 1; (g - 1) * group < NR; g++) {
+          r[g] = sum_a[g] / sum_b[g]
+          c[g] = (sum_bc[g] > 0) ? sum_ac[g] / sum_bc[g] : 0
+        }
+        n = g - 1; lo = r[1]; hi = r[1]
+        for (i = 1; i <= n; i++) { if (r[i] < lo) lo = r[i]; if (r[i] > hi) hi = r[i] }
+        printf "%.4g %.4g %.6f %.6f %.4g\n", median(r, n), (lo > 0 ? hi / lo : 99), median(a, NR), median(b, NR), median(c, n)
       }' "$work/$key")
   items+=("$key")
 }
@@ -202,13 +211,25 @@ mkdir -p "$ctest_dir"
 for ((i = 0; i < spawn_count; i++)); do
   printf 'add_test(run_%d "%s")\n' "$i" "$child"
 done >"$ctest_dir/CTestTestfile.cmake"
+# The runner against the spawn floor that gives every run a new thread of
+# its own, as the runner gives every test; then that floor against the same
+# runs on long-lived workers: what a thread per test costs on this machine,
+# which no runner that gives each test its own thread can avoid (reported,
+# not a budget item).
+spawn_floor() { echo "$bin/bench_spawn_floor $1 $2 $3 $child"; }
 for threads in 1 2; do
   startup "start_spawn_t$threads" null \
-    "$bin/bench_runner_spawn 0 $child --test-threads $threads" "$bin/bench_spawn_floor 0 $threads $child"
+    "$bin/bench_runner_spawn 0 $child --test-threads $threads" "$(spawn_floor 0 "$threads" thread-per-run)"
   key="spawn_t${threads}_n$spawn_count"
   pairs "$key" "$rounds" null "$bin/bench_runner_spawn $spawn_count $child --test-threads $threads" \
-    "$bin/bench_spawn_floor $spawn_count $threads $child"
+    "$(spawn_floor "$spawn_count" "$threads" thread-per-run)"
   compare "$key" "start_spawn_t$threads"
+  startup "start_spawn_floors_t$threads" null "$(spawn_floor 0 "$threads" thread-per-run)" \
+    "$(spawn_floor 0 "$threads" workers)"
+  key="spawn_floors_t${threads}_n$spawn_count"
+  pairs "$key" "$rounds" null "$(spawn_floor "$spawn_count" "$threads" thread-per-run)" \
+    "$(spawn_floor "$spawn_count" "$threads" workers)"
+  compare "$key" "start_spawn_floors_t$threads"
 done
 pairs spawn_vs_ctest "$rounds" null "$bin/bench_runner_spawn $spawn_count $child --test-threads 2" \
   "ctest --test-dir $ctest_dir -j2 -Q"
@@ -362,7 +383,7 @@ for link in "${link_modes[@]}"; do
   # `vesk list` says "No vesks." on standard error, once per run.
   pairs "startup_$link" "$startup_rounds" null "$bin/bench_vesk_$link list" "$bin/bench_trivial_$link" \
     2> >(grep -vx 'No vesks\.' >&2)
-  compare "startup_$link" ""
+  compare "startup_$link" "" $((startup_rounds / rounds))
 done
 export HOME="$saved_home"
 unset QEV_HOME
@@ -409,10 +430,11 @@ for n in "${trivial_counts[@]}"; do
   done
 done
 for threads in 1 2; do
-  key="spawn_t${threads}_n$spawn_count"
-  printf '  spawn t%s  runner %8s  spawn floor %8s\n' "$threads" \
+  key="spawn_t${threads}_n$spawn_count" floors="spawn_floors_t${threads}_n$spawn_count"
+  printf '  spawn t%s  runner %8s  floor, a thread per run %8s  on workers %8s\n' "$threads" \
     "$(per_test "$key" "start_spawn_t$threads" a "$spawn_count")" \
-    "$(per_test "$key" "start_spawn_t$threads" b "$spawn_count")"
+    "$(per_test "$key" "start_spawn_t$threads" b "$spawn_count")" \
+    "$(per_test "$floors" "start_spawn_floors_t$threads" b "$spawn_count")"
 done
 echo "  the built vesk is linked: $vesk_link"
 echo

@@ -1,12 +1,21 @@
 // The least a child-process runner can do: for each of N runs, make three
 // close-on-exec pipes, posix_spawn the program on them, close its input,
-// drain both output pipes with poll and wait for the exit status. `threads`
-// long-lived workers share the runs.
+// drain both output pipes with poll and wait for the exit status. Where the
+// runs happen is the mode:
 //
-//   bench_spawn_floor N THREADS PROGRAM [ARGS...]
+//   workers          THREADS long-lived workers share the runs;
+//   thread-per-run   each run on a new thread named after its test, at most
+//                    THREADS at once, as a runner that gives every test a
+//                    thread of its own must: at one, each started and
+//                    joined in turn; at more, each result handed back
+//                    through a queue to the main thread, which joins its
+//                    thread.
+//
+//   bench_spawn_floor N THREADS workers|thread-per-run PROGRAM [ARGS...]
 
 #include <fcntl.h>
 #include <poll.h>
+#include <pthread.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -17,6 +26,10 @@
 #include <string>
 #include <thread>
 #include <vector>
+
+#include "bench_names.h"
+#include "floors/floor_steps.h"
+#include "floors/result_queue.h"
 
 extern char** environ;
 
@@ -89,17 +102,8 @@ bool run_once(char** argv) {
   return true;
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
-  if (argc < 4) {
-    std::fprintf(stderr, "usage: %s N THREADS PROGRAM [ARGS...]\n", argv[0]);
-    return 2;
-  }
-  const std::size_t count = std::strtoull(argv[1], nullptr, 10);
-  const std::size_t workers = std::strtoull(argv[2], nullptr, 10);
-  char** child_argv = argv + 3;
-
+// THREADS long-lived workers, the main thread one of them.
+bool run_on_workers(std::size_t count, std::size_t workers, char** child_argv) {
   std::atomic<std::size_t> next{0};
   std::atomic<bool> all_ok{true};
   auto work = [&] {
@@ -111,6 +115,67 @@ int main(int argc, char** argv) {
   for (std::size_t i = 1; i < workers; ++i) pool.emplace_back(work);
   work();
   for (auto& thread : pool) thread.join();
+  return all_ok;
+}
+
+struct RunThread {
+  const std::string* name;
+  std::size_t index;
+  char** child_argv;
+  bench::ResultQueue* queue;  // null at one thread: the join says it is done
+  bool ok;
+};
+
+void* run_on_its_thread(void* argument) {
+  auto* run = static_cast<RunThread*>(argument);
+  bench::name_this_thread(*run->name);
+  run->ok = run_once(run->child_argv);
+  if (run->queue != nullptr) run->queue->push(run->index);
+  return nullptr;
+}
+
+// A new thread per run, at most `limit` at once.
+bool run_on_new_threads(std::size_t count, std::size_t limit, char** child_argv) {
+  const std::vector<std::string> names = bench::test_names(count);
+  std::vector<RunThread> runs(count);
+  std::vector<pthread_t> handles(count);
+  bench::ResultQueue queue;
+  bool all_ok = true;
+  std::size_t next = 0;
+  std::size_t running = 0;
+  while (next < count || running > 0) {
+    while (running < limit && next < count) {
+      runs[next] = RunThread{&names[next], next, child_argv, limit > 1 ? &queue : nullptr, false};
+      if (pthread_create(&handles[next], nullptr, run_on_its_thread, &runs[next]) != 0)
+        return false;
+      ++next;
+      ++running;
+    }
+    const std::size_t done = limit > 1 ? queue.pop() : next - 1;
+    pthread_join(handles[done], nullptr);
+    all_ok = all_ok && runs[done].ok;
+    --running;
+  }
+  return all_ok;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const std::string mode = argc >= 5 ? argv[3] : "";
+  if (mode != "workers" && mode != "thread-per-run") {
+    std::fprintf(stderr, "usage: %s N THREADS workers|thread-per-run PROGRAM [ARGS...]\n", argv[0]);
+    return 2;
+  }
+  const std::size_t count = std::strtoull(argv[1], nullptr, 10);
+  const std::size_t threads = std::strtoull(argv[2], nullptr, 10);
+  if (threads == 0) {
+    std::fprintf(stderr, "THREADS must be positive\n");
+    return 2;
+  }
+  char** child_argv = argv + 4;
+  const bool all_ok = mode == "workers" ? run_on_workers(count, threads, child_argv)
+                                        : run_on_new_threads(count, threads, child_argv);
   if (!all_ok) {
     std::perror("spawn");
     return 1;

@@ -11,56 +11,27 @@
 
 #include <pthread.h>
 
-#include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
-#include <deque>
-#include <mutex>
 #include <string>
 #include <vector>
 
 #include "bench_names.h"
 #include "floors/floor_steps.h"
+#include "floors/result_queue.h"
 
 namespace {
-
-struct Finished {
-  std::size_t index;
-};
-
-class FinishedQueue {
- public:
-  void push(Finished item) {
-    {
-      std::lock_guard lock(mutex_);
-      items_.push_back(item);
-    }
-    ready_.notify_one();
-  }
-  Finished pop() {
-    std::unique_lock lock(mutex_);
-    ready_.wait(lock, [this] { return !items_.empty(); });
-    Finished item = items_.front();
-    items_.pop_front();
-    return item;
-  }
-
- private:
-  std::mutex mutex_;
-  std::condition_variable ready_;
-  std::deque<Finished> items_;
-};
 
 struct TestThread {
   const std::string* name;
   std::size_t index;
-  FinishedQueue* queue;
+  bench::ResultQueue* queue;
 };
 
 void* run_trivial_test(void* argument) {
   auto* test = static_cast<TestThread*>(argument);
   bench::name_this_thread(*test->name);
-  test->queue->push(Finished{test->index});
+  test->queue->push(test->index);
   return nullptr;
 }
 
@@ -82,7 +53,7 @@ int main(int argc, char** argv) {
   const std::vector<std::string> names = bench::test_names(count);
   std::vector<TestThread> tests(count);
   std::vector<pthread_t> handles(count);
-  FinishedQueue queue;
+  bench::ResultQueue queue;
 
   std::size_t next = 0;
   std::size_t running = 0;
@@ -98,10 +69,10 @@ int main(int argc, char** argv) {
       ++next;
       ++running;
     }
-    const Finished done = queue.pop();
-    pthread_join(handles[done.index], nullptr);
+    const std::size_t done = queue.pop();
+    pthread_join(handles[done], nullptr);
     if (lines) {
-      const std::string rest = limit == 1 ? "ok\n" : "test " + names[done.index] + " ... ok\n";
+      const std::string rest = limit == 1 ? "ok\n" : "test " + names[done] + " ... ok\n";
       if (!bench::write_text(rest)) return 1;
     }
     --running;
