@@ -23,6 +23,7 @@
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <thread>
 #include <vector>
@@ -134,7 +135,8 @@ void* run_on_its_thread(void* argument) {
   return nullptr;
 }
 
-// A new thread per run, at most `limit` at once.
+// A new thread per run, at most `limit` at once. A thread that cannot be
+// started ends the starts; the threads running are still joined.
 bool run_on_new_threads(std::size_t count, std::size_t limit, char** child_argv) {
   const std::vector<std::string> names = bench::test_names(count);
   std::vector<RunThread> runs(count);
@@ -146,8 +148,13 @@ bool run_on_new_threads(std::size_t count, std::size_t limit, char** child_argv)
   while (next < count || running > 0) {
     while (running < limit && next < count) {
       runs[next] = RunThread{&names[next], next, child_argv, limit > 1 ? &queue : nullptr, false};
-      if (pthread_create(&handles[next], nullptr, run_on_its_thread, &runs[next]) != 0)
-        return false;
+      if (const int failed =
+              pthread_create(&handles[next], nullptr, run_on_its_thread, &runs[next])) {
+        std::fprintf(stderr, "pthread_create: %s\n", std::strerror(failed));
+        all_ok = false;
+        count = next;
+        break;
+      }
       ++next;
       ++running;
     }
