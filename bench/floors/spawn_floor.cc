@@ -175,11 +175,8 @@ int main(int argc, char** argv) {
     return 2;
   }
   const std::size_t count = std::strtoull(argv[1], nullptr, 10);
-  const std::size_t threads = std::strtoull(argv[2], nullptr, 10);
-  if (threads == 0) {
-    std::fprintf(stderr, "THREADS must be positive\n");
-    return 2;
-  }
+  const std::size_t threads = bench::thread_limit(argv[2]);
+  if (threads == 0) return 2;
   char** child_argv = argv + 4;
   const bool all_ok = mode == "workers" ? run_on_workers(count, threads, child_argv)
                                         : run_on_new_threads(count, threads, child_argv);

@@ -44,11 +44,8 @@ int main(int argc, char** argv) {
     return 2;
   }
   const std::size_t count = std::strtoull(argv[1], nullptr, 10);
-  const std::size_t limit = std::strtoull(argv[2], nullptr, 10);
-  if (limit == 0) {
-    std::fprintf(stderr, "THREADS must be positive\n");
-    return 2;
-  }
+  const std::size_t limit = bench::thread_limit(argv[2]);
+  if (limit == 0) return 2;
 
   const std::vector<std::string> names = bench::test_names(count);
   std::vector<TestThread> tests(count);
