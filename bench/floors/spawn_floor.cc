@@ -72,9 +72,13 @@ void drain(int out, int err, std::string& out_bytes, std::string& err_bytes) {
   }
 }
 
+// Says what failed on the thread that saw it: errno is that thread's own.
 bool run_once(char** argv) {
   Pipe in, out, err;
-  if (!make_pipe(in) || !make_pipe(out) || !make_pipe(err)) return false;
+  if (!make_pipe(in) || !make_pipe(out) || !make_pipe(err)) {
+    std::perror("pipe2");
+    return false;
+  }
 
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
@@ -91,6 +95,7 @@ bool run_once(char** argv) {
     close(in.write_end);
     close(out.read_end);
     close(err.read_end);
+    std::fprintf(stderr, "posix_spawnp %s: %s\n", argv[0], std::strerror(failed));
     return false;
   }
   close(in.write_end);
@@ -180,9 +185,5 @@ int main(int argc, char** argv) {
   char** child_argv = argv + 4;
   const bool all_ok = mode == "workers" ? run_on_workers(count, threads, child_argv)
                                         : run_on_new_threads(count, threads, child_argv);
-  if (!all_ok) {
-    std::perror("spawn");
-    return 1;
-  }
-  return 0;
+  return all_ok ? 0 : 1;
 }
